@@ -1,0 +1,12 @@
+set(KELVO_APP_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/ext_mono_beh.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/saver.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/timers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/helper.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/widgets.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/screens.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/contexts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/lang.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/options.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/app_components.cpp
+)

@@ -1,0 +1,39 @@
+#include "platform/core/component.hpp"
+
+#include "platform/core/world.hpp"
+
+namespace eng {
+
+Component::~Component() {
+  World::StopRoutines(this);
+  World::UnregisterComponent(this);
+}
+
+void Component::SetEnabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  if (!owner_ || !owner_->ActiveInHierarchy()) return;
+  if (on && !enableNotified_) {
+    enableNotified_ = true;
+    OnEnable();
+    if (!started_) World::QueueStart(this);
+  } else if (!on && enableNotified_) {
+    enableNotified_ = false;
+    OnDisable();
+  }
+}
+
+void Component::StartRoutine(Routine r) {
+  Routine::Handle h = r.Release();
+  if (!h) return;
+  if (!owner_ || !owner_->ActiveInHierarchy()) {
+    // Like a mobile engine: routines cannot start on inactive objects.
+    h.destroy();
+    return;
+  }
+  World::AddRoutine(this, h);
+}
+
+void Component::StopAllRoutines() { World::StopRoutines(this); }
+
+}  // namespace eng

@@ -1,0 +1,121 @@
+#pragma once
+// Components: behaviour attached to a scene object. Each component type
+// lists its serialised fields once (Fields()); that list serves template
+// loading, cloning with reference remapping and debug dumps.
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "platform/core/game_object.hpp"
+#include "platform/core/object.hpp"
+#include "platform/core/routine.hpp"
+
+namespace eng {
+
+struct LoadContext;
+struct CloneContext;
+struct FieldIn;
+struct FieldOut;
+class BoxTrigger;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override;
+
+  GameObject* GetGameObject() const { return owner_; }
+  GameObject& Go() const { return *owner_; }
+  const std::string& Name() const { return owner_->Name(); }
+
+  bool Enabled() const { return enabled_; }
+  /// Switching a component off stops its Update and runs OnDisable.
+  void SetEnabled(bool on);
+  /// Enabled and its object active in the hierarchy.
+  bool IsActiveAndEnabled() const { return enabled_ && owner_ && owner_->ActiveInHierarchy(); }
+
+  template <class T>
+  T* GetComponent() const { return owner_->GetComponent<T>(); }
+
+  /// Starts a routine owned by this component; it runs until its first wait now.
+  void StartRoutine(Routine r);
+  void StopAllRoutines();
+
+  // Lifecycle hooks (all optional).
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  /// Application focus lost (true) or regained (false).
+  virtual void OnApplicationPause(bool paused) {}
+  /// A message from the platform to this object (see World::SendMessage).
+  virtual void OnMessage(std::string_view method, std::string_view arg) {}
+  virtual void OnTriggerEnter(BoxTrigger& other) {}
+  virtual void OnTriggerExit(BoxTrigger& other) {}
+
+  // Serialisation (implemented by ComponentT).
+  virtual const char* TypeName() const = 0;
+  virtual std::unique_ptr<Component> NewOfSameType() const = 0;
+  virtual void LoadFields(const FieldIn& j, LoadContext& ctx) {}
+  virtual void CopyFieldsFrom(const Component& src, CloneContext& ctx) {}
+  virtual void DumpFields(FieldOut& out) const {}
+
+  static auto Fields() { return std::tuple<>{}; }
+
+  bool IsAwake() const { return awoken_; }
+  bool IsStarted() const { return started_; }
+
+ private:
+  friend class GameObject;
+  friend class World;
+  friend struct WorldImpl;
+  friend class Prefabs;
+  friend struct PrefabBuilder;
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enableNotified_ = false;  // OnEnable ran without a matching OnDisable
+  bool destroyed_ = false;
+  bool startQueued_ = false;
+  std::size_t updateIndex_ = static_cast<std::size_t>(-1);
+  int routineCount_ = 0;
+};
+
+}  // namespace eng
+
+#include "platform/core/fields.hpp"
+
+namespace eng {
+
+/// Base for concrete components: `class Foo : public ComponentT<Foo> {...}`,
+/// with `static constexpr const char* kTypeName = "Foo";` and optionally
+/// `static auto Fields() { return std::tuple{Field("speed", &Foo::Speed)}; }`.
+template <class D, class Base = Component>
+class ComponentT : public Base {
+ public:
+  const char* TypeName() const override { return D::kTypeName; }
+  std::unique_ptr<Component> NewOfSameType() const override { return std::make_unique<D>(); }
+  void LoadFields(const FieldIn& j, LoadContext& ctx) override {
+    Base::LoadFields(j, ctx);
+    if constexpr (HasOwnFields()) fields::LoadAll(static_cast<D&>(*this), D::Fields(), j, ctx);
+  }
+  void CopyFieldsFrom(const Component& src, CloneContext& ctx) override {
+    Base::CopyFieldsFrom(src, ctx);
+    if constexpr (HasOwnFields())
+      fields::CopyAll(static_cast<const D&>(src), static_cast<D&>(*this), D::Fields(), ctx);
+  }
+  void DumpFields(FieldOut& out) const override {
+    Base::DumpFields(out);
+    if constexpr (HasOwnFields()) fields::DumpAll(static_cast<const D&>(*this), D::Fields(), out);
+  }
+
+ private:
+  static constexpr bool HasOwnFields() {
+    return !std::is_same_v<decltype(D::Fields()), decltype(Base::Fields())>;
+  }
+};
+
+}  // namespace eng

@@ -1,0 +1,235 @@
+#include "platform/core/fields.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/component.hpp"
+#include "platform/core/log.hpp"
+
+namespace eng {
+using nlohmann::json;
+
+static const json* J(const FieldIn& f) { return static_cast<const json*>(f.j); }
+static json* J(FieldOut& f) { return static_cast<json*>(f.j); }
+
+bool FieldIn::IsNull() const { return !j || J(*this)->is_null(); }
+bool FieldIn::IsArray() const { return j && J(*this)->is_array(); }
+bool FieldIn::IsObject() const { return j && J(*this)->is_object(); }
+bool FieldIn::IsString() const { return j && J(*this)->is_string(); }
+
+bool FieldIn::GetBool(bool& out) const {
+  if (!j) return false;
+  const json& v = *J(*this);
+  if (v.is_boolean()) {
+    out = v.get<bool>();
+    return true;
+  }
+  if (v.is_number_integer()) {
+    out = v.get<std::int64_t>() != 0;
+    return true;
+  }
+  return false;
+}
+
+bool FieldIn::GetNumber(double& out) const {
+  if (!j || !J(*this)->is_number()) return false;
+  out = J(*this)->get<double>();
+  return std::isfinite(out);
+}
+
+bool FieldIn::GetInt64(std::int64_t& out) const {
+  if (!j) return false;
+  const json& v = *J(*this);
+  if (v.is_number_integer()) {
+    out = v.get<std::int64_t>();
+    return true;
+  }
+  if (v.is_number_float()) {
+    double d = v.get<double>();
+    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9e15) {
+      out = static_cast<std::int64_t>(d);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool FieldIn::GetString(std::string& out) const {
+  if (!j || !J(*this)->is_string()) return false;
+  out = J(*this)->get<std::string>();
+  return true;
+}
+
+std::size_t FieldIn::Size() const { return j && (J(*this)->is_array() || J(*this)->is_object()) ? J(*this)->size() : 0; }
+
+FieldIn FieldIn::At(std::size_t i) const {
+  if (!IsArray() || i >= J(*this)->size()) return {};
+  return {&(*J(*this))[i]};
+}
+
+FieldIn FieldIn::Member(const char* name) const {
+  if (!IsObject()) return {};
+  auto it = J(*this)->find(name);
+  if (it == J(*this)->end()) return {};
+  return {&*it};
+}
+
+std::string FieldIn::Describe() const {
+  if (!j) return "nothing";
+  std::string s = J(*this)->dump();
+  if (s.size() > 60) s = s.substr(0, 57) + "...";
+  return s;
+}
+
+void FieldOut::SetBool(bool v) { *J(*this) = v; }
+void FieldOut::SetNumber(double v) { *J(*this) = v; }
+void FieldOut::SetInt64(std::int64_t v) { *J(*this) = v; }
+void FieldOut::SetString(const std::string& v) { *J(*this) = v; }
+void FieldOut::SetNull() { *J(*this) = nullptr; }
+FieldOut FieldOut::Append() {
+  json& me = *J(*this);
+  if (!me.is_array()) me = json::array();
+  me.push_back(nullptr);
+  return {&me.back()};
+}
+FieldOut FieldOut::Member(const char* name) {
+  json& me = *J(*this);
+  if (!me.is_object()) me = json::object();
+  return {&me[name]};
+}
+
+void LoadContext::Error(const std::string& what) {
+  ++errors;
+  Log::Error(file + ": " + where + ": " + what);
+}
+
+Handle CloneContext::Remap(Handle src) const {
+  auto it = std::lower_bound(map.begin(), map.end(), src.index,
+                             [](const std::pair<Handle, Handle>& p, std::uint32_t idx) { return p.first.index < idx; });
+  if (it != map.end() && it->first == src) return it->second;
+  return src;
+}
+
+void CloneContext::Sort() {
+  std::sort(map.begin(), map.end(), [](const auto& a, const auto& b) { return a.first.index < b.first.index; });
+}
+
+namespace fields {
+
+bool EnumFromText(const std::string& text, const std::string_view* names, std::size_t count, int& out) {
+  for (std::size_t i = 0; i < count; ++i)
+    if (EqualsNoCase(names[i], text)) {
+      out = static_cast<int>(i);
+      return true;
+    }
+  return false;
+}
+
+void AddPendingRef(const FieldIn& in, void* target, void (*assign)(void*, GameObject*, LoadContext&, const std::string&),
+                   LoadContext& ctx) {
+  std::string path;
+  if (in.IsNull()) return;
+  if (!in.GetString(path) || path.empty() || path[0] != '@') {
+    ctx.Error("expected a reference \"@path\", got " + in.Describe());
+    return;
+  }
+  ctx.refs.push_back({target, assign, path.substr(1), ctx.where});
+}
+
+void ReportMissingComponent(LoadContext& ctx, const std::string& where, GameObject* obj, const char* kind) {
+  std::string saved = ctx.where;
+  ctx.where = where;
+  ctx.Error("object '" + obj->Name() + "' has no component of the referenced kind (" + kind + ")");
+  ctx.where = saved;
+}
+
+std::string DescribeObject(const Object* o) {
+  if (!o) return "";
+  if (auto* g = dynamic_cast<const GameObject*>(o)) return "@" + g->Name();
+  if (auto* c = dynamic_cast<const Component*>(o)) return std::string("@") + c->Name() + ":" + c->TypeName();
+  return "?";
+}
+
+}  // namespace fields
+
+void FieldIO<bool>::Load(const FieldIn& in, bool& v, LoadContext& ctx) {
+  if (!in.GetBool(v)) ctx.Error("expected true or false, got " + in.Describe());
+}
+
+void FieldIO<std::string>::Load(const FieldIn& in, std::string& v, LoadContext& ctx) {
+  if (in.GetString(v)) return;
+  double d;
+  if (in.GetNumber(d)) {
+    // A number where a text is wanted: keep its JSON spelling.
+    v = J(in)->dump();
+    return;
+  }
+  ctx.Error("expected a text, got " + in.Describe());
+}
+
+static bool ReadFloats(const FieldIn& in, float* out, std::size_t n, LoadContext& ctx) {
+  if (!in.IsArray() || in.Size() < n) {
+    ctx.Error("expected an array of " + std::to_string(n) + " numbers, got " + in.Describe());
+    return false;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    double d;
+    if (!in.At(i).GetNumber(d)) {
+      ctx.Error("expected numbers, got " + in.Describe());
+      return false;
+    }
+    out[i] = static_cast<float>(d);
+  }
+  return true;
+}
+
+void FieldIO<Vec2>::Load(const FieldIn& in, Vec2& v, LoadContext& ctx) {
+  float f[2];
+  if (ReadFloats(in, f, 2, ctx)) v = {f[0], f[1]};
+}
+void FieldIO<Vec2>::Dump(const Vec2& v, FieldOut o) {
+  o.Append().SetNumber(v.x);
+  o.Append().SetNumber(v.y);
+}
+void FieldIO<Vec3>::Load(const FieldIn& in, Vec3& v, LoadContext& ctx) {
+  double d;
+  if (in.GetNumber(d)) {  // one number: all three components (scales)
+    v = {static_cast<float>(d), static_cast<float>(d), static_cast<float>(d)};
+    return;
+  }
+  float f[3];
+  if (ReadFloats(in, f, 3, ctx)) v = {f[0], f[1], f[2]};
+}
+void FieldIO<Vec3>::Dump(const Vec3& v, FieldOut o) {
+  o.Append().SetNumber(v.x);
+  o.Append().SetNumber(v.y);
+  o.Append().SetNumber(v.z);
+}
+void FieldIO<Color>::Load(const FieldIn& in, Color& v, LoadContext& ctx) {
+  std::string text;
+  if (in.GetString(text)) {
+    if (!Color::FromHex(text.c_str(), v)) ctx.Error("expected a colour \"#RRGGBB[AA]\", got " + in.Describe());
+    return;
+  }
+  if (in.IsArray() && in.Size() == 3) {
+    float f[3];
+    if (ReadFloats(in, f, 3, ctx)) v = {f[0], f[1], f[2], 1};
+    return;
+  }
+  float f[4];
+  if (ReadFloats(in, f, 4, ctx)) v = {f[0], f[1], f[2], f[3]};
+}
+void FieldIO<Color>::Dump(const Color& v, FieldOut o) {
+  o.Append().SetNumber(v.r);
+  o.Append().SetNumber(v.g);
+  o.Append().SetNumber(v.b);
+  o.Append().SetNumber(v.a);
+}
+void FieldIO<Quat>::Load(const FieldIn& in, Quat& v, LoadContext& ctx) {
+  float f[3];
+  if (ReadFloats(in, f, 3, ctx)) v = Quat::Euler({f[0], f[1], f[2]});
+}
+void FieldIO<Quat>::Dump(const Quat& v, FieldOut o) { FieldIO<Vec3>::Dump(v.EulerAngles(), o); }
+
+}  // namespace eng

@@ -1,0 +1,315 @@
+#pragma once
+// Serialised fields of components and plain records.
+//
+//   static auto Fields() { return std::tuple{Field("speed", &Foo::Speed), ...}; }
+//
+// Supported member kinds: bool, integers, float, double, std::string, enums
+// (by integer or, with EnumNames<E>, by name), Vec2, Vec3, Color, Quat (Euler
+// degrees), Ref<GameObject>, Ref<SomeComponent>, shared resource pointers,
+// std::vector of any of these, and records that have their own Fields().
+// Files are JSON, read through an opaque cursor so headers stay light.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/core/game_object.hpp"
+#include "platform/core/math.hpp"
+#include "platform/core/object.hpp"
+#include "platform/json/enum_names.hpp"
+
+namespace eng {
+
+
+template <class C, class M>
+struct FieldDef {
+  const char* name;
+  M C::*ptr;
+};
+template <class C, class M>
+constexpr FieldDef<C, M> Field(const char* name, M C::*ptr) {
+  return {name, ptr};
+}
+
+/// Read cursor over one JSON value (null when absent).
+struct FieldIn {
+  const void* j = nullptr;
+  bool IsNull() const;
+  bool IsArray() const;
+  bool IsObject() const;
+  bool IsString() const;
+  bool GetBool(bool& out) const;
+  bool GetNumber(double& out) const;
+  bool GetInt64(std::int64_t& out) const;
+  bool GetString(std::string& out) const;
+  std::size_t Size() const;
+  FieldIn At(std::size_t i) const;
+  FieldIn Member(const char* name) const;
+  std::string Describe() const;  ///< short text of the value for error messages
+};
+
+/// Write cursor over one JSON value.
+struct FieldOut {
+  void* j = nullptr;
+  void SetBool(bool v);
+  void SetNumber(double v);
+  void SetInt64(std::int64_t v);
+  void SetString(const std::string& v);
+  void SetNull();
+  FieldOut Append();                  ///< makes this an array, appends null
+  FieldOut Member(const char* name);  ///< makes this an object, adds/gets member
+};
+
+class Component;
+
+/// Pending reference from a template file ("@path/from/root"), resolved once
+/// the whole file has been built.
+struct PendingRef {
+  void* target;
+  void (*assign)(void* target, GameObject* obj, struct LoadContext& ctx, const std::string& where);
+  std::string path;
+  std::string where;
+};
+
+struct LoadContext {
+  std::string file;                 ///< for error messages
+  std::string where;                ///< current object/component/field
+  std::vector<PendingRef> refs;
+  int errors = 0;
+  void Error(const std::string& what);
+};
+
+/// Source-to-copy mapping while cloning a subtree.
+struct CloneContext {
+  std::vector<std::pair<Handle, Handle>> map;  // sorted by source index after build
+  Handle Remap(Handle src) const;
+  void Sort();
+};
+
+template <class T, class = void>
+struct FieldIO;
+
+namespace fields {
+template <class T>
+void LoadValue(const FieldIn& in, T& v, LoadContext& ctx) {
+  FieldIO<T>::Load(in, v, ctx);
+}
+template <class T>
+void CopyValue(const T& s, T& d, CloneContext& ctx) {
+  FieldIO<T>::Copy(s, d, ctx);
+}
+template <class T>
+void DumpValue(const T& v, FieldOut out) {
+  FieldIO<T>::Dump(v, out);
+}
+
+template <class Obj, class Tuple>
+void LoadAll(Obj& obj, const Tuple& defs, const FieldIn& in, LoadContext& ctx) {
+  std::apply(
+      [&](const auto&... d) {
+        auto one = [&](const auto& def) {
+          FieldIn m = in.Member(def.name);
+          if (m.IsNull()) return;
+          std::string saved = ctx.where;
+          ctx.where += std::string(".") + def.name;
+          LoadValue(m, obj.*(def.ptr), ctx);
+          ctx.where = std::move(saved);
+        };
+        (one(d), ...);
+      },
+      defs);
+}
+template <class Obj, class Tuple>
+void CopyAll(const Obj& src, Obj& dst, const Tuple& defs, CloneContext& ctx) {
+  std::apply([&](const auto&... d) { (CopyValue(src.*(d.ptr), dst.*(d.ptr), ctx), ...); }, defs);
+}
+template <class Obj, class Tuple>
+void DumpAll(const Obj& obj, const Tuple& defs, FieldOut& out) {
+  std::apply([&](const auto&... d) { (DumpValue(obj.*(d.ptr), out.Member(d.name)), ...); }, defs);
+}
+bool EnumFromText(const std::string& text, const std::string_view* names, std::size_t count, int& out);
+}  // namespace fields
+
+// --- primitive kinds -------------------------------------------------------
+template <>
+struct FieldIO<bool> {
+  static void Load(const FieldIn& in, bool& v, LoadContext& ctx);
+  static void Copy(const bool& s, bool& d, CloneContext&) { d = s; }
+  static void Dump(const bool& v, FieldOut o) { o.SetBool(v); }
+};
+template <class T>
+struct FieldIO<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+  static void Load(const FieldIn& in, T& v, LoadContext& ctx) {
+    std::int64_t x;
+    if (in.GetInt64(x)) v = static_cast<T>(x);
+    else ctx.Error("expected an integer, got " + in.Describe());
+  }
+  static void Copy(const T& s, T& d, CloneContext&) { d = s; }
+  static void Dump(const T& v, FieldOut o) { o.SetInt64(static_cast<std::int64_t>(v)); }
+};
+template <class T>
+struct FieldIO<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+  static void Load(const FieldIn& in, T& v, LoadContext& ctx) {
+    double x;
+    if (in.GetNumber(x)) v = static_cast<T>(x);
+    else ctx.Error("expected a number, got " + in.Describe());
+  }
+  static void Copy(const T& s, T& d, CloneContext&) { d = s; }
+  static void Dump(const T& v, FieldOut o) { o.SetNumber(static_cast<double>(v)); }
+};
+template <>
+struct FieldIO<std::string> {
+  static void Load(const FieldIn& in, std::string& v, LoadContext& ctx);
+  static void Copy(const std::string& s, std::string& d, CloneContext&) { d = s; }
+  static void Dump(const std::string& v, FieldOut o) { o.SetString(v); }
+};
+template <class E>
+struct FieldIO<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static void Load(const FieldIn& in, E& v, LoadContext& ctx) {
+    std::int64_t x;
+    std::string text;
+    if (in.GetInt64(x)) {
+      v = static_cast<E>(x);
+    } else if (in.GetString(text)) {
+      if constexpr (requires { EnumNames<E>::names; }) {
+        int idx;
+        if (fields::EnumFromText(text, EnumNames<E>::names.data(), EnumNames<E>::names.size(), idx))
+          v = static_cast<E>(idx);
+        else
+          ctx.Error("unknown name " + in.Describe());
+      } else {
+        ctx.Error("expected an integer, got " + in.Describe());
+      }
+    } else {
+      ctx.Error("expected an enumeration member, got " + in.Describe());
+    }
+  }
+  static void Copy(const E& s, E& d, CloneContext&) { d = s; }
+  static void Dump(const E& v, FieldOut o) { o.SetInt64(static_cast<std::int64_t>(v)); }
+};
+template <>
+struct FieldIO<Vec2> {
+  static void Load(const FieldIn& in, Vec2& v, LoadContext& ctx);
+  static void Copy(const Vec2& s, Vec2& d, CloneContext&) { d = s; }
+  static void Dump(const Vec2& v, FieldOut o);
+};
+template <>
+struct FieldIO<Vec3> {
+  static void Load(const FieldIn& in, Vec3& v, LoadContext& ctx);
+  static void Copy(const Vec3& s, Vec3& d, CloneContext&) { d = s; }
+  static void Dump(const Vec3& v, FieldOut o);
+};
+template <>
+struct FieldIO<Color> {
+  static void Load(const FieldIn& in, Color& v, LoadContext& ctx);
+  static void Copy(const Color& s, Color& d, CloneContext&) { d = s; }
+  static void Dump(const Color& v, FieldOut o);
+};
+template <>
+struct FieldIO<Quat> {
+  static void Load(const FieldIn& in, Quat& v, LoadContext& ctx);
+  static void Copy(const Quat& s, Quat& d, CloneContext&) { d = s; }
+  static void Dump(const Quat& v, FieldOut o);
+};
+
+// --- references ------------------------------------------------------------
+namespace fields {
+void AddPendingRef(const FieldIn& in, void* target,
+                   void (*assign)(void*, GameObject*, LoadContext&, const std::string&), LoadContext& ctx);
+void ReportMissingComponent(LoadContext& ctx, const std::string& where, GameObject* obj, const char* kind);
+}  // namespace fields
+
+template <class T>
+struct FieldIO<Ref<T>> {
+  static void Assign(void* target, GameObject* obj, LoadContext& ctx, const std::string& where) {
+    auto& r = *static_cast<Ref<T>*>(target);
+    if constexpr (std::is_same_v<T, GameObject>) {
+      r = obj;
+    } else {
+      T* c = obj ? obj->GetComponent<T>() : nullptr;
+      if (!c && obj) fields::ReportMissingComponent(ctx, where, obj, typeid(T).name());
+      r = c;
+    }
+  }
+  static void Load(const FieldIn& in, Ref<T>& v, LoadContext& ctx) { fields::AddPendingRef(in, &v, &Assign, ctx); }
+  static void Copy(const Ref<T>& s, Ref<T>& d, CloneContext& ctx) {
+    d = Ref<T>::FromHandle(ctx.Remap(s.GetHandle()));
+  }
+  static void Dump(const Ref<T>& v, FieldOut o);
+};
+namespace fields {
+std::string DescribeObject(const Object* o);
+}
+template <class T>
+void FieldIO<Ref<T>>::Dump(const Ref<T>& v, FieldOut o) {
+  o.SetString(fields::DescribeObject(v.Get()));
+}
+
+// --- resources: any type with `static std::shared_ptr<T> LoadByPath(path)`
+// and a `Path()` accessor is stored by its resource path.
+template <class T>
+struct FieldIO<std::shared_ptr<T>, std::void_t<decltype(T::LoadByPath(std::string{}))>> {
+  static void Load(const FieldIn& in, std::shared_ptr<T>& v, LoadContext& ctx) {
+    std::string path;
+    if (in.IsNull()) {
+      v.reset();
+      return;
+    }
+    if (!in.GetString(path)) {
+      ctx.Error("expected a resource path, got " + in.Describe());
+      return;
+    }
+    if (path.empty()) {
+      v.reset();
+      return;
+    }
+    v = T::LoadByPath(path);
+    if (!v) ctx.Error("missing resource \"" + path + "\"");
+  }
+  static void Copy(const std::shared_ptr<T>& s, std::shared_ptr<T>& d, CloneContext&) { d = s; }
+  static void Dump(const std::shared_ptr<T>& v, FieldOut o) {
+    if (v) o.SetString(v->Path());
+    else o.SetNull();
+  }
+};
+
+// --- containers and records ---------------------------------------------
+template <class T>
+struct FieldIO<std::vector<T>> {
+  static void Load(const FieldIn& in, std::vector<T>& v, LoadContext& ctx) {
+    if (!in.IsArray()) {
+      ctx.Error("expected an array, got " + in.Describe());
+      return;
+    }
+    v.clear();
+    v.resize(in.Size());
+    // Pending references point into the vector: it must not reallocate later.
+    for (std::size_t i = 0; i < v.size(); ++i) FieldIO<T>::Load(in.At(i), v[i], ctx);
+  }
+  static void Copy(const std::vector<T>& s, std::vector<T>& d, CloneContext& ctx) {
+    d.resize(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) FieldIO<T>::Copy(s[i], d[i], ctx);
+  }
+  static void Dump(const std::vector<T>& v, FieldOut o) {
+    for (const auto& e : v) FieldIO<T>::Dump(e, o.Append());
+  }
+};
+template <class T>
+struct FieldIO<T, std::enable_if_t<std::is_class_v<T> && !std::is_base_of_v<Object, T> &&
+                                   !std::is_same_v<decltype(T::Fields()), std::tuple<>> &&
+                                   std::is_same_v<decltype(T::Fields()), decltype(T::Fields())>>> {
+  static void Load(const FieldIn& in, T& v, LoadContext& ctx) {
+    if (!in.IsObject()) {
+      ctx.Error("expected an object, got " + in.Describe());
+      return;
+    }
+    fields::LoadAll(v, T::Fields(), in, ctx);
+  }
+  static void Copy(const T& s, T& d, CloneContext& ctx) { fields::CopyAll(s, d, T::Fields(), ctx); }
+  static void Dump(const T& v, FieldOut o) { fields::DumpAll(v, T::Fields(), o); }
+};
+
+}  // namespace eng

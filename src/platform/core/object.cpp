@@ -1,0 +1,42 @@
+#include "platform/core/object.hpp"
+
+namespace eng {
+
+std::vector<ObjectTable::Slot>& ObjectTable::slots() {
+  static std::vector<Slot> s(1);  // slot 0 stays empty
+  return s;
+}
+std::vector<std::uint32_t>& ObjectTable::freeList() {
+  static std::vector<std::uint32_t> f;
+  return f;
+}
+
+Handle ObjectTable::Add(Object* o) {
+  auto& t = slots();
+  auto& f = freeList();
+  std::uint32_t idx;
+  if (!f.empty()) {
+    idx = f.back();
+    f.pop_back();
+  } else {
+    idx = static_cast<std::uint32_t>(t.size());
+    t.push_back({});
+  }
+  t[idx].ptr = o;
+  return {idx, t[idx].gen};
+}
+
+void ObjectTable::Remove(Handle h) {
+  auto& t = slots();
+  if (h.index == 0 || h.index >= t.size() || t[h.index].gen != h.gen) return;
+  t[h.index].ptr = nullptr;
+  ++t[h.index].gen;
+  freeList().push_back(h.index);
+}
+
+std::size_t ObjectTable::LiveCount() { return slots().size() - 1 - freeList().size(); }
+
+Object::Object() : handle_(ObjectTable::Add(this)) {}
+Object::~Object() { ObjectTable::Remove(handle_); }
+
+}  // namespace eng

@@ -1,0 +1,70 @@
+#include "platform/core/render.hpp"
+
+#include "platform/core/input.hpp"
+#include "platform/core/time.hpp"
+#include "platform/core/world.hpp"
+
+namespace eng {
+
+Camera* Camera::Main() {
+  static std::vector<Camera*> found;
+  found.clear();
+  for (std::size_t i = 0; i < World::RootCount(); ++i) World::RootAt(i)->GetComponentsInChildren<Camera>(found);
+  Camera* best = nullptr;
+  for (Camera* c : found)
+    if (c->IsActiveAndEnabled() && (!best || c->depth > best->depth)) best = c;
+  return best;
+}
+
+Mat4 Camera::ViewMatrix() const { return Mat4::TRS(Go().Position(), Go().Rotation(), Vec3::One()).InverseAffine(); }
+
+Mat4 Camera::ProjectionMatrix() const {
+  Vec2 s = Input::ScreenSize();
+  float aspect = s.y > 0 ? s.x / s.y : 16.0f / 9.0f;
+  return Mat4::Perspective(fieldOfView, aspect, nearClip, farClip);
+}
+
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+  Vec3 view = ViewMatrix().MultiplyPoint3x4(world);
+  Vec3 ndc = ProjectionMatrix().MultiplyPoint(view);
+  Vec2 s = Input::ScreenSize();
+  return {(ndc.x * 0.5f + 0.5f) * s.x, (ndc.y * 0.5f + 0.5f) * s.y, view.z};
+}
+
+Light* Light::Main() { return World::FindComponent<Light>(); }
+
+void RenderSettings::Reset() {
+  ambientSky = {0.55f, 0.62f, 0.75f, 1};
+  ambientEquator = {0.45f, 0.45f, 0.45f, 1};
+  ambientGround = {0.25f, 0.22f, 0.2f, 1};
+  ambientIntensity = 1;
+  fog = true;
+  fogColor = {0.75f, 0.82f, 0.9f, 1};
+  fogStart = 60;
+  fogEnd = 220;
+}
+
+void ParticleEmitter::Awake() {
+  if (playOnAwake) Play();
+}
+void ParticleEmitter::Play() {
+  emitting_ = true;
+  emitTime_ = 0;
+}
+void ParticleEmitter::Stop() { emitting_ = false; }
+bool ParticleEmitter::IsEmitting() const { return emitting_ && (loop || emitTime_ < duration); }
+void ParticleEmitter::Update() {
+  if (emitting_) emitTime_ += Time::DeltaTime();
+}
+
+WorldBend* WorldBend::Current() { return World::FindComponent<WorldBend>(); }
+
+Vec3 WorldBend::Apply(Vec3 w) const {
+  // Quadratic offset with the distance along the road from the pivot.
+  float d = w.z - pivot.z;
+  if (d < 0) d = 0;
+  float k = d * d * 0.001f;
+  return {w.x + bend.x * k, w.y + bend.y * k, w.z + bend.z * k};
+}
+
+}  // namespace eng

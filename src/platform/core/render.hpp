@@ -1,0 +1,142 @@
+#pragma once
+// Rendering data. The headless backend keeps these as data and draws
+// nothing; the desktop renderer reads them every frame.
+#include <memory>
+#include <string>
+
+#include "platform/core/component.hpp"
+#include "platform/res/resources.hpp"
+
+namespace eng {
+
+class Camera : public ComponentT<Camera> {
+ public:
+  static constexpr const char* kTypeName = "Camera";
+  float fieldOfView = 60;  ///< vertical, degrees
+  float nearClip = 0.3f;
+  float farClip = 1000;
+  Color background{0.45f, 0.7f, 0.95f, 1};
+  int depth = 0;
+  static auto Fields() {
+    return std::tuple{Field("fieldOfView", &Camera::fieldOfView), Field("nearClip", &Camera::nearClip),
+                      Field("farClip", &Camera::farClip), Field("background", &Camera::background),
+                      Field("depth", &Camera::depth)};
+  }
+  /// The active camera with the highest depth (null when none).
+  static Camera* Main();
+  Mat4 ViewMatrix() const;
+  Mat4 ProjectionMatrix() const;
+  /// World point to window pixels (origin lower-left); z is the distance in front.
+  Vec3 WorldToScreenPoint(Vec3 world) const;
+};
+
+/// Built-in meshes: "box", "quad", "cylinder", "sphere", "capsule"; any other
+/// name is a mesh resource (PATH.mesh).
+class MeshRenderer : public ComponentT<MeshRenderer> {
+ public:
+  static constexpr const char* kTypeName = "MeshRenderer";
+  std::string mesh = "box";
+  Color color = Color::White();
+  std::shared_ptr<Sprite> texture;
+  bool lit = true;
+  bool castShadow = false;
+  static auto Fields() {
+    return std::tuple{Field("mesh", &MeshRenderer::mesh), Field("color", &MeshRenderer::color),
+                      Field("texture", &MeshRenderer::texture), Field("lit", &MeshRenderer::lit),
+                      Field("castShadow", &MeshRenderer::castShadow)};
+  }
+};
+
+class SpriteRenderer : public ComponentT<SpriteRenderer> {
+ public:
+  static constexpr const char* kTypeName = "SpriteRenderer";
+  std::shared_ptr<Sprite> sprite;
+  Color color = Color::White();
+  bool billboard = false;  ///< always faces the camera
+  static auto Fields() {
+    return std::tuple{Field("sprite", &SpriteRenderer::sprite), Field("color", &SpriteRenderer::color),
+                      Field("billboard", &SpriteRenderer::billboard)};
+  }
+};
+
+/// The directional sun.
+class Light : public ComponentT<Light> {
+ public:
+  static constexpr const char* kTypeName = "Light";
+  Color color = Color::White();
+  float intensity = 1;
+  static auto Fields() { return std::tuple{Field("color", &Light::color), Field("intensity", &Light::intensity)}; }
+  static Light* Main();
+};
+
+/// Ambient light in three colours and fog towards the horizon.
+struct RenderSettings {
+  static inline Color ambientSky{0.55f, 0.62f, 0.75f, 1};
+  static inline Color ambientEquator{0.45f, 0.45f, 0.45f, 1};
+  static inline Color ambientGround{0.25f, 0.22f, 0.2f, 1};
+  static inline float ambientIntensity = 1;
+  static inline bool fog = true;
+  static inline Color fogColor{0.75f, 0.82f, 0.9f, 1};
+  static inline float fogStart = 60;
+  static inline float fogEnd = 220;
+  static void Reset();
+};
+
+/// Simple billboard particles. Emission state is data; the desktop renderer
+/// simulates and draws the particles.
+class ParticleEmitter : public ComponentT<ParticleEmitter> {
+ public:
+  static constexpr const char* kTypeName = "ParticleEmitter";
+  float rate = 20;        ///< particles per second
+  float lifetime = 1;     ///< seconds
+  float speed = 2;
+  float size = 0.3f;
+  float spread = 0.3f;    ///< 0 straight along the object's forward, 1 any direction
+  Color color = Color::White();
+  Color endColor{1, 1, 1, 0};
+  Vec3 gravity{0, 0, 0};
+  Vec3 boxSize{0, 0, 0};  ///< emission volume
+  bool playOnAwake = true;
+  bool loop = true;
+  float duration = 1;     ///< seconds of emission when not looping
+  std::shared_ptr<Sprite> sprite;
+  static auto Fields() {
+    return std::tuple{Field("rate", &ParticleEmitter::rate),         Field("lifetime", &ParticleEmitter::lifetime),
+                      Field("speed", &ParticleEmitter::speed),       Field("size", &ParticleEmitter::size),
+                      Field("spread", &ParticleEmitter::spread),     Field("color", &ParticleEmitter::color),
+                      Field("endColor", &ParticleEmitter::endColor), Field("gravity", &ParticleEmitter::gravity),
+                      Field("boxSize", &ParticleEmitter::boxSize),   Field("playOnAwake", &ParticleEmitter::playOnAwake),
+                      Field("loop", &ParticleEmitter::loop),         Field("duration", &ParticleEmitter::duration),
+                      Field("sprite", &ParticleEmitter::sprite)};
+  }
+  void Play();
+  void Stop();
+  bool IsEmitting() const;
+  float EmittingTime() const { return emitTime_; }
+  void Awake() override;
+  void Update() override;
+  mutable std::shared_ptr<void> backendData;
+
+ private:
+  bool emitting_ = false;
+  float emitTime_ = 0;
+};
+
+/// Bends all drawn geometry from a pivot (vertex shader); logic positions never bend.
+class WorldBend : public ComponentT<WorldBend> {
+ public:
+  static constexpr const char* kTypeName = "WorldBend";
+  Vec3 pivot{0, 0, 0};
+  Vec3 bend{0, 0, 0};
+  static auto Fields() { return std::tuple{Field("pivot", &WorldBend::pivot), Field("bend", &WorldBend::bend)}; }
+  void SetBend(Vec3 pivotPoint, Vec3 bendVector) {
+    pivot = pivotPoint;
+    bend = bendVector;
+  }
+  /// The active bend of the scene (null when none).
+  static WorldBend* Current();
+  /// The bent position of a world point, as the renderer draws it.
+  Vec3 Apply(Vec3 world) const;
+};
+
+}  // namespace eng

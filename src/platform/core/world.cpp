@@ -1,0 +1,444 @@
+#include "platform/core/world.hpp"
+
+#include <algorithm>
+
+#include "platform/core/input.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/time.hpp"
+
+namespace eng {
+namespace {
+
+struct RoutineEntry {
+  Component* owner;  // cleared by StopRoutines before the owner dies
+  Routine::Handle h;
+};
+
+struct Message {
+  std::string object, method, arg;
+};
+
+struct PendingScene {
+  bool active = false;
+  std::string name;
+  long long notBefore = 0;  // frame count the load may happen in
+  std::vector<AsyncOp> ops;
+};
+
+struct WorldState {
+  std::vector<std::unique_ptr<GameObject>> sceneRoots;
+  std::vector<std::unique_ptr<GameObject>> keptRoots;
+  std::vector<Component*> comps;  // creation order; nullptr once gone
+  std::size_t deadComps = 0;
+  std::vector<Component*> startQueue;
+  std::vector<Handle> destroyQueue;
+  std::vector<RoutineEntry> routines;
+  std::size_t deadRoutines = 0;
+  std::vector<Message> messages, deliver;
+  std::string sceneName;
+  PendingScene pending;
+  std::vector<AsyncOp> unloadOps;
+  std::function<bool(const std::string&)> builder;
+  std::function<void()> releaser;
+  FrameHooks hooks;
+  bool inFrame = false;
+};
+
+WorldState& W() {
+  static WorldState w;
+  return w;
+}
+
+bool RoutineMayRun(const RoutineEntry& e) {
+  if (!e.owner) return false;
+  GameObject* g = e.owner->GetGameObject();
+  return g && g->ActiveInHierarchy() && !g->IsDestroyPending();
+}
+
+bool WaitOver(const WaitState& w, bool endOfFrame) {
+  switch (w.kind) {
+    case WaitKind::None: return !endOfFrame;
+    case WaitKind::EndOfFrame: return endOfFrame;
+    case WaitKind::NextFrame: return !endOfFrame && Time::FrameCount() > w.frame;
+    // A tiny tolerance: 0.1 s at 1/60 s per frame must not wait a seventh frame.
+    case WaitKind::Seconds: return !endOfFrame && Time::TimeSinceStart() + 1e-6 >= w.until && Time::FrameCount() > w.frame;
+    case WaitKind::RealSeconds: return !endOfFrame && Time::UnscaledTime() + 1e-6 >= w.until && Time::FrameCount() > w.frame;
+    case WaitKind::Until: return !endOfFrame && (!w.pred || w.pred());
+    case WaitKind::Operation: return !endOfFrame && (!w.op || w.op->done);
+  }
+  return false;
+}
+
+}  // namespace
+
+FrameHooks& World::Hooks() { return W().hooks; }
+bool World::InFrame() { return W().inFrame; }
+
+// --- registration ----------------------------------------------------------------
+
+void World::RegisterComponent(Component* c) {
+  auto& w = W();
+  if (c->updateIndex_ != static_cast<std::size_t>(-1)) return;
+  c->updateIndex_ = w.comps.size();
+  w.comps.push_back(c);
+}
+
+void World::QueueStart(Component* c) {
+  if (c->started_ || c->startQueued_) return;
+  c->startQueued_ = true;
+  W().startQueue.push_back(c);
+}
+
+void World::QueueDestroy(GameObject* obj) { W().destroyQueue.push_back(obj->GetHandle()); }
+
+void World::AddRoutine(Component* owner, Routine::Handle h) {
+  // Run to the first wait at once, as a mobile engine does.
+  h.resume();
+  if (h.done()) {
+    h.destroy();
+    return;
+  }
+  ++owner->routineCount_;
+  W().routines.push_back({owner, h});
+}
+
+void World::StopRoutines(Component* owner) {
+  auto& w = W();
+  if (owner->routineCount_ == 0) {
+    // Also unregister from the update list when called from the destructor.
+  } else {
+    for (auto& e : w.routines) {
+      if (e.owner == owner) {
+        if (e.h) e.h.destroy();
+        e.h = {};
+        e.owner = nullptr;
+        ++w.deadRoutines;
+      }
+    }
+    owner->routineCount_ = 0;
+  }
+}
+
+void World::ResumeRoutine(Routine::Handle h) { h.resume(); }
+
+std::size_t World::LiveComponentCount() { return W().comps.size() - W().deadComps; }
+std::size_t World::RoutineCount() { return W().routines.size() - W().deadRoutines; }
+
+// --- roots -------------------------------------------------------------------------
+
+void World::AddRoot(std::unique_ptr<GameObject> obj, bool persistent) {
+  obj->parent_ = nullptr;
+  (persistent ? W().keptRoots : W().sceneRoots).push_back(std::move(obj));
+}
+
+std::unique_ptr<GameObject> World::TakeRoot(GameObject* obj) {
+  for (auto* list : {&W().sceneRoots, &W().keptRoots}) {
+    for (auto it = list->begin(); it != list->end(); ++it)
+      if (it->get() == obj) {
+        auto mine = std::move(*it);
+        list->erase(it);
+        return mine;
+      }
+  }
+  return nullptr;
+}
+
+bool World::IsPersistentRoot(const GameObject* obj) {
+  for (auto& r : W().keptRoots)
+    if (r.get() == obj) return true;
+  return false;
+}
+
+void World::MakePersistent(GameObject* obj) {
+  auto& w = W();
+  for (auto it = w.sceneRoots.begin(); it != w.sceneRoots.end(); ++it)
+    if (it->get() == obj) {
+      w.keptRoots.push_back(std::move(*it));
+      w.sceneRoots.erase(it);
+      return;
+    }
+}
+
+std::size_t World::RootCount() { return W().sceneRoots.size() + W().keptRoots.size(); }
+
+GameObject* World::RootAt(std::size_t i) {
+  auto& w = W();
+  if (i < w.sceneRoots.size()) return w.sceneRoots[i].get();
+  return w.keptRoots[i - w.sceneRoots.size()].get();
+}
+
+GameObject* World::FindRoot(std::string_view name) {
+  for (std::size_t i = 0; i < RootCount(); ++i)
+    if (RootAt(i)->Name() == name && !RootAt(i)->IsDestroyPending()) return RootAt(i);
+  return nullptr;
+}
+
+GameObject* World::FindRootByPrefix(std::string_view prefix) {
+  for (std::size_t i = 0; i < RootCount(); ++i)
+    if (RootAt(i)->Name().starts_with(prefix) && !RootAt(i)->IsDestroyPending()) return RootAt(i);
+  return nullptr;
+}
+
+GameObject* World::FindObject(std::string_view name) {
+  if (auto* r = FindRoot(name); r && r->ActiveInHierarchy()) return r;
+  for (std::size_t i = 0; i < RootCount(); ++i)
+    if (auto* f = RootAt(i)->FindDeep(name, false); f && f->ActiveInHierarchy()) return f;
+  return nullptr;
+}
+
+void World::SendMessage(std::string objectName, std::string method, std::string arg) {
+  W().messages.push_back({std::move(objectName), std::move(method), std::move(arg)});
+}
+
+// --- scenes --------------------------------------------------------------------------
+
+const std::string& World::ActiveSceneName() { return W().sceneName; }
+
+void World::SetSceneBuilder(std::function<bool(const std::string&)> builder) { W().builder = std::move(builder); }
+void World::SetUnusedAssetsReleaser(std::function<void()> fn) { W().releaser = std::move(fn); }
+
+void World::LoadScene(std::string name) {
+  auto& p = W().pending;
+  p.active = true;
+  p.name = std::move(name);
+  p.notBefore = Time::FrameCount();
+}
+
+AsyncOp World::LoadSceneAsync(std::string name) {
+  auto op = std::make_shared<AsyncOperation>();
+  auto& p = W().pending;
+  p.active = true;
+  p.name = std::move(name);
+  // At least one whole frame passes before the swap.
+  p.notBefore = Time::FrameCount() + 1;
+  p.ops.push_back(op);
+  return op;
+}
+
+AsyncOp World::UnloadUnusedAssets() {
+  auto op = std::make_shared<AsyncOperation>();
+  W().unloadOps.push_back(op);
+  return op;
+}
+
+static void DestroyRootsNow(std::vector<std::unique_ptr<GameObject>>& roots) {
+  // Take them out first so callbacks that look up roots do not see half-dead ones.
+  std::vector<std::unique_ptr<GameObject>> dying = std::move(roots);
+  roots.clear();
+  for (auto& r : dying) {
+    GameObject* raw = r.get();
+    World::AddRoot(std::move(r), false);
+    GameObject::DestroyImmediate(raw);
+  }
+}
+
+struct WorldImpl {
+  static void Unregister(Component* c) {
+    auto& w = W();
+    if (c->updateIndex_ < w.comps.size() && w.comps[c->updateIndex_] == c) {
+      w.comps[c->updateIndex_] = nullptr;
+      ++w.deadComps;
+    }
+    c->updateIndex_ = static_cast<std::size_t>(-1);
+    c->startQueued_ = false;
+    for (auto& q : w.startQueue)
+      if (q == c) q = nullptr;
+  }
+
+  static void Compact() {
+    auto& w = W();
+    if (w.deadComps > 0 && w.deadComps * 4 >= w.comps.size()) {
+      std::size_t out = 0;
+      for (Component* c : w.comps) {
+        if (!c) continue;
+        c->updateIndex_ = out;
+        w.comps[out++] = c;
+      }
+      w.comps.resize(out);
+      w.deadComps = 0;
+    }
+    if (w.deadRoutines > 0) {
+      std::erase_if(w.routines, [](const RoutineEntry& e) { return !e.h; });
+      w.deadRoutines = 0;
+    }
+    std::erase(w.startQueue, nullptr);
+  }
+
+  static void RunStarts() {
+    auto& w = W();
+    // Only those queued before this step: Start of objects made now waits a frame.
+    std::size_t n = w.startQueue.size();
+    for (std::size_t i = 0; i < n && i < w.startQueue.size(); ++i) {
+      Component* c = w.startQueue[i];
+      if (!c) continue;
+      if (!c->IsActiveAndEnabled() || c->owner_->IsDestroyPending()) continue;
+      w.startQueue[i] = nullptr;
+      c->startQueued_ = false;
+      c->started_ = true;
+      c->Start();
+    }
+  }
+
+  static void RunUpdates(bool late) {
+    auto& w = W();
+    std::size_t n = w.comps.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      Component* c = w.comps[i];
+      if (!c || !c->started_ || !c->enabled_) continue;
+      GameObject* g = c->owner_;
+      if (!g->activeInHierarchy_ || g->destroyPending_) continue;
+      if (late) c->LateUpdate();
+      else c->Update();
+    }
+  }
+
+  static void RunRoutines(bool endOfFrame) {
+    auto& w = W();
+    std::size_t n = w.routines.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      RoutineEntry& e = w.routines[i];
+      if (!e.h) continue;
+      if (!RoutineMayRun(e)) {
+        Component* owner = e.owner;
+        if (owner) World::StopRoutines(owner);
+        continue;
+      }
+      if (!WaitOver(e.h.promise().wait, endOfFrame)) continue;
+      Routine::Handle h = e.h;
+      Component* owner = e.owner;
+      h.resume();
+      // The vector may have grown during resume: re-read the entry by index.
+      RoutineEntry& again = w.routines[i];
+      if (again.h == h && h.done()) {
+        h.destroy();
+        again.h = {};
+        again.owner = nullptr;
+        ++w.deadRoutines;
+        if (owner && owner->routineCount_ > 0) --owner->routineCount_;
+      }
+    }
+  }
+
+  static void DeliverMessages() {
+    auto& w = W();
+    if (w.messages.empty()) return;
+    w.deliver.swap(w.messages);
+    for (auto& m : w.deliver) {
+      GameObject* target = World::FindObject(m.object);
+      if (!target) {
+        Log::Warning("message '" + m.method + "' for missing object '" + m.object + "'");
+        continue;
+      }
+      Ref<GameObject> keep = target;
+      for (std::size_t i = 0; keep && i < target->ComponentCount(); ++i) target->ComponentAt(i)->OnMessage(m.method, m.arg);
+    }
+    w.deliver.clear();
+  }
+
+  static void NotifyPause(bool paused) {
+    auto& w = W();
+    std::size_t n = w.comps.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      Component* c = w.comps[i];
+      if (c && c->IsActiveAndEnabled()) c->OnApplicationPause(paused);
+    }
+  }
+
+  static void ApplyDestroys() {
+    auto& w = W();
+    // Index loop: OnDestroy may destroy more objects.
+    for (std::size_t i = 0; i < w.destroyQueue.size(); ++i) {
+      auto* obj = static_cast<GameObject*>(ObjectTable::Resolve(w.destroyQueue[i]));
+      if (obj) GameObject::DestroyImmediate(obj);
+    }
+    w.destroyQueue.clear();
+  }
+
+  static void ApplySceneLoad() {
+    auto& w = W();
+    if (!w.pending.active || Time::FrameCount() < w.pending.notBefore) return;
+    PendingScene p = std::move(w.pending);
+    w.pending = {};
+    Log::Info("load scene " + p.name);
+    DestroyRootsNow(w.sceneRoots);
+    ApplyDestroys();
+    w.sceneName = p.name;
+    if (!w.builder || !w.builder(p.name)) Log::Error("scene not found: " + p.name);
+    for (auto& op : p.ops) op->Complete();
+  }
+
+  static void ApplyUnloads() {
+    auto& w = W();
+    if (w.unloadOps.empty()) return;
+    if (w.releaser) w.releaser();
+    auto ops = std::move(w.unloadOps);
+    w.unloadOps.clear();
+    for (auto& op : ops) op->Complete();
+  }
+};
+
+void World::Step(double unscaledDelta) {
+  auto& w = W();
+  w.inFrame = true;
+  // 1. Time and platform events: everything below sees this frame's input.
+  Time::Advance(unscaledDelta);
+  Input::BeginFrame();
+  if (w.hooks.pollEvents) w.hooks.pollEvents();
+  if (Input::PausedThisFrame()) WorldImpl::NotifyPause(true);
+  if (Input::ResumedThisFrame()) WorldImpl::NotifyPause(false);
+  // 2. Platform messages queued since the last frame, on the main thread.
+  WorldImpl::DeliverMessages();
+  // 3. Start for components enabled since the last frame, before any Update.
+  WorldImpl::RunStarts();
+  // 4. Pointer events to the canvas (clicks run their listeners here).
+  if (w.hooks.uiEvents) w.hooks.uiEvents();
+  // 5. Finished web requests run their callbacks at this one fixed point.
+  if (w.hooks.pollNetwork) w.hooks.pollNetwork();
+  // 6. Per-frame behaviour in creation order.
+  WorldImpl::RunUpdates(false);
+  // 7. Routines whose waits are over.
+  WorldImpl::RunRoutines(false);
+  // 8. Late updates (cameras follow what Update moved).
+  WorldImpl::RunUpdates(true);
+  WorldImpl::RunRoutines(true);
+  // 9. Structural changes queued during the frame, then a pending scene swap.
+  WorldImpl::ApplyDestroys();
+  WorldImpl::ApplyUnloads();
+  WorldImpl::ApplySceneLoad();
+  WorldImpl::Compact();
+  // 10. Trigger contacts between the frame's final positions.
+  if (w.hooks.triggerStep) w.hooks.triggerStep();
+  if (w.hooks.preferencesTick) w.hooks.preferencesTick(Time::UnscaledTime());
+  w.inFrame = false;
+  // 11. Draw.
+  if (w.hooks.render) w.hooks.render();
+}
+
+void World::UnregisterComponent(Component* c) { WorldImpl::Unregister(c); }
+
+void World::Clear() {
+  auto& w = W();
+  DestroyRootsNow(w.sceneRoots);
+  DestroyRootsNow(w.keptRoots);
+  WorldImpl::ApplyDestroys();
+  WorldImpl::Compact();
+}
+
+void World::Reset() {
+  Clear();
+  auto& w = W();
+  for (auto& e : w.routines)
+    if (e.h) e.h.destroy();
+  FrameHooks hooks = std::move(w.hooks);
+  auto builder = std::move(w.builder);
+  auto releaser = std::move(w.releaser);
+  w.~WorldState();
+  new (&w) WorldState();
+  (void)hooks;
+  w.builder = std::move(builder);
+  w.releaser = std::move(releaser);
+  Time::Reset();
+  Input::Reset();
+}
+
+}  // namespace eng

@@ -1,0 +1,315 @@
+#include "platform/res/prefab.hpp"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/component.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/world.hpp"
+#include "platform/res/registry.hpp"
+#include "platform/res/resources.hpp"
+
+namespace eng {
+using nlohmann::json;
+
+struct PrefabBuilder;
+
+namespace {
+
+constexpr int kMaxDepth = 64;
+
+bool ReadVec(const json& j, float* out, int n) {
+  if (j.is_number() && n == 3) {  // "scale": 2
+    out[0] = out[1] = out[2] = j.get<float>();
+    return true;
+  }
+  if (!j.is_array() || static_cast<int>(j.size()) < n) return false;
+  for (int i = 0; i < n; ++i) {
+    if (!j[static_cast<std::size_t>(i)].is_number()) return false;
+    out[i] = j[static_cast<std::size_t>(i)].get<float>();
+  }
+  return true;
+}
+
+void ReadRect(const json& r, RectTransform& rt, LoadContext& ctx) {
+  if (!r.is_object()) {
+    ctx.Error("\"rect\" must be an object");
+    return;
+  }
+  auto v2 = [&](const char* key, Vec2& dst) {
+    auto it = r.find(key);
+    if (it == r.end()) return;
+    float f[2];
+    if (ReadVec(*it, f, 2)) dst = {f[0], f[1]};
+    else ctx.Error(std::string("rect.") + key + " must be [x, y]");
+  };
+  // "anchors": [minX, minY, maxX, maxY] is a shorthand for the two anchor pairs.
+  if (auto it = r.find("anchors"); it != r.end()) {
+    float f[4];
+    if (ReadVec(*it, f, 4)) {
+      rt.anchorMin = {f[0], f[1]};
+      rt.anchorMax = {f[2], f[3]};
+    } else {
+      ctx.Error("rect.anchors must be [minX, minY, maxX, maxY]");
+    }
+  }
+  v2("anchorMin", rt.anchorMin);
+  v2("anchorMax", rt.anchorMax);
+  v2("pivot", rt.pivot);
+  v2("pos", rt.anchoredPosition);
+  v2("size", rt.sizeDelta);
+}
+
+}  // namespace
+
+struct PrefabBuilder {
+  LoadContext& ctx;
+
+  std::unique_ptr<GameObject> Build(const json& j, int depth) {
+    if (depth > kMaxDepth) {
+      ctx.Error("objects nested deeper than 64 levels");
+      return nullptr;
+    }
+    if (!j.is_object()) {
+      ctx.Error("an object must be a JSON object");
+      return nullptr;
+    }
+    std::unique_ptr<GameObject> obj;
+    std::string saved = ctx.where;
+    if (auto it = j.find("prefab"); it != j.end()) {
+      // A nested template: a copy of another file, then this entry's overrides.
+      std::string path = it->is_string() ? it->get<std::string>() : "";
+      auto pf = path.empty() ? nullptr : Resources::LoadPrefab(path);
+      if (!pf) {
+        ctx.Error("nested template \"" + path + "\" not found");
+      } else {
+        obj = CloneDetached(*pf->root);
+      }
+    }
+    if (!obj) obj = std::make_unique<GameObject>();
+    if (auto it = j.find("name"); it != j.end()) {
+      if (it->is_string()) obj->SetName(it->get<std::string>());
+      else ctx.Error("\"name\" must be a text");
+    }
+    ctx.where = saved.empty() ? obj->Name() : saved + "/" + obj->Name();
+    if (auto it = j.find("active"); it != j.end()) {
+      if (it->is_boolean()) obj->activeSelf_ = it->get<bool>();
+      else ctx.Error("\"active\" must be true or false");
+    }
+    if (auto it = j.find("transform"); it != j.end()) ReadTransform(*it, *obj);
+    if (auto it = j.find("components"); it != j.end()) {
+      if (!it->is_array()) {
+        ctx.Error("\"components\" must be an array");
+      } else {
+        for (const auto& cj : *it) AddComponent(cj, *obj);
+      }
+    }
+    if (auto it = j.find("children"); it != j.end()) {
+      if (!it->is_array()) {
+        ctx.Error("\"children\" must be an array");
+      } else {
+        for (const auto& ch : *it) {
+          auto child = Build(ch, depth + 1);
+          if (!child) continue;
+          child->parent_ = obj.get();
+          obj->children_.push_back(std::move(child));
+        }
+      }
+    }
+    ctx.where = saved;
+    return obj;
+  }
+
+  void ReadTransform(const json& t, GameObject& obj) {
+    if (!t.is_object()) {
+      ctx.Error("\"transform\" must be an object");
+      return;
+    }
+    float f[3];
+    if (auto it = t.find("pos"); it != t.end()) {
+      if (ReadVec(*it, f, 3)) obj.localPos_ = {f[0], f[1], f[2]};
+      else ctx.Error("transform.pos must be [x, y, z]");
+    }
+    if (auto it = t.find("rot"); it != t.end()) {
+      if (ReadVec(*it, f, 3)) obj.localRot_ = Quat::Euler({f[0], f[1], f[2]});
+      else ctx.Error("transform.rot must be [x, y, z] in degrees");
+    }
+    if (auto it = t.find("scale"); it != t.end()) {
+      if (ReadVec(*it, f, 3)) obj.localScale_ = {f[0], f[1], f[2]};
+      else ctx.Error("transform.scale must be a number or [x, y, z]");
+    }
+    if (auto it = t.find("rect"); it != t.end()) ReadRect(*it, obj.Rect(), ctx);
+  }
+
+  void AddComponent(const json& cj, GameObject& obj) {
+    if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+      ctx.Error("a component needs a \"type\"");
+      return;
+    }
+    std::string type = cj["type"].get<std::string>();
+    auto c = ComponentRegistry::Create(type);
+    if (!c) {
+      ctx.Error("unknown component type \"" + type + "\"");
+      return;
+    }
+    std::string saved = ctx.where;
+    ctx.where += ":" + type;
+    if (auto it = cj.find("enabled"); it != cj.end() && it->is_boolean()) c->enabled_ = it->get<bool>();
+    FieldIn in{&cj};
+    c->LoadFields(in, ctx);
+    ctx.where = saved;
+    c->owner_ = &obj;
+    obj.components_.push_back(std::move(c));
+  }
+
+  void ResolveRefs(GameObject& root) {
+    for (auto& r : ctx.refs) {
+      GameObject* target = (r.path.empty() || r.path == ".") ? &root : root.Find(r.path);
+      if (!target) {
+        std::string saved = ctx.where;
+        ctx.where = r.where;
+        ctx.Error("reference \"@" + r.path + "\" names no object of this file");
+        ctx.where = saved;
+      }
+      r.assign(r.target, target, ctx, r.where);
+    }
+    ctx.refs.clear();
+  }
+
+  static std::unique_ptr<GameObject> Structure(const GameObject& s, CloneContext& cc);
+  static void Fields(const GameObject& s, GameObject& d, CloneContext& cc);
+  static std::unique_ptr<GameObject> CloneDetached(const GameObject& src);
+  static GameObject* AttachLive(std::unique_ptr<GameObject> copy, GameObject* parent);
+  static void Activate(GameObject* obj);
+};
+
+// --- cloning ---------------------------------------------------------------------
+
+std::unique_ptr<GameObject> PrefabBuilder::Structure(const GameObject& s, CloneContext& cc) {
+  auto d = std::make_unique<GameObject>(s.Name());
+  d->localPos_ = s.localPos_;
+  d->localRot_ = s.localRot_;
+  d->localScale_ = s.localScale_;
+  if (s.rect_) d->rect_ = std::make_unique<RectTransform>(*s.rect_);
+  d->activeSelf_ = s.activeSelf_;
+  cc.map.push_back({s.GetHandle(), d->GetHandle()});
+  for (const auto& c : s.components_) {
+    auto nc = c->NewOfSameType();
+    nc->enabled_ = c->enabled_;
+    nc->owner_ = d.get();
+    cc.map.push_back({c->GetHandle(), nc->GetHandle()});
+    d->components_.push_back(std::move(nc));
+  }
+  for (const auto& ch : s.children_) {
+    auto dc = Structure(*ch, cc);
+    dc->parent_ = d.get();
+    d->children_.push_back(std::move(dc));
+  }
+  return d;
+}
+
+void PrefabBuilder::Fields(const GameObject& s, GameObject& d, CloneContext& cc) {
+  for (std::size_t i = 0; i < s.components_.size(); ++i) d.components_[i]->CopyFieldsFrom(*s.components_[i], cc);
+  for (std::size_t i = 0; i < s.children_.size(); ++i) Fields(*s.children_[i], *d.children_[i], cc);
+}
+
+std::unique_ptr<GameObject> PrefabBuilder::CloneDetached(const GameObject& src) {
+  // Structure first (every copy exists), then fields (references can be remapped).
+  CloneContext cc;
+  auto d = Structure(src, cc);
+  cc.Sort();
+  Fields(src, *d, cc);
+  return d;
+}
+
+GameObject* PrefabBuilder::AttachLive(std::unique_ptr<GameObject> copy, GameObject* parent) {
+  GameObject* raw = copy.get();
+  if (parent) {
+    copy->parent_ = parent;
+    parent->children_.push_back(std::move(copy));
+    raw->MarkInScene(parent->inScene_);
+  } else {
+    World::AddRoot(std::move(copy), false);
+    raw->MarkInScene(true);
+  }
+  return raw;
+}
+
+void PrefabBuilder::Activate(GameObject* obj) { obj->ActivateTree(); }
+
+std::unique_ptr<GameObject> Prefabs::Parse(const std::string& text, const std::string& fileName) {
+  json j = json::parse(text, nullptr, false);
+  if (j.is_discarded()) {
+    Log::Error(fileName + ": not valid JSON");
+    return nullptr;
+  }
+  LoadContext ctx;
+  ctx.file = fileName;
+  PrefabBuilder b{ctx};
+  auto root = b.Build(j, 0);
+  if (root) b.ResolveRefs(*root);
+  return root;
+}
+
+GameObject* Prefabs::Instantiate(const GameObject& source, GameObject* parent) {
+  std::vector<GameObject*> out;
+  InstantiateMany({&source}, parent, &out);
+  return out.empty() ? nullptr : out[0];
+}
+
+void Prefabs::InstantiateMany(const std::vector<const GameObject*>& sources, GameObject* parent,
+                              std::vector<GameObject*>* out) {
+  // One map for all trees, so references between them are remapped too.
+  CloneContext cc;
+  std::vector<std::unique_ptr<GameObject>> copies;
+  for (const GameObject* s : sources) copies.push_back(PrefabBuilder::Structure(*s, cc));
+  cc.Sort();
+  for (std::size_t i = 0; i < sources.size(); ++i) PrefabBuilder::Fields(*sources[i], *copies[i], cc);
+  std::vector<GameObject*> raws;
+  for (auto& c : copies) raws.push_back(PrefabBuilder::AttachLive(std::move(c), parent));
+  // Awake only once every tree is in place, so Awake can find its siblings.
+  for (GameObject* r : raws) {
+    Ref<GameObject> keep = r;
+    if (keep) PrefabBuilder::Activate(r);
+  }
+  if (out) *out = std::move(raws);
+}
+
+bool Prefabs::BuildScene(const std::string& name) {
+  auto file = Resources::FindFile("scenes/" + name, ".scene");
+  if (!file) return false;
+  std::string body;
+  {
+    FILE* f = std::fopen(file->c_str(), "rb");
+    if (!f) return false;
+    char buf[8192];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) body.append(buf, n);
+    std::fclose(f);
+  }
+  json j = json::parse(body, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    Log::Error(file->string() + ": not valid JSON");
+    return true;  // the scene exists; it is just empty
+  }
+  LoadContext ctx;
+  ctx.file = file->string();
+  PrefabBuilder b{ctx};
+  json container = json::object();
+  container["name"] = "";
+  if (auto it = j.find("roots"); it != j.end()) container["children"] = *it;
+  auto root = b.Build(container, 0);
+  if (!root) return true;
+  b.ResolveRefs(*root);
+  std::vector<const GameObject*> sources;
+  for (std::size_t i = 0; i < root->ChildCount(); ++i) sources.push_back(root->Child(i));
+  InstantiateMany(sources, nullptr);
+  return true;
+}
+
+void Prefabs::Install() {
+  World::SetSceneBuilder([](const std::string& name) { return BuildScene(name); });
+  World::SetUnusedAssetsReleaser([] { Resources::UnloadUnused(); });
+}
+
+}  // namespace eng

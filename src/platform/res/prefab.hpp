@@ -1,0 +1,31 @@
+#pragma once
+// Template and scene files: building prototype trees from JSON and cloning
+// them into the live scene with references remapped.
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class GameObject;
+
+class Prefabs {
+ public:
+  /// Parses a template file's text into a prototype tree (not in any scene).
+  /// Errors name the file and the field; what can be loaded is loaded.
+  static std::unique_ptr<GameObject> Parse(const std::string& text, const std::string& fileName);
+
+  /// Copies a tree under `parent` (the scene root when null), keeping the
+  /// source's local placement. The copy is awake at once when it ends up active.
+  static GameObject* Instantiate(const GameObject& source, GameObject* parent = nullptr);
+  /// Several trees with one reference map (the roots of a scene file).
+  static void InstantiateMany(const std::vector<const GameObject*>& sources, GameObject* parent,
+                              std::vector<GameObject*>* out = nullptr);
+
+  /// Builds scene NAME from resources/scenes/NAME.scene; false when missing.
+  static bool BuildScene(const std::string& name);
+  /// Installs BuildScene and the resource releaser into the world.
+  static void Install();
+};
+
+}  // namespace eng

@@ -1,0 +1,237 @@
+#include "platform/res/resources.hpp"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/core/game_object.hpp"
+#include "platform/core/log.hpp"
+#include "platform/res/prefab.hpp"
+
+namespace eng {
+namespace fs = std::filesystem;
+
+namespace {
+struct Caches {
+  fs::path root = "resources";
+  // A null entry caches a miss so a missing path is looked up once.
+  std::map<std::string, std::shared_ptr<Prefab>, std::less<>> prefabs;
+  std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites;
+  std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips;
+};
+Caches& C() {
+  static Caches c;
+  return c;
+}
+
+std::optional<std::string> ReadFileText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::optional<fs::path> Existing(const std::string& path, const char* ext) {
+  if (!Resources::IsSafePath(path)) return std::nullopt;
+  fs::path p = C().root / (path + ext);
+  std::error_code ec;
+  if (fs::is_regular_file(p, ec)) return p;
+  return std::nullopt;
+}
+
+std::uint32_t ReadU32LE(const unsigned char* b) { return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24); }
+std::uint32_t ReadU32BE(const unsigned char* b) { return (static_cast<std::uint32_t>(b[0]) << 24) | (b[1] << 16) | (b[2] << 8) | b[3]; }
+
+/// Length of a RIFF/WAVE file in seconds, 0 when unreadable.
+float WavLength(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  unsigned char hdr[12];
+  if (!in.read(reinterpret_cast<char*>(hdr), 12) || std::memcmp(hdr, "RIFF", 4) || std::memcmp(hdr + 8, "WAVE", 4)) return 0;
+  std::uint32_t byteRate = 0;
+  for (int guard = 0; guard < 64; ++guard) {
+    unsigned char ch[8];
+    if (!in.read(reinterpret_cast<char*>(ch), 8)) return 0;
+    std::uint32_t size = ReadU32LE(ch + 4);
+    if (!std::memcmp(ch, "fmt ", 4)) {
+      unsigned char fmt[16];
+      if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), 16)) return 0;
+      byteRate = ReadU32LE(fmt + 8);
+      in.seekg(size - 16 + (size & 1), std::ios::cur);
+    } else if (!std::memcmp(ch, "data", 4)) {
+      return byteRate ? static_cast<float>(size) / static_cast<float>(byteRate) : 0;
+    } else {
+      in.seekg(size + (size & 1), std::ios::cur);
+    }
+  }
+  return 0;
+}
+
+/// Ogg Vorbis length from the last page's granule position and the sample rate.
+float OggLength(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary | std::ios::ate);
+  if (!in) return 0;
+  auto size = static_cast<std::streamoff>(in.tellg());
+  std::vector<unsigned char> buf(static_cast<std::size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(buf.data()), size)) return 0;
+  std::uint32_t rate = 0;
+  for (std::size_t i = 0; i + 16 < buf.size(); ++i)
+    if (buf[i] == 1 && !std::memcmp(&buf[i + 1], "vorbis", 6)) {
+      rate = ReadU32LE(&buf[i + 12]);
+      break;
+    }
+  if (!rate) return 0;
+  for (std::size_t i = buf.size() >= 27 ? buf.size() - 27 : 0; i-- > 0;)
+    if (!std::memcmp(&buf[i], "OggS", 4) && i + 14 <= buf.size()) {
+      std::uint64_t g = 0;
+      for (int k = 7; k >= 0; --k) g = (g << 8) | buf[i + 6 + static_cast<std::size_t>(k)];
+      return static_cast<float>(static_cast<double>(g) / rate);
+    }
+  return 0;
+}
+
+bool PngSize(const fs::path& p, int& w, int& h) {
+  std::ifstream in(p, std::ios::binary);
+  unsigned char b[24];
+  if (!in.read(reinterpret_cast<char*>(b), 24)) return false;
+  static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  if (std::memcmp(b, sig, 8) || std::memcmp(b + 12, "IHDR", 4)) return false;
+  w = static_cast<int>(ReadU32BE(b + 16));
+  h = static_cast<int>(ReadU32BE(b + 20));
+  return w > 0 && h > 0 && w < 65536 && h < 65536;
+}
+
+template <class M>
+std::size_t DropUnused(M& m) {
+  std::size_t n = 0;
+  for (auto it = m.begin(); it != m.end();) {
+    if (it->second && it->second.use_count() == 1) {
+      it = m.erase(it);
+      ++n;
+    } else {
+      ++it;
+    }
+  }
+  return n;
+}
+}  // namespace
+
+Prefab::Prefab() = default;
+Prefab::~Prefab() = default;
+
+std::shared_ptr<Sprite> Sprite::LoadByPath(const std::string& path) { return Resources::LoadSprite(path); }
+std::shared_ptr<AudioClip> AudioClip::LoadByPath(const std::string& path) { return Resources::LoadClip(path); }
+std::shared_ptr<Prefab> Prefab::LoadByPath(const std::string& path) { return Resources::LoadPrefab(path); }
+
+bool Resources::IsSafePath(const std::string& path) {
+  if (path.empty() || path[0] == '/' || path.find('\\') != std::string::npos || path.find('\0') != std::string::npos)
+    return false;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    std::string_view seg(path.data() + start, end - start);
+    if (seg == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+void Resources::SetRoot(fs::path root) { C().root = std::move(root); }
+const fs::path& Resources::Root() { return C().root; }
+
+std::optional<fs::path> Resources::FindFile(const std::string& path, const char* ext) { return Existing(path, ext); }
+
+std::optional<std::string> Resources::LoadText(const std::string& path) {
+  if (auto p = Existing(path, ".json")) return ReadFileText(*p);
+  if (auto p = Existing(path, ".txt")) return ReadFileText(*p);
+  return std::nullopt;
+}
+
+std::shared_ptr<Prefab> Resources::LoadPrefab(const std::string& path) {
+  auto& m = C().prefabs;
+  if (auto it = m.find(path); it != m.end()) return it->second;
+  std::shared_ptr<Prefab> result;
+  if (auto file = Existing(path, ".prefab")) {
+    if (auto text = ReadFileText(*file)) {
+      auto root = Prefabs::Parse(*text, file->string());
+      if (root) {
+        result = std::make_shared<Prefab>();
+        result->path = path;
+        result->root = std::move(root);
+      }
+    }
+  }
+  m.emplace(path, result);
+  return result;
+}
+
+std::shared_ptr<Sprite> Resources::LoadSprite(const std::string& path) {
+  auto& m = C().sprites;
+  if (auto it = m.find(path); it != m.end()) return it->second;
+  std::shared_ptr<Sprite> result;
+  if (auto file = Existing(path, ".png")) {
+    auto s = std::make_shared<Sprite>();
+    s->path = path;
+    s->file = *file;
+    if (!PngSize(*file, s->width, s->height)) {
+      Log::Error("not a PNG picture: " + file->string());
+    } else {
+      // Optional nine-slice borders beside the picture: {"border":[l,b,r,t]}.
+      if (auto meta = ReadFileText(fs::path(file->string() + ".json"))) {
+        float v[4];
+        if (std::sscanf(meta->c_str(), " { \"border\" : [ %f , %f , %f , %f", &v[0], &v[1], &v[2], &v[3]) == 4)
+          std::memcpy(s->border, v, sizeof(v));
+      }
+      result = std::move(s);
+    }
+  }
+  m.emplace(path, result);
+  return result;
+}
+
+std::shared_ptr<AudioClip> Resources::LoadClip(const std::string& path) {
+  auto& m = C().clips;
+  if (auto it = m.find(path); it != m.end()) return it->second;
+  std::shared_ptr<AudioClip> result;
+  auto wav = Existing(path, ".wav");
+  auto ogg = wav ? std::nullopt : Existing(path, ".ogg");
+  if (wav || ogg) {
+    auto c = std::make_shared<AudioClip>();
+    c->path = path;
+    c->file = wav ? *wav : *ogg;
+    c->name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    c->length = wav ? WavLength(*wav) : OggLength(*ogg);
+    if (c->length <= 0) Log::Warning("sound has no readable length: " + c->file.string());
+    result = std::move(c);
+  }
+  m.emplace(path, result);
+  return result;
+}
+
+std::size_t Resources::UnloadUnused() {
+  auto& c = C();
+  // Misses are dropped too: a file added since may now load.
+  std::size_t n = 0;
+  for (auto* m : {&c.prefabs}) n += DropUnused(*m);
+  n += DropUnused(c.sprites);
+  n += DropUnused(c.clips);
+  std::erase_if(c.prefabs, [](auto& kv) { return !kv.second; });
+  std::erase_if(c.sprites, [](auto& kv) { return !kv.second; });
+  std::erase_if(c.clips, [](auto& kv) { return !kv.second; });
+  return n;
+}
+
+std::size_t Resources::CachedCount() { return C().prefabs.size() + C().sprites.size() + C().clips.size(); }
+
+void Resources::Reset() {
+  auto& c = C();
+  c.prefabs.clear();
+  c.sprites.clear();
+  c.clips.clear();
+}
+
+}  // namespace eng

@@ -1,0 +1,79 @@
+#pragma once
+// Resources by path. A path has no extension; the kind decides the file:
+// text PATH.json / PATH.txt, template PATH.prefab, scene scenes/NAME.scene,
+// picture PATH.png, sound PATH.wav / PATH.ogg, mesh PATH.mesh, clip PATH.anim.
+// Loaded resources are cached and shared; UnloadUnused drops what nothing holds.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.hpp"
+
+namespace eng {
+
+class GameObject;
+
+/// A picture. Only its size is read here; backends decode the file lazily.
+struct Sprite {
+  std::string path;
+  std::filesystem::path file;
+  int width = 0;
+  int height = 0;
+  /// Nine-slice borders in pixels (left, bottom, right, top) from PATH.png.json.
+  float border[4] = {0, 0, 0, 0};
+  mutable std::shared_ptr<void> backendData;  ///< texture owned by the renderer
+  const std::string& Path() const { return path; }
+  static std::shared_ptr<Sprite> LoadByPath(const std::string& path);
+};
+
+/// A sound clip; its length comes from the file so the headless clock can
+/// tell when it has finished playing.
+struct AudioClip {
+  std::string path;
+  std::string name;  ///< last path segment
+  std::filesystem::path file;
+  float length = 0;  ///< seconds
+  mutable std::shared_ptr<void> backendData;
+  const std::string& Path() const { return path; }
+  static std::shared_ptr<AudioClip> LoadByPath(const std::string& path);
+};
+
+/// A template: a prototype object tree that clones are made from.
+class Prefab {
+ public:
+  std::string path;
+  std::unique_ptr<GameObject> root;
+  Prefab();
+  ~Prefab();
+  const std::string& Path() const { return path; }
+  static std::shared_ptr<Prefab> LoadByPath(const std::string& path);
+};
+
+class Resources {
+ public:
+  /// Folder the resource paths are relative to.
+  static void SetRoot(std::filesystem::path root);
+  static const std::filesystem::path& Root();
+
+  /// PATH.json or PATH.txt as text; nullopt when neither exists.
+  static std::optional<std::string> LoadText(const std::string& path);
+  static std::shared_ptr<Prefab> LoadPrefab(const std::string& path);
+  static std::shared_ptr<Sprite> LoadSprite(const std::string& path);
+  static std::shared_ptr<AudioClip> LoadClip(const std::string& path);
+  /// The file of a resource of some other kind (mesh, animation): PATH + ext.
+  static std::optional<std::filesystem::path> FindFile(const std::string& path, const char* ext);
+
+  /// Drops cached resources that nothing else holds; returns how many.
+  static std::size_t UnloadUnused();
+  static std::size_t CachedCount();
+  static void Reset();
+
+  /// Whether a resource path is safe to turn into a file name (no "..", no
+  /// absolute paths, no backslashes).
+  static bool IsSafePath(const std::string& path);
+};
+
+}  // namespace eng

@@ -1,0 +1,276 @@
+#include "platform/store/prefs.hpp"
+
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <system_error>
+#include <variant>
+
+#include "platform/core/log.hpp"
+#include "platform/store/data_folder.hpp"
+#include "platform/store/files.hpp"
+
+namespace eng {
+namespace {
+
+using Entry = std::variant<int, std::string>;
+using Table = std::map<std::string, Entry, std::less<>>;
+
+constexpr int kMaxDepth = 64;
+constexpr double kWriteInterval = 1.0;  // seconds between timed writes
+constexpr double kMaxRetryInterval = 60.0;
+
+struct PrefsState {
+  Table table;
+  bool loaded = false;
+  bool dirty = false;
+  bool everWritten = false;
+  double lastWrite = 0.0;
+  double retryInterval = kWriteInterval;
+};
+
+PrefsState& S() {
+  static PrefsState s;
+  return s;
+}
+
+// Reads the file's top-level members straight into the table; anything
+// that is not an int32 or a text is counted and named for one log line.
+struct Loader {
+  Table& table;
+  int depth = 0;
+  std::string member;
+  std::vector<std::string> dropped;
+  std::string error;
+
+  bool Drop() {
+    if (depth == 1) dropped.push_back(member);
+    return true;
+  }
+  bool NotObject() {
+    error = "the top level is not an object";
+    return false;
+  }
+  bool Open() {
+    if (depth == 0) {
+      depth = 1;
+      return true;
+    }
+    Drop();
+    if (++depth > kMaxDepth) {
+      error = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+      return false;
+    }
+    return true;
+  }
+
+  bool null() { return depth == 0 ? NotObject() : Drop(); }
+  bool boolean(bool) { return depth == 0 ? NotObject() : Drop(); }
+  bool number_integer(std::int64_t v) {
+    if (depth == 0) return NotObject();
+    if (depth != 1) return true;
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return Drop();
+    table.insert_or_assign(member, Entry(static_cast<int>(v)));
+    return true;
+  }
+  bool number_unsigned(std::uint64_t v) {
+    if (depth == 0) return NotObject();
+    if (depth != 1) return true;
+    if (v > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return Drop();
+    table.insert_or_assign(member, Entry(static_cast<int>(v)));
+    return true;
+  }
+  bool number_float(double, const std::string&) { return depth == 0 ? NotObject() : Drop(); }
+  bool string(std::string& v) {
+    if (depth == 0) return NotObject();
+    if (depth == 1) table.insert_or_assign(member, Entry(std::move(v)));
+    return true;
+  }
+  bool binary(nlohmann::json::binary_t&) { return false; }
+  bool start_object(std::size_t) { return Open(); }
+  bool start_array(std::size_t) { return depth == 0 ? NotObject() : Open(); }
+  bool end_object() {
+    --depth;
+    return true;
+  }
+  bool end_array() {
+    --depth;
+    return true;
+  }
+  bool key(std::string& k) {
+    if (depth == 1) member = std::move(k);
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& ex) {
+    error = ex.what();
+    return false;
+  }
+};
+
+void PutAside(const std::filesystem::path& path, const std::string& why) {
+  std::filesystem::path bad = path;
+  bad += ".bad";
+  std::error_code ec;
+  std::filesystem::rename(path, bad, ec);
+  if (ec)
+    Log::Error("Stored preferences " + path.string() + " are damaged (" + why +
+               "); starting empty. Could not keep the file aside: " + ec.message());
+  else
+    Log::Error("Stored preferences " + path.string() + " are damaged (" + why +
+               "); starting empty, the file is kept as " + bad.string());
+}
+
+void LoadFromDisk(PrefsState& s) {
+  s.table.clear();
+  s.dirty = false;
+  s.loaded = true;
+  const std::filesystem::path path = Prefs::FilePath();
+  std::vector<std::uint8_t> bytes;
+  std::string why;
+  switch (Files::Read(path, bytes, Prefs::kMaxFileBytes, &why)) {
+    case ReadStatus::Missing: return;
+    case ReadStatus::TooLarge: PutAside(path, why); return;
+    case ReadStatus::Failed:
+      Log::Error("Cannot read stored preferences " + path.string() + ": " + why + "; starting empty");
+      return;
+    case ReadStatus::Ok: break;
+  }
+
+  Table table;
+  Loader sax{table};
+  bool ok = false;
+  try {
+    ok = nlohmann::json::sax_parse(bytes.begin(), bytes.end(), &sax);
+  } catch (const std::exception& ex) {
+    sax.error = ex.what();
+  }
+  if (!ok) {
+    PutAside(path, sax.error.empty() ? std::string("unreadable") : sax.error);
+    return;
+  }
+  s.table = std::move(table);
+  if (!sax.dropped.empty()) {
+    std::string names;
+    for (std::size_t i = 0; i < sax.dropped.size() && i < 10; ++i) names += (i ? ", " : "") + sax.dropped[i];
+    if (sax.dropped.size() > 10) names += ", ...";
+    Log::Error("Stored preferences " + path.string() + ": dropped " + std::to_string(sax.dropped.size()) +
+               " entries that are neither integers nor texts: " + names);
+  }
+}
+
+PrefsState& Loaded() {
+  auto& s = S();
+  if (!s.loaded) LoadFromDisk(s);
+  return s;
+}
+
+}  // namespace
+
+std::filesystem::path Prefs::FilePath() { return DataFolder::Path() / "prefs.json"; }
+
+int Prefs::GetInt(std::string_view key, int def) {
+  auto& t = Loaded().table;
+  auto it = t.find(key);
+  if (it == t.end()) return def;
+  const int* v = std::get_if<int>(&it->second);
+  return v ? *v : def;
+}
+
+void Prefs::SetInt(std::string_view key, int value) {
+  auto& s = Loaded();
+  auto it = s.table.find(key);
+  if (it == s.table.end()) {
+    s.table.emplace(std::string(key), Entry(value));
+  } else {
+    if (const int* v = std::get_if<int>(&it->second); v && *v == value) return;
+    it->second = value;
+  }
+  s.dirty = true;
+}
+
+std::string Prefs::GetString(std::string_view key, std::string_view def) {
+  auto& t = Loaded().table;
+  auto it = t.find(key);
+  if (it != t.end())
+    if (const std::string* v = std::get_if<std::string>(&it->second)) return *v;
+  return std::string(def);
+}
+
+void Prefs::SetString(std::string_view key, std::string_view value) {
+  auto& s = Loaded();
+  auto it = s.table.find(key);
+  if (it == s.table.end()) {
+    s.table.emplace(std::string(key), Entry(std::string(value)));
+  } else {
+    if (const std::string* v = std::get_if<std::string>(&it->second); v && *v == value) return;
+    it->second = std::string(value);
+  }
+  s.dirty = true;
+}
+
+bool Prefs::HasKey(std::string_view key) {
+  auto& t = Loaded().table;
+  return t.find(key) != t.end();
+}
+
+void Prefs::DeleteKey(std::string_view key) {
+  auto& s = Loaded();
+  auto it = s.table.find(key);
+  if (it == s.table.end()) return;
+  s.table.erase(it);
+  s.dirty = true;
+}
+
+void Prefs::DeleteAll() {
+  auto& s = Loaded();
+  if (s.table.empty()) return;
+  s.table.clear();
+  s.dirty = true;
+}
+
+std::vector<std::string> Prefs::Keys() {
+  std::vector<std::string> keys;
+  for (const auto& [k, v] : Loaded().table) keys.push_back(k);
+  return keys;
+}
+
+bool Prefs::Save() {
+  auto& s = Loaded();
+  if (!s.dirty) return true;
+  nlohmann::json doc = nlohmann::json::object();
+  for (const auto& [k, v] : s.table) {
+    if (const int* i = std::get_if<int>(&v)) doc[k] = *i;
+    else doc[k] = std::get<std::string>(v);
+  }
+  // Texts that are not valid UTF-8 are written with replacement characters
+  // rather than making the whole file unreadable.
+  const std::string text = doc.dump(1, '\t', false, nlohmann::json::error_handler_t::replace) + "\n";
+  if (!Files::WriteTextAtomic(FilePath(), text)) return false;
+  s.dirty = false;
+  return true;
+}
+
+void Prefs::Tick(double nowSeconds) {
+  auto& s = Loaded();
+  if (!s.dirty) return;
+  if (s.everWritten && nowSeconds - s.lastWrite < s.retryInterval) return;
+  s.everWritten = true;
+  s.lastWrite = nowSeconds;
+  // A failing disk is retried less and less often, so it does not fill the log.
+  s.retryInterval = Save() ? kWriteInterval : std::min(s.retryInterval * 2, kMaxRetryInterval);
+}
+
+void Prefs::Flush() { Save(); }
+
+void Prefs::Reload() {
+  auto& s = S();
+  s.loaded = false;
+  LoadFromDisk(s);
+}
+
+void Prefs::Reset() { S() = PrefsState{}; }
+
+bool Prefs::IsDirty() { return S().dirty; }
+
+}  // namespace eng
