@@ -1,1 +1,191 @@
-int main() { return 0; }
+// Command line and backend choice. The window where a display exists,
+// otherwise (or with --headless) a fixed-step run without one.
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/screens.hpp"
+#include "boot/boot.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/time.hpp"
+#include "platform/core/world.hpp"
+#include "platform/headless/headless_backend.hpp"
+#ifdef KELVO_HAVE_DESKTOP
+#include "platform/desktop/desktop_backend.hpp"
+#endif
+
+namespace {
+
+struct Args {
+  kelvo::BootOptions boot;
+  bool headless = false;
+  bool autoplay = false;
+  int fps = 60;
+  long long frames = -1;
+  std::string screenshot;
+  std::string script;
+};
+
+void Usage() {
+  std::puts(
+      "kelvo [options]\n"
+      "  --headless            run without a window (fixed time step)\n"
+      "  --autoplay            a bot plays a survival level through the player's inputs\n"
+      "  --scene NAME          first scene (default: loading)\n"
+      "  --seed N              random seed\n"
+      "  --fps N               headless frames per simulated second (default 60)\n"
+      "  --frames N            stop after N frames\n"
+      "  --data-dir DIR        persistent data folder\n"
+      "  --resources DIR       game resources folder\n"
+      "  --offline             no network\n"
+      "  --bridge KIND         publisher services: desktop (default), none, fake\n"
+      "  --script FILE         headless input script\n"
+      "  --remote-settings F   JSON object of remote settings texts\n"
+      "  --screenshot FILE     window: write a PNG of the last frame (with --frames)");
+}
+
+template <class T>
+bool ToNumber(std::string_view s, T& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc{} && r.ptr == s.data() + s.size();
+}
+
+bool ParseArgs(int argc, char** argv, Args& a) {
+  std::vector<std::string_view> v(argv + 1, argv + argc);
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    std::string_view k = v[i];
+    auto value = [&](std::string_view& out) {
+      if (i + 1 >= v.size()) {
+        std::cerr << "kelvo: " << k << " needs a value\n";
+        return false;
+      }
+      out = v[++i];
+      return true;
+    };
+    std::string_view val;
+    if (k == "--headless") a.headless = true;
+    else if (k == "--autoplay") a.autoplay = true;
+    else if (k == "--offline") a.boot.offline = true;
+    else if (k == "--help" || k == "-h") {
+      Usage();
+      std::exit(0);
+    } else if (k == "--scene") {
+      if (!value(val)) return false;
+      a.boot.scene = val;
+    } else if (k == "--seed") {
+      std::uint32_t s = 0;
+      if (!value(val) || !ToNumber(val, s)) return std::cerr << "kelvo: --seed needs a number\n", false;
+      a.boot.seed = s;
+    } else if (k == "--fps") {
+      if (!value(val) || !ToNumber(val, a.fps) || a.fps < 1 || a.fps > 1000)
+        return std::cerr << "kelvo: --fps needs a number from 1 to 1000\n", false;
+    } else if (k == "--frames") {
+      if (!value(val) || !ToNumber(val, a.frames) || a.frames < 0)
+        return std::cerr << "kelvo: --frames needs a number\n", false;
+    } else if (k == "--data-dir") {
+      if (!value(val)) return false;
+      a.boot.dataDir = val;
+    } else if (k == "--resources") {
+      if (!value(val)) return false;
+      a.boot.resourceDir = val;
+    } else if (k == "--bridge") {
+      if (!value(val)) return false;
+      if (val != "none" && val != "desktop" && val != "fake")
+        return std::cerr << "kelvo: --bridge is none, desktop or fake\n", false;
+      a.boot.bridge = val;
+    } else if (k == "--script") {
+      if (!value(val)) return false;
+      a.script = val;
+    } else if (k == "--remote-settings") {
+      if (!value(val)) return false;
+      a.boot.remoteSettingsFile = val;
+    } else if (k == "--screenshot") {
+      if (!value(val)) return false;
+      a.screenshot = val;
+    } else {
+      std::cerr << "kelvo: unknown option " << k << "\n";
+      Usage();
+      return false;
+    }
+  }
+  return true;
+}
+
+// Resources beside the binary win over the source tree's copy.
+std::string DefaultResources(const char* argv0) {
+  std::error_code ec;
+  auto exe = std::filesystem::canonical("/proc/self/exe", ec);
+  if (!ec) {
+    auto beside = exe.parent_path() / "resources";
+    if (std::filesystem::is_directory(beside, ec)) return beside.string();
+  }
+  (void)argv0;
+  return KELVO_RESOURCE_DIR;
+}
+
+std::string CurrentScreenName() {
+  auto* m = kelvo::ScreenManager::CurManager();
+  auto* s = m ? m->CurScreen() : nullptr;
+  return s ? s->Name() : std::string("-");
+}
+
+int RunHeadless(const Args& a) {
+  using eng::headless::HeadlessBackend;
+  HeadlessBackend::Install(1.0 / a.fps);
+  if (!a.script.empty()) {
+    std::string err;
+    if (!HeadlessBackend::Script().LoadFile(a.script, &err)) {
+      std::cerr << "kelvo: " << err << "\n";
+      return 2;
+    }
+  }
+  // Without a limit the scene flow gets ten simulated seconds to settle.
+  long long frames = a.frames >= 0 ? a.frames : 10LL * a.fps;
+  auto stats = HeadlessBackend::Run(frames);
+  std::printf("kelvo headless: %lld frames, %.2f s simulated in %.2f s, scene \"%s\", screen \"%s\"\n",
+              stats.frames, stats.simulatedSeconds, stats.wallSeconds, eng::World::ActiveSceneName().c_str(),
+              CurrentScreenName().c_str());
+  if (a.autoplay) std::printf("autoplay: the survival run is not built yet; the scene flow ran instead\n");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Args a;
+  if (!ParseArgs(argc, argv, a)) return 2;
+  if (a.boot.resourceDir.empty()) a.boot.resourceDir = DefaultResources(argv[0]);
+  std::string err;
+  if (!kelvo::Boot(a.boot, &err)) {
+    std::cerr << "kelvo: " << err << "\n";
+    return 1;
+  }
+  int rc = 0;
+  bool ran = false;
+#ifdef KELVO_HAVE_DESKTOP
+  if (!a.headless) {
+    eng::desktop::DesktopConfig cfg;
+    cfg.frames = a.frames >= 0 ? static_cast<int>(a.frames) : -1;
+    cfg.screenshot = a.screenshot;
+    eng::desktop::DesktopBackend desktop;
+    if (desktop.Init(cfg, &err)) {
+      desktop.Run();
+      desktop.Shutdown();
+      ran = true;
+    } else {
+      std::cerr << "kelvo: no window (" << err << "); running headless instead\n";
+      a.autoplay = true;
+    }
+  }
+#else
+  if (!a.headless) std::cerr << "kelvo: built without the window backend; running headless\n";
+#endif
+  if (!ran) rc = RunHeadless(a);
+  kelvo::Shutdown();
+  return rc;
+}

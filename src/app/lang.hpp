@@ -24,23 +24,38 @@ class Lang {
  public:
   Lang();
   ~Lang();
+  Lang(const Lang&) = delete;
+  Lang& operator=(const Lang&) = delete;
+  /// The table created last.
   static Lang* Instance;
+  /// Creates a table kept alive by the class itself (replacing the previous
+  /// one made this way); it becomes Instance.
+  static Lang* Create();
 
-  /// Fills the tables from the "lang" resource.
+  /// Fills the tables from the "lang" resource; a missing resource leaves no
+  /// table in use (every text is empty), with a logged error.
   void Load();
-  /// Fills the tables from already parsed rows (a JSON array text).
+  /// Fills the tables from the rows of a JSON array text. A duplicate key
+  /// keeps its first row (logged); a text that is no array gives an empty
+  /// table in use (logged), so texts show their keys.
   void LoadFromText(const std::string& text);
+  /// Records the chosen language; the texts shown stay the Chinese ones.
   void SetLang(SystemLanguage lang);
   SystemLanguage CurLang() const { return curLang_; }
   /// The text of `key` in the table in use; the key itself when missing; "" with no table.
   std::string GetText(std::string_view key) const;
 
+  /// "" with no table or an empty key; otherwise GetText(key).
   static std::string Get(std::string_view key);
+  /// The text of `key` with `value` put into its {0} placeholder; "" with no table.
   static std::string Get(std::string_view key, int value);
   static std::string Get(std::string_view key, std::string_view value);
+  /// The keys of the table in use, in key order.
   static std::vector<std::string> GetKeys();
   /// Puts `value` into the {0} placeholder ("{{" and "}}" stand for braces).
+  /// Other items ("{1}", a lone brace) stay as written.
   static std::string Format(std::string_view text, std::string_view value);
+  /// Destroys the table made by Create and forgets Instance.
   static void ResetForTests();
 
  private:
@@ -59,11 +74,15 @@ class Localized : public eng::ComponentT<Localized, ExtMonoBeh> {
   static auto Fields() { return std::tuple{eng::Field("key", &Localized::Key)}; }
   void Awake() override;
   void Update() override;
+  /// Sets the object's text (when it has one) to Lang::Get(Key) now.
   void Refresh();
 
  private:
+  static SystemLanguage CurrentLang();
   SystemLanguage curLang_ = SystemLanguage::Unknown;
-  bool filled_ = false;
 };
+
+/// Registers Localized.
+void RegisterLangComponents();
 
 }  // namespace kelvo

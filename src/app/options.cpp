@@ -1,0 +1,41 @@
+#include "app/options.hpp"
+
+#include "app/helper.hpp"
+#include "app/lang.hpp"
+
+namespace kelvo {
+
+Options* Options::Instance = nullptr;
+
+Options::Options() { Instance = this; }
+
+Options::~Options() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void Options::Load(const eng::JSONNode& data) {
+  SoundsOn = data.GetBool("sound", true);
+  MusicOn = data.GetBool("music", true);
+  NotifsOn = data.GetBool("notifs", true);
+
+  SystemLanguage lang = SystemLanguage::Unknown;
+  if (data.Has("lang")) {
+    const std::string name = data.GetString("lang");
+    lang = LanguageFromName(name);
+    if (lang == SystemLanguage::Unknown) Helper::LogWarning("Options: unknown language \"" + name + "\", using the device's");
+  }
+  if (lang == SystemLanguage::Unknown) lang = DeviceLanguage();
+  if (Lang::Instance) Lang::Instance->SetLang(lang);
+}
+
+void Options::Save(eng::JSONNode& data) {
+  data.Set("sound", SoundsOn);
+  data.Set("music", MusicOn);
+  data.Set("notifs", NotifsOn);
+  const SystemLanguage lang = Lang::Instance ? Lang::Instance->CurLang() : DeviceLanguage();
+  data.Set("lang", LanguageName(lang));
+}
+
+void Options::ResetForTests() { Instance = nullptr; }
+
+}  // namespace kelvo

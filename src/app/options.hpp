@@ -1,0 +1,35 @@
+#pragma once
+// The player's options: sounds, music, notifications and the chosen language.
+// Stored under "options" in the save file.
+#include <string>
+
+#include "app/saver.hpp"
+
+namespace kelvo {
+
+class Options : public IWantSave {
+ public:
+  /// The options record created last.
+  static Options* Instance;
+
+  Options();
+  ~Options() override;
+  Options(const Options&) = delete;
+  Options& operator=(const Options&) = delete;
+
+  bool SoundsOn = true;  // interface and game sounds
+  bool MusicOn = true;   // menu and run music
+  bool NotifsOn = true;  // the notifications switch of the options screen
+
+  std::string WanterName() const override { return "options"; }
+  /// Replaces every option from `data`; absent keys take their defaults and
+  /// the stored language (or the device's) goes to Lang::SetLang.
+  void Load(const eng::JSONNode& data) override;
+  /// Writes the three switches as "True"/"False" and the current language's name.
+  void Save(eng::JSONNode& data) override;
+
+  /// Forgets Instance (the record itself belongs to its owner).
+  static void ResetForTests();
+};
+
+}  // namespace kelvo

@@ -9,6 +9,7 @@ set(KELVO_ENGINE_SOURCES
   ${_p}/core/routine.cpp
   ${_p}/core/time_random.cpp
   ${_p}/core/input.cpp
+  ${_p}/core/remote_settings.cpp
 )
 list(APPEND KELVO_ENGINE_SOURCES
   ${_p}/res/resources.cpp
@@ -23,3 +24,4 @@ list(APPEND KELVO_ENGINE_SOURCES
   ${_p}/ui/animation.cpp
   ${_p}/res/engine_components.cpp
 )
+list(APPEND KELVO_ENGINE_SOURCES ${_p}/physics/triggers.cpp)

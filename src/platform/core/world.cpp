@@ -4,6 +4,8 @@
 
 #include "platform/core/input.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/remote_settings.hpp"
+#include "platform/store/prefs.hpp"
 #include "platform/core/time.hpp"
 
 namespace eng {
@@ -384,10 +386,15 @@ void World::Step(double unscaledDelta) {
   Time::Advance(unscaledDelta);
   Input::BeginFrame();
   if (w.hooks.pollEvents) w.hooks.pollEvents();
-  if (Input::PausedThisFrame()) WorldImpl::NotifyPause(true);
+  if (Input::PausedThisFrame()) {
+    // A paused phone app may be killed without another frame: store now.
+    Prefs::Flush();
+    WorldImpl::NotifyPause(true);
+  }
   if (Input::ResumedThisFrame()) WorldImpl::NotifyPause(false);
   // 2. Platform messages queued since the last frame, on the main thread.
   WorldImpl::DeliverMessages();
+  RemoteSettings::Deliver();
   // 3. Start for components enabled since the last frame, before any Update.
   WorldImpl::RunStarts();
   // 4. Pointer events to the canvas (clicks run their listeners here).
@@ -439,6 +446,7 @@ void World::Reset() {
   w.releaser = std::move(releaser);
   Time::Reset();
   Input::Reset();
+  RemoteSettings::Reset();
 }
 
 }  // namespace eng

@@ -1,0 +1,90 @@
+#include "boot/boot.hpp"
+
+#include <filesystem>
+
+#include "app/app_components.hpp"
+#include "platform/core/audio.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/random.hpp"
+#include "platform/core/remote_settings.hpp"
+#include "platform/core/world.hpp"
+#include "platform/net/web_request.hpp"
+#include "platform/res/prefab.hpp"
+#include "platform/res/registry.hpp"
+#include "platform/res/resources.hpp"
+#include "platform/store/data_folder.hpp"
+#include "platform/store/prefs.hpp"
+#include "platform/ui/ui.hpp"
+
+namespace kelvo {
+namespace {
+
+// Every layer registers its own component types so template files can name them.
+void RegisterGameComponents() {
+  RegisterAppComponents();
+}
+
+// One reset per layer, top first: upper layers may still point into lower ones.
+void ResetGameState() {
+  ResetAppState();
+}
+
+// Services the lower layers reach through hooks (data loading, the login, ads).
+void InstallGameServices(const std::string& bridge) {
+  (void)bridge;
+}
+
+}  // namespace
+
+bool Boot(const BootOptions& o, std::string* error) {
+  namespace fs = std::filesystem;
+  if (!o.resourceDir.empty()) {
+    std::error_code ec;
+    if (!fs::is_directory(o.resourceDir, ec)) {
+      if (error) *error = "resources folder not found: " + o.resourceDir;
+      return false;
+    }
+    eng::Resources::SetRoot(o.resourceDir);
+  }
+  if (!o.dataDir.empty()) eng::DataFolder::SetPath(o.dataDir);
+  if (o.seed) eng::Random::Seed(*o.seed);
+  eng::Net::SetOffline(o.offline);
+
+  eng::RegisterEngineComponents();
+  RegisterGameComponents();
+  eng::Prefabs::Install();
+  InstallGameServices(o.bridge);
+
+  auto& hooks = eng::World::Hooks();
+  hooks.uiEvents = [] { eng::EventSystem::Process(); };
+  hooks.pollNetwork = [] { eng::Net::Poll(); };
+  hooks.preferencesTick = [](double now) { eng::Prefs::Tick(now); };
+
+  // Off a phone there is no settings service: publish the local file (or
+  // nothing) once so the game's listeners fill in their defaults.
+  eng::RemoteSettings::PublishFromFile(o.remoteSettingsFile);
+
+  eng::Log::Info("boot: first scene \"" + o.scene + "\"");
+  eng::World::LoadScene(o.scene);
+  return true;
+}
+
+void ResetAll() {
+  eng::World::Reset();
+  eng::World::Hooks() = eng::FrameHooks{};
+  ResetGameState();
+  eng::Net::Reset();
+  eng::Prefs::Reset();
+  eng::Resources::Reset();
+  eng::EventSystem::Reset();
+  eng::AudioListener::Reset();
+  eng::RemoteSettings::Reset();
+  eng::Random::Seed(0);
+}
+
+void Shutdown() {
+  eng::Prefs::Flush();
+  eng::Net::Shutdown();
+}
+
+}  // namespace kelvo

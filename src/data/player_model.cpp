@@ -1,0 +1,532 @@
+#include "data/player_model.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/contexts.hpp"
+#include "app/helper.hpp"
+#include "data/data_storage.hpp"
+#include "data/levels.hpp"
+#include "platform/core/random.hpp"
+
+namespace kelvo {
+namespace {
+
+// Survival tasks are drawn among NoBreak .. UseNitro.
+constexpr int kFirstTaskType = static_cast<int>(TaskType::NoBreak);
+constexpr int kLastTaskType = static_cast<int>(TaskType::UseNitro);
+constexpr int kTaskTypeCount = kLastTaskType - kFirstTaskType + 1;
+// Draws tried before a task type (survival) or an acceptable task (arcade) is given up on.
+constexpr int kTaskDraws = 11;
+// Every flyer offers at least this many upgrades, so a saved flyer always has this many levels.
+constexpr std::size_t kMinUps = 5;
+
+bool IsKnownFlyerId(std::string_view id) {
+  for (const auto& f : DataStorage::Flyers)
+    if (f == id) return true;
+  return false;
+}
+
+FlyerModel* CatalogueFlyer(const std::string& id) {
+  auto it = DataStorage::Bugs.find(id);
+  return it == DataStorage::Bugs.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+std::function<std::string()> PlayerModel::CurrentScoreName;
+std::function<void(const std::string&, const std::string&, const LevelScores&)> PlayerModel::ScoreUploader;
+
+// ---------------------------------------------------------------- records
+
+LevelScores LevelScores::FromJson(const eng::JSONNode& n) {
+  LevelScores s;
+  s.Name = n.GetString("name");
+  s.Achiev = n.GetFloat("achiev");
+  s.Scores = n.GetInt("scores");
+  s.IsComplete = n.GetBool("complete");
+  s.Rewarded = {n.GetInt("r1") > 0, n.GetInt("r2") > 0, n.GetInt("r3") > 0};
+  s.Loose = n.GetInt("loose");
+  s.Coins = n.GetInt("coins");
+  s.Blocks = n.GetInt("blocks");
+  return s;
+}
+
+void LevelScores::ToJson(eng::JSONNode& n) const {
+  n.Set("name", Name);
+  n.Set("achiev", Achiev);
+  n.Set("scores", Scores);
+  n.Set("complete", IsComplete);
+  n.Set("r1", Rewarded[0] ? 1 : 0);
+  n.Set("r2", Rewarded[1] ? 1 : 0);
+  n.Set("r3", Rewarded[2] ? 1 : 0);
+  n.Set("loose", Loose);
+  n.Set("coins", Coins);
+  n.Set("blocks", Blocks);
+}
+
+ALevelScores ALevelScores::FromJson(const eng::JSONNode& n) {
+  ALevelScores s;
+  s.Name = n.GetString("name");
+  s.Scores = n.GetInt("scores");
+  s.Rewarded = n.GetBool("rewarded");
+  return s;
+}
+
+void ALevelScores::ToJson(eng::JSONNode& n) const {
+  n.Set("name", Name);
+  n.Set("scores", Scores);
+  n.Set("rewarded", Rewarded);
+}
+
+UserTask UserTask::FromJson(const eng::JSONNode& n) {
+  UserTask t;
+  t.Type = n.GetEnum("type", TaskType::None);
+  const int type = static_cast<int>(t.Type);
+  if (type < static_cast<int>(TaskType::None) || type > kLastTaskType) {
+    // "Last" is a count, not a task: an edited save must not hand it to the screens.
+    Helper::LogError("Player save: task type " + n.GetString("type") + " is not a task, the slot is emptied");
+    t.Type = TaskType::None;
+  }
+  t.Value = n.GetInt("val");
+  t.Progress = n.GetInt("progress");
+  t.Timer = n.GetLong("timer");
+  t.Reward = n.GetInt("reward");
+  return t;
+}
+
+void UserTask::ToJson(eng::JSONNode& n) const {
+  n.Set("type", Type);
+  n.Set("val", Value);
+  n.Set("progress", Progress);
+  n.Set("timer", Timer);
+  n.Set("reward", Reward);
+}
+
+UserArcadeTask UserArcadeTask::FromJson(const eng::JSONNode& n) {
+  UserArcadeTask t;
+  t.Task.Type = n.GetEnum("type", ArcadeTaskType::None);
+  t.Task.Level = n.GetString("level");
+  t.Task.Reward = n.GetInt("reward");
+  t.Task.Value = n.GetInt("value");
+  t.Timer = n.GetLong("timer");
+  t.IsComplete = n.GetBool("is");
+  return t;
+}
+
+void UserArcadeTask::ToJson(eng::JSONNode& n) const {
+  n.Set("type", Task.Type);
+  if (!IsEmpty()) {
+    n.Set("level", Task.Level);
+    n.Set("reward", Task.Reward);
+    n.Set("value", Task.Value);
+  }
+  n.Set("timer", Timer);
+  n.Set("is", IsComplete);
+}
+
+UserFlyer UserFlyer::FromJson(const eng::JSONNode& n) {
+  UserFlyer f;
+  f.Id = n.GetString("id");
+  f.Ups = n.GetIntArray("ups", 0, kMinUps);
+  return f;
+}
+
+void UserFlyer::ToJson(eng::JSONNode& n) const {
+  n.Set("id", Id);
+  eng::JSONNode ups = eng::JSONNode::MakeArray();
+  for (int u : Ups) ups.Add(u);
+  n.Set("ups", std::move(ups));
+}
+
+void UserFlyer::UpdateParams() {
+  FlyerModel* model = CatalogueFlyer(Id);
+  if (model != Params) applied_.clear();  // a different (or reloaded) model carries none of our levels yet
+  Params = model;
+  if (!Params) {
+    Helper::LogError("Owned flyer " + Id + " is not in the flyer catalogue; its upgrades are not applied");
+    return;
+  }
+  const std::size_t n = std::min(Ups.size(), Params->ups.size());
+  applied_.resize(std::max(applied_.size(), n), 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const UpFlyerParam& up = Params->ups[i];
+    const int top = std::max(up.count, 0);
+    if (Ups[i] < 0 || Ups[i] > top) {
+      // An edited save must not push a parameter past what the shop can sell.
+      Helper::LogError("Owned flyer " + Id + ": upgrade " + std::to_string(i) + " level " + std::to_string(Ups[i]) +
+                       " is outside 0.." + std::to_string(top) + ", clamped");
+      Ups[i] = std::clamp(Ups[i], 0, top);
+    }
+    const int delta = Ups[i] - applied_[i];
+    if (delta != 0) Params->SetParamVal(up.param, Params->GetParamVal(up.param) + up.step * static_cast<float>(delta));
+    applied_[i] = Ups[i];
+  }
+}
+
+// ---------------------------------------------------------------- save record
+
+void PlayerModel::Load(const eng::JSONNode& data) {
+  const int ver = data.GetInt("ver", 0);
+  if (ver < kVersion) {
+    // An old record (or none) starts the player afresh.
+    Coins = kStartCoins;
+    AskControll = true;
+    ShowTapJoy = true;
+    IsLeft = false;
+    Scores.clear();
+    AScores.clear();
+    Tasks.clear();
+    ArcadeTasks.clear();
+    Bugs.clear();
+  } else {
+    ver_ = ver;
+    Vid = data.GetString("vid", "");
+    Name = data.GetString("name", "");
+    Coins = data.GetInt("coins", kStartCoins);
+    Jems = data.GetInt("jems", 0);
+    TaskCounter = data.GetInt("task_counter", 0);
+    Flyer = data.GetInt("flyer", 0);
+    if (Flyer < 0 || Flyer >= static_cast<int>(std::size(DataStorage::Flyers))) {
+      Helper::LogError("Player save: flyer index " + std::to_string(Flyer) + " is out of range, the first flyer is taken");
+      Flyer = 0;
+    }
+    IsLeft = data.GetBool("is_left", false);
+    AskControll = data.GetBool("ask_controll", true);
+    ShowTapJoy = data.GetBool("show_tapjoy", true);
+    OffAdv = data.GetBool("offadv", false);
+    Scores = data.GetList<LevelScores>("scores", LevelScores::FromJson);
+    AScores = data.GetList<ALevelScores>("ascores", ALevelScores::FromJson);
+    Tasks = data.GetList<UserTask>("tasks", UserTask::FromJson);
+    ArcadeTasks = data.GetList<UserArcadeTask>("atasks", UserArcadeTask::FromJson);
+
+    // Upgrades already added into the shared catalogue stay accounted for
+    // when the record is read again.
+    std::vector<UserFlyer> previous = std::move(Bugs);
+    Bugs.clear();
+    for (UserFlyer& f : data.GetList<UserFlyer>("bugs", UserFlyer::FromJson)) {
+      if (!IsKnownFlyerId(f.Id)) {
+        Helper::LogError("Player save: unknown flyer id \"" + f.Id + "\" skipped");
+        continue;
+      }
+      if (FindBug(f.Id)) {
+        // A second copy would add its upgrades into the shared model twice.
+        Helper::LogError("Player save: flyer \"" + f.Id + "\" is listed twice, the second entry is skipped");
+        continue;
+      }
+      for (UserFlyer& old : previous)
+        if (old.Id == f.Id) {
+          f.Params = old.Params;
+          f.applied_ = std::move(old.applied_);
+        }
+      Bugs.push_back(std::move(f));
+    }
+    for (int i = 0; i < 4; ++i) Achieve[i] = data.GetInt("achieve" + std::to_string(i + 1), 0);
+  }
+  if (Tasks.empty()) Tasks.assign(kTaskSlots, UserTask{});
+  if (ArcadeTasks.empty()) ArcadeTasks.assign(kTaskSlots, UserArcadeTask{});
+}
+
+void PlayerModel::Save(eng::JSONNode& data) {
+  data.Set("ver", ver_);
+  data.Set("vid", Vid);
+  data.Set("name", Name);
+  data.Set("coins", Coins);
+  data.Set("jems", Jems);
+  data.Set("task_counter", TaskCounter);
+  data.Set("flyer", Flyer);
+  data.Set("is_left", IsLeft);
+  data.Set("ask_controll", AskControll);
+  data.Set("show_tapjoy", ShowTapJoy);
+  data.Set("offadv", OffAdv);
+  auto list = [&data](const char* key, const auto& records) {
+    eng::JSONNode arr = eng::JSONNode::MakeArray();
+    for (const auto& r : records) {
+      eng::JSONNode obj = eng::JSONNode::MakeObject();
+      r.ToJson(obj);
+      arr.Add(std::move(obj));
+    }
+    data.Set(key, std::move(arr));
+  };
+  list("scores", Scores);
+  list("ascores", AScores);
+  list("tasks", Tasks);
+  list("atasks", ArcadeTasks);
+  list("bugs", Bugs);
+  for (int i = 0; i < 4; ++i) data.Set("achieve" + std::to_string(i + 1), Achieve[i]);
+}
+
+// ---------------------------------------------------------------- money
+
+void PlayerModel::AddCoins(int value) {
+  Coins += value;
+  Saver::DoSave();
+}
+
+void PlayerModel::SubCoins(int value) {
+  Coins = Coins < value ? 0 : Coins - value;
+  Saver::DoSave();
+}
+
+void PlayerModel::AddJems(int value) {
+  Jems += value;
+  Saver::DoSave();
+}
+
+void PlayerModel::SubJems(int value) {
+  Jems = Jems < value ? 0 : Jems - value;
+  Saver::DoSave();
+}
+
+void PlayerModel::GainReward(ResType type, int value, ResPlace /*place*/) {
+  if (value == 0) return;
+  if (type == ResType::Jem) Jems += value;
+  else if (type == ResType::Coin) Coins += value;
+}
+
+void PlayerModel::Pay(ResType type, int value, ResPlace /*place*/, std::string_view /*what*/) {
+  if (value == 0) return;
+  if (type == ResType::Jem) Jems -= value;
+  else if (type == ResType::Coin) Coins -= value;
+}
+
+// ---------------------------------------------------------------- results
+
+LevelScores* PlayerModel::FindScores(std::string_view levelName) {
+  for (LevelScores& s : Scores)
+    if (s.Name == levelName) return &s;
+  return nullptr;
+}
+
+LevelScores PlayerModel::GetScores(std::string_view levelName) const {
+  for (const LevelScores& s : Scores)
+    if (s.Name == levelName) return s;
+  return LevelScores{};
+}
+
+void PlayerModel::SaveScores(const std::string& levelName, int scores, float achiev, bool isComplete, int loose,
+                             int coins, int blocks) {
+  LevelScores* s = FindScores(levelName);
+  if (!s) {
+    LevelScores fresh;
+    fresh.Name = levelName;
+    fresh.Scores = scores;
+    fresh.Achiev = achiev;
+    fresh.IsComplete = isComplete;
+    fresh.Loose = loose;
+    fresh.Coins = coins;
+    fresh.Blocks = blocks;
+    Scores.push_back(std::move(fresh));
+    return;
+  }
+  s->Scores = std::max(s->Scores, scores);
+  s->Achiev = achiev;
+  s->IsComplete = s->IsComplete || isComplete;
+  s->Loose = loose;
+  s->Coins = coins;
+  s->Blocks = blocks;
+}
+
+ALevelScores* PlayerModel::FindAScores(std::string_view levelName) {
+  for (ALevelScores& s : AScores)
+    if (s.Name == levelName) return &s;
+  return nullptr;
+}
+
+ALevelScores PlayerModel::GetAScores(std::string_view levelName) const {
+  for (const ALevelScores& s : AScores)
+    if (s.Name == levelName) return s;
+  return ALevelScores{};
+}
+
+void PlayerModel::SaveAScores(const std::string& levelName, int scores) {
+  if (ALevelScores* s = FindAScores(levelName)) {
+    s->Scores = std::max(s->Scores, scores);
+    return;
+  }
+  ALevelScores fresh;
+  fresh.Name = levelName;
+  fresh.Scores = scores;
+  AScores.push_back(std::move(fresh));
+}
+
+void PlayerModel::UpdateALevelStarsVal() {
+  int stars = 0;
+  for (const ALevelModel& m : ALevelStorage::Levels) {
+    if (m.Star1 == 0) continue;  // a mission without stars (a special reward only)
+    const int best = GetAScores(m.Name).Scores;
+    stars += (best >= m.Star1) + (best >= m.Star2) + (best >= m.Star3);
+  }
+  ALevelStars = stars;
+}
+
+// ---------------------------------------------------------------- tasks
+
+bool PlayerModel::HoldsTaskType(TaskType type) const {
+  for (const UserTask& t : Tasks)
+    if (t.Type == type) return true;
+  return false;
+}
+
+bool PlayerModel::HoldsArcadeType(ArcadeTaskType type) const {
+  for (const UserArcadeTask& t : ArcadeTasks)
+    if (t.Task.Type == type) return true;
+  return false;
+}
+
+bool PlayerModel::RewardFits(int reward) const {
+  // Bigger rewards open up as the player completes arcade tasks.
+  if (reward >= 3) return TaskCounter >= 3;
+  if (reward == 2) return TaskCounter >= 1;
+  return true;
+}
+
+bool PlayerModel::FillSurviveSlot(UserTask& slot) {
+  slot.Timer = 0;
+  int type = eng::Random::Range(kFirstTaskType, kLastTaskType + 1);
+  // Walk the cycle of types from the drawn one to the first no slot holds.
+  for (int step = 0; step < kTaskDraws && HoldsTaskType(static_cast<TaskType>(type)); ++step)
+    type = type == kLastTaskType ? kFirstTaskType : type + 1;
+  const TaskType chosen = static_cast<TaskType>(type);
+  auto it = DataStorage::Params.Tasks.find(chosen);
+  if (it == DataStorage::Params.Tasks.end() || it->second.Values.empty()) {
+    Helper::LogError("Task parameters lack the task type " + std::string(eng::EnumToName(chosen)) +
+                     ", the slot stays empty");
+    return false;
+  }
+  const TaskParam& param = it->second;
+  const int k = eng::Random::Range(0, static_cast<int>(param.Values.size()));
+  slot.Type = chosen;
+  slot.Progress = 0;
+  slot.Value = param.Values[k];
+  slot.Reward = k < static_cast<int>(param.Rewards.size()) ? param.Rewards[k] : 0;
+  return true;
+}
+
+bool PlayerModel::FillArcadeSlot(UserArcadeTask& slot) {
+  const int count = TasksStorage::Count();
+  if (count <= 0) {
+    Helper::LogError("The arcade task catalogue is empty, the arcade task slot stays empty");
+    return false;
+  }
+  const ArcadeTaskModel* pick = nullptr;
+  for (int i = 0; i < kTaskDraws && !pick; ++i) {
+    const ArcadeTaskModel& t = TasksStorage::GetRandomTask();
+    if (!HoldsArcadeType(t.Type) && RewardFits(t.Reward)) pick = &t;
+  }
+  if (!pick) {
+    // No acceptable reward came up: take any task of a type no slot holds, or
+    // at worst the last one drawn.
+    const ArcadeTaskModel* last = &TasksStorage::GetRandomTask();
+    for (int i = 0; i < count && HoldsArcadeType(last->Type); ++i) last = &TasksStorage::GetRandomTask();
+    pick = last;
+  }
+  slot.Task = *pick;
+  slot.Timer = 0;
+  slot.IsComplete = false;
+  return true;
+}
+
+void PlayerModel::UpdateTasks() {
+  bool filled = false;
+  for (UserTask& slot : Tasks)
+    if (slot.IsEmpty()) filled = FillSurviveSlot(slot) || filled;
+  const std::int64_t now = static_cast<std::int64_t>(Helper::TimeStamp());
+  for (UserArcadeTask& slot : ArcadeTasks)
+    if (slot.IsEmpty() && slot.Timer <= now) filled = FillArcadeSlot(slot) || filled;
+  if (filled) Saver::DoSave();
+}
+
+// ---------------------------------------------------------------- flyers
+
+UserFlyer* PlayerModel::FindBug(std::string_view id) {
+  for (UserFlyer& f : Bugs)
+    if (f.Id == id) return &f;
+  return nullptr;
+}
+
+bool PlayerModel::AddBug(const std::string& id, bool pay) {
+  FlyerModel* model = CatalogueFlyer(id);
+  if (!model) {
+    Helper::LogError("Flyer \"" + id + "\" is not in the flyer catalogue and cannot be added");
+    return false;
+  }
+  if (FindBug(id)) return false;
+  if (pay) {
+    if (model->price_type == static_cast<int>(BUG_BUY_TYPE::Coins)) Coins -= model->price;
+    else if (model->price_type == static_cast<int>(BUG_BUY_TYPE::Jems)) Jems -= model->price;
+  }
+  UserFlyer f;
+  f.Id = id;
+  f.Ups.assign(model->ups.size(), 0);
+  Bugs.push_back(std::move(f));
+  Bugs.back().UpdateParams();
+  Saver::DoSave();
+  return true;
+}
+
+void PlayerModel::BuyBug(const std::string& id) { AddBug(id, true); }
+
+void PlayerModel::GetBug(const std::string& id) { AddBug(id, false); }
+
+int PlayerModel::BuyUpgrade(const std::string& id, int idx) {
+  UserFlyer* f = FindBug(id);
+  if (!f) return 0;
+  if (!f->Params) f->UpdateParams();
+  if (!f->Params || idx < 0 || idx >= static_cast<int>(f->Params->ups.size())) {
+    Helper::LogError("Flyer \"" + id + "\" has no upgrade " + std::to_string(idx));
+    return 0;
+  }
+  const auto i = static_cast<std::size_t>(idx);
+  if (f->Ups.size() <= i) f->Ups.resize(i + 1, 0);
+  if (f->applied_.size() < f->Ups.size()) f->applied_.resize(f->Ups.size(), 0);
+  const UpFlyerParam& up = f->Params->ups[i];
+  if (f->Ups[i] >= up.count) {
+    // The shop offers no level past the last; a parameter must not grow past its design.
+    Helper::LogWarning("Flyer \"" + id + "\": upgrade " + std::to_string(idx) + " is already at its last level");
+    return f->Ups[i];
+  }
+  f->Ups[i] += 1;
+  f->applied_[i] += 1;
+  f->Params->SetParamVal(up.param, f->Params->GetParamVal(up.param) + up.step);
+  return f->Ups[i];
+}
+
+void PlayerModel::UpdateParams() {
+  for (UserFlyer& f : Bugs) f.UpdateParams();
+}
+
+// ---------------------------------------------------------------- server
+
+void PlayerModel::SetName(const std::string& name) {
+  if (name == Name) return;
+  Name = name;
+  Saver::DoSave();
+  SyncScores();
+}
+
+void PlayerModel::SyncScores() {
+  if (Vid.empty()) return;
+  if (!ScoreUploader) {
+    Helper::LogWarning("Score upload is not available, the scores are not sent");
+    return;
+  }
+  ScoreUploader(Vid, Name, GetScoresForTop());
+}
+
+LevelScores PlayerModel::GetScoresForTop() const {
+  return GetScores(CurrentScoreName ? CurrentScoreName() : ScoreName(nullptr, DataLoader::IsArcade(), -1));
+}
+
+std::string PlayerModel::ScoreName(const std::string* levelName, bool isArcade, int set) {
+  if (levelName) return *levelName;
+  if (isArcade) return "arcade";
+  return "survivel" + std::to_string(set);
+}
+
+void PlayerModel::ResetForTests() {
+  CurrentScoreName = nullptr;
+  ScoreUploader = nullptr;
+}
+
+}  // namespace kelvo

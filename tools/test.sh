@@ -1,0 +1,17 @@
+#!/bin/sh
+# Builds everything and runs every test: once as a normal build, once with
+# AddressSanitizer and UndefinedBehaviorSanitizer. Any failure stops the script.
+set -e
+cd "$(dirname "$0")/.."
+./tools/setup.sh
+JOBS="${KELVO_JOBS:-$(nproc)}"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+for preset in release asan; do
+  echo "=== $preset: configure and build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$JOBS"
+  echo "=== $preset: tests"
+  ctest --preset "$preset" -j "$JOBS" --timeout 600
+done
+echo "=== all tests passed"
