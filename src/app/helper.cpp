@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/contexts.hpp"
 #include "app/lang.hpp"
 #include "app/timers.hpp"
 #include "platform/core/input.hpp"
@@ -66,7 +67,12 @@ void ResStorage::ResetForTests() {
 
 // --- Helper: logging ------------------------------------------------------------------
 
-void Helper::Log(std::string_view text) { eng::Log::Info(text); }
+void Helper::Log(std::string_view text) {
+  // The loading scene also switches the engine's ordinary log off; this keeps
+  // a publish build quiet even before that scene has woken.
+  if (LoadingContext::IsPublishBuild) return;
+  eng::Log::Info(text);
+}
 void Helper::LogWarning(std::string_view text) { eng::Log::Warning(text); }
 void Helper::LogError(std::string_view text) { eng::Log::Error(text); }
 

@@ -151,33 +151,46 @@ std::vector<std::string> Lang::GetKeys() {
   return keys;
 }
 
-std::string Lang::Format(std::string_view text, std::string_view value) {
+std::string Lang::Format(std::string_view text, std::string_view value) { return FormatArgs(text, {value}); }
+
+std::string Lang::GetFormat(std::string_view key, std::initializer_list<std::string_view> values) {
+  if (!Instance) return {};
+  return FormatArgs(Instance->GetText(key), values);
+}
+
+std::string Lang::FormatArgs(std::string_view text, std::initializer_list<std::string_view> values) {
   std::string out;
-  out.reserve(text.size() + value.size());
+  out.reserve(text.size() + 16);
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c == '{' && i + 1 < text.size() && text[i + 1] == '{') {
-      out += '{';
-      ++i;
-    } else if (c == '}' && i + 1 < text.size() && text[i + 1] == '}') {
-      out += '}';
-      ++i;
-    } else if (c == '{') {
-      const std::size_t close = text.find('}', i);
-      const std::string_view item = close == std::string_view::npos ? std::string_view{} : text.substr(i + 1, close - i - 1);
-      // "{0}", also with an alignment or format part ("{0,5}", "{0:D2}"):
-      // the value as it is. Any other item (an index beyond 0, a stray brace)
-      // stays in the text as written rather than throwing the text away.
-      const std::string_view index = item.substr(0, item.find_first_of(",:"));
-      if (close != std::string_view::npos && index == "0") {
-        out += value;
-        i = close;
-      } else {
-        out += c;
-      }
-    } else {
+    if ((c == '{' || c == '}') && i + 1 < text.size() && text[i + 1] == c) {
       out += c;
+      ++i;
+      continue;
     }
+    if (c == '{') {
+      const std::size_t close = text.find('}', i);
+      if (close != std::string_view::npos) {
+        const std::string_view item = text.substr(i + 1, close - i - 1);
+        // "{0}", also with an alignment or format part ("{0,5}", "{0:D2}"):
+        // the value as it is. Any other item (an index without a value, a
+        // stray brace) stays in the text as written rather than throwing the
+        // text away.
+        const std::string_view index = item.substr(0, item.find_first_of(",:"));
+        std::size_t n = 0;
+        bool digits = !index.empty() && index.size() < 4;
+        for (char d : index) {
+          digits = digits && d >= '0' && d <= '9';
+          n = n * 10 + static_cast<std::size_t>(d - '0');
+        }
+        if (digits && n < values.size()) {
+          out += values.begin()[n];
+          i = close;
+          continue;
+        }
+      }
+    }
+    out += c;
   }
   return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The language table: one keyed text per language column. Whatever language
 // is chosen, the texts shown come from the Chinese column.
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -55,6 +56,12 @@ class Lang {
   /// Puts `value` into the {0} placeholder ("{{" and "}}" stand for braces).
   /// Other items ("{1}", a lone brace) stay as written.
   static std::string Format(std::string_view text, std::string_view value);
+  /// Puts values[i] into each {i} placeholder; items beyond the values stay
+  /// as written.
+  static std::string FormatArgs(std::string_view text, std::initializer_list<std::string_view> values);
+  /// The text of `key` formatted with several values ("txt_win": set name and
+  /// level number); "" with no table.
+  static std::string GetFormat(std::string_view key, std::initializer_list<std::string_view> values);
   /// Destroys the table made by Create and forgets Instance.
   static void ResetForTests();
 

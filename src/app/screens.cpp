@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "app/helper.hpp"
+#include "app/lang.hpp"
 #include "app/timers.hpp"
+#include "app/widgets.hpp"
 #include "platform/core/log.hpp"
 #include "platform/res/prefab.hpp"
 #include "platform/res/registry.hpp"
@@ -16,9 +18,13 @@ namespace {
 
 eng::Ref<ScreenManager> g_curManager;
 
-float AnimShow(const eng::Ref<Animatroller>&) { return 0; }
-float AnimHide(const eng::Ref<Animatroller>&) { return 0; }
-void CollectAnims(eng::GameObject&, std::vector<eng::Ref<Animatroller>>&) {}
+// Starts the hide animations of `anims`; returns the longest of them.
+float HideAnims(const std::vector<eng::Ref<Animatroller>>& anims, float atLeast) {
+  float longest = atLeast;
+  for (const auto& a : anims)
+    if (Animatroller* p = a.Get()) longest = std::max(longest, p->OnHide());
+  return longest;
+}
 
 }  // namespace
 
@@ -234,7 +240,12 @@ void GuiScreen::Awake() {
   HideNodes();
 }
 
-void GuiScreen::CollectAnimatrollers() { CollectAnims(*GetGameObject(), _animatrollers); }
+void GuiScreen::CollectAnimatrollers() {
+  std::vector<Animatroller*> found;
+  GetGameObject()->GetComponentsInChildren(found, false);
+  for (Animatroller* a : found)
+    if (std::find(_animatrollers.begin(), _animatrollers.end(), a) == _animatrollers.end()) _animatrollers.emplace_back(a);
+}
 
 void GuiScreen::SetShowParams(std::string tag, int param) {
   ShowTag = std::move(tag);
@@ -271,13 +282,11 @@ void GuiScreen::SwitchScreen(std::string_view args) {
 
 void GuiScreen::DelayedSwitch(std::string args, float minDelay) {
   _waitSwitch = true;
-  float delay = minDelay;
-  for (const auto& a : _animatrollers) delay = std::max(delay, AnimHide(a));
+  float delay = HideAnims(_animatrollers, minDelay);
   for (const auto& n : _nodes) {
     eng::GameObject* o = n.Get();
     if (!o || !o->ActiveSelf()) continue;
-    if (GuiScreen* node = o->GetComponent<GuiScreen>())
-      for (const auto& a : node->_animatrollers) delay = std::max(delay, AnimHide(a));
+    if (GuiScreen* node = o->GetComponent<GuiScreen>()) delay = HideAnims(node->_animatrollers, delay);
   }
   eng::Ref<GuiScreen> self = this;
   // The wait names the screen's object, so it ends quietly if the screen goes first.
@@ -339,8 +348,10 @@ eng::GameObject* GuiScreen::GetNode(std::string_view name) const {
 }
 
 void GuiScreen::PlayOnShowAnims() {
+  // Elements shown since the creation step (nodes, pooled items) join the list.
   CollectAnimatrollers();
-  for (const auto& a : _animatrollers) AnimShow(a);
+  for (const auto& a : _animatrollers)
+    if (Animatroller* p = a.Get(); p && p->GetGameObject()->ActiveInHierarchy()) p->OnShow();
 }
 
 void GuiScreen::OnBtnClick(eng::GameObject* sender) {
@@ -374,6 +385,33 @@ void GuiScreen::OnBtnClick(const std::string& btn, ClickAction* action) {
   else ShowNode(action->Node);
 }
 
+// --- message popup ----------------------------------------------------------------
+
+namespace {
+
+// The message popup "message": shows the localised text of its tag with one
+// "ok" button that goes back.
+class MessageWnd : public eng::ComponentT<MessageWnd, GuiScreen> {
+ public:
+  static constexpr const char* kTypeName = "MessageWnd";
+
+  void OnShow() override {
+    GuiScreen::OnShow();
+    if (!ShowTag.empty())
+      if (auto* desc = GetChild<eng::Text>("txt_desc")) desc->SetText(Lang::Get(ShowTag));
+    SetShown("btn_ok", true);
+    SetShown("btn_yes", false);
+    SetShown("btn_no", false);
+  }
+
+ private:
+  void SetShown(std::string_view name, bool on) {
+    if (eng::GameObject* o = GetGameObject()->FindDeep(name)) o->SetActive(on);
+  }
+};
+
+}  // namespace
+
 // --- registration ----------------------------------------------------------------
 
 void RegisterScreenComponents() {
@@ -382,6 +420,7 @@ void RegisterScreenComponents() {
   eng::ComponentRegistry::Register<ClickAction>();
   eng::ComponentRegistry::Register<NodeStorage>();
   eng::ComponentRegistry::Register<TouchCatcher>();
+  eng::ComponentRegistry::Register<MessageWnd>();
 }
 
 }  // namespace kelvo

@@ -3,6 +3,13 @@
 #include <filesystem>
 
 #include "app/app_components.hpp"
+#include "app/contexts.hpp"
+#ifdef HAVE_KELVO_DATA
+#include "data/data_storage.hpp"
+#endif
+#ifdef HAVE_KELVO_RUN
+#include "run/game_context.hpp"
+#endif
 #include "platform/core/audio.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/random.hpp"
@@ -22,16 +29,35 @@ namespace {
 // Every layer registers its own component types so template files can name them.
 void RegisterGameComponents() {
   RegisterAppComponents();
+#ifdef HAVE_KELVO_RUN
+  RegisterGameContextComponents();
+#endif
 }
 
 // One reset per layer, top first: upper layers may still point into lower ones.
 void ResetGameState() {
+#ifdef HAVE_KELVO_RUN
+  GameContext::ResetForTests();
+#endif
+#ifdef HAVE_KELVO_DATA
+  DataStorage::ResetForTests();
+#endif
   ResetAppState();
 }
 
 // Services the lower layers reach through hooks (data loading, the login, ads).
 void InstallGameServices(const std::string& bridge) {
   (void)bridge;
+  auto& hooks = StartupHooks::Get();
+#ifdef HAVE_KELVO_DATA
+  hooks.startDataLoad = [](eng::Component& host) { host.StartRoutine(DataStorage::Load()); };
+  hooks.dataLoaded = [] { return DataStorage::IsLoaded; };
+  hooks.loadOtherGames = [](const eng::JSONNode& games, eng::Component& host) {
+    DataStorage::LoadOtherGames(games, &host);
+  };
+#else
+  (void)hooks;
+#endif
 }
 
 }  // namespace

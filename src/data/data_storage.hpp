@@ -61,12 +61,12 @@ class DataStorage {
   /// server layer; unset, icons stay empty).
   static std::function<void(std::shared_ptr<OtherGame> game, eng::Component* host)> FetchOtherGameIcon;
 
-  /// Creates a fresh player model and options record (replacing earlier ones).
+  /// Creates the player model and the options record, once.
   static void Init();
   /// The loading routine: Init, then LoadStep(1..kLoadSteps), waiting 0.1 s
   /// of game time after each step. Start it on the loader's component.
   static eng::Routine Load();
-  /// Runs one step of loading (1 to kLoadSteps; Init first when not done):
+  /// Runs one step of loading (1 to kLoadSteps; Init first):
   ///  1 language table, 2 params/game, 3 arcade tasks, 4 save file with the
   ///  player and options, 5 levels, 6 missions, 7 cars, 8 flyers, 9 the free
   ///  flyer and owned upgrades, 10 bank offers, 11 IsLoaded.
@@ -90,6 +90,10 @@ class DataStorage {
   /// ("" when none is free). A missing or damaged file is logged and the
   /// flyer left out.
   static std::string LoadFlyers();
+
+  /// Plugs loading into start-up: the loader starts Load() on its component,
+  /// waits for IsLoaded, and hands the other-games list to LoadOtherGames.
+  static void InstallStartupHooks();
 
   /// Empties every store, destroys the player model, options, language
   /// table and save store.

@@ -10,6 +10,7 @@
 
 #include "platform/core/component.hpp"
 #include "platform/core/math.hpp"
+#include "platform/json/enum_names.hpp"
 #include "platform/res/resources.hpp"
 #include "platform/ui/layout.hpp"
 
@@ -87,11 +88,31 @@ class Graphic : public ComponentT<Graphic> {
   bool fading_ = false, fadeUnscaled_ = false;
 };
 
+enum class ImageType { Simple, Sliced, Filled };
+enum class ImageFillMethod { Horizontal, Vertical, Radial360 };
+enum class TextAnchor { LowerLeft, LowerCenter, LowerRight, MiddleLeft, MiddleCenter, MiddleRight, UpperLeft, UpperCenter, UpperRight };
+
+// Interface enums are written by name in template files.
+template <>
+struct EnumNames<ImageType> {
+  static constexpr std::array<std::string_view, 3> names = {"Simple", "Sliced", "Filled"};
+};
+template <>
+struct EnumNames<ImageFillMethod> {
+  static constexpr std::array<std::string_view, 3> names = {"Horizontal", "Vertical", "Radial360"};
+};
+template <>
+struct EnumNames<TextAnchor> {
+  static constexpr std::array<std::string_view, 9> names = {"LowerLeft",  "LowerCenter",  "LowerRight",
+                                                            "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                                            "UpperLeft",  "UpperCenter",  "UpperRight"};
+};
+
 class Image : public ComponentT<Image, Graphic> {
  public:
   static constexpr const char* kTypeName = "Image";
-  enum class Type { Simple, Sliced, Filled };
-  enum class FillMethod { Horizontal, Vertical, Radial360 };
+  using Type = ImageType;
+  using FillMethod = ImageFillMethod;
   std::shared_ptr<Sprite> sprite;
   Type type = Type::Simple;
   FillMethod fillMethod = FillMethod::Horizontal;
@@ -100,7 +121,7 @@ class Image : public ComponentT<Image, Graphic> {
   bool grey = false;   ///< the grey-out material: drawn desaturated
   bool preserveAspect = false;
   static auto Fields() {
-    return std::tuple{Field("sprite", &Image::sprite),         Field("type", &Image::type),
+    return std::tuple{Field("sprite", &Image::sprite),         Field("imageType", &Image::type),
                       Field("fillMethod", &Image::fillMethod), Field("fillOrigin", &Image::fillOrigin),
                       Field("fillAmount", &Image::fillAmount), Field("grey", &Image::grey),
                       Field("preserveAspect", &Image::preserveAspect)};
@@ -109,8 +130,6 @@ class Image : public ComponentT<Image, Graphic> {
   /// Whether the image draws anything (a sprite, or a plain colour block).
   bool drawWithoutSprite = true;
 };
-
-enum class TextAnchor { LowerLeft, LowerCenter, LowerRight, MiddleLeft, MiddleCenter, MiddleRight, UpperLeft, UpperCenter, UpperRight };
 
 /// Measures text for layout; the desktop backend installs one that uses the
 /// real font, the headless one estimates from the character count.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/contexts.hpp"
 #include "app/lang.hpp"
 #include "app/timers.hpp"
 #include "support/world_fixture.hpp"
@@ -180,16 +181,16 @@ TEST_F(HelperTest, LoadAndCloneFromTemplate) {
   eng::GameObject* parent = eng::GameObject::Create("parent");
   parent->SetLocalPosition({10, 0, 0});
 
-  eng::Image* img = Helper::Load<eng::Image>("templates/badge", parent);
+  eng::Button* img = Helper::Load<eng::Button>("templates/badge", parent);
   ASSERT_TRUE(img);
   EXPECT_EQ(img->Name(), "badge");
   EXPECT_EQ(img->Go().Parent(), parent);
   EXPECT_EQ(img->Go().LocalPosition(), (eng::Vec3{1, 2, 3}));
-  EXPECT_FALSE(Helper::Load<eng::Image>("templates/none"));
+  EXPECT_FALSE(Helper::Load<eng::Button>("templates/none"));
 
   // A template without the asked kind gives nothing and leaves no stray copy.
   const std::size_t roots = eng::World::RootCount();
-  EXPECT_FALSE(Helper::Load<eng::Button>("templates/badge"));
+  EXPECT_FALSE(Helper::Load<eng::Toggle>("templates/badge"));
   EXPECT_EQ(Errors("has no component"), 1);
   Step();
   EXPECT_EQ(eng::World::RootCount(), roots);
@@ -307,7 +308,7 @@ TEST_F(HelperTest, BkgResizerFramesItsText) {
   EXPECT_FLOAT_EQ(bkg->Rect().sizeDelta.x, pref.x + 20);  // margin wins
   EXPECT_FLOAT_EQ(bkg->Rect().sizeDelta.y, 400);          // minimum wins
 
-  // A text changed during the frame is framed in the same frame.
+  // The frame follows the text as it changes.
   text->SetText("a");
   Step();
   EXPECT_FLOAT_EQ(bkg->Rect().sizeDelta.x, text->PreferredSize().x + 20);
@@ -360,6 +361,19 @@ TEST_F(HelperTest, ColorStorageTintsItsGraphic) {
   bare->SetColorBlend(0, 1);
   EXPECT_EQ(bare->GetColor(3), eng::Color::White());
   EXPECT_EQ(Errors("no colour 3"), 1);
+}
+
+TEST_F(HelperTest, OrdinaryLogIsSilentInPublishBuilds) {
+  Helper::Log("visible");
+  kelvo::LoadingContext::IsPublishBuild = true;
+  Helper::Log("hidden");
+  Helper::LogWarning("warned");
+  Helper::LogError("failed");
+  kelvo::LoadingContext::ResetForTests();
+  EXPECT_EQ(eng::Log::CountContaining(eng::LogLevel::Info, "visible"), 1);
+  EXPECT_EQ(eng::Log::CountContaining(eng::LogLevel::Info, "hidden"), 0);
+  EXPECT_EQ(eng::Log::CountContaining(eng::LogLevel::Warning, "warned"), 1);
+  EXPECT_EQ(eng::Log::CountContaining(eng::LogLevel::Error, "failed"), 1);
 }
 
 TEST_F(HelperTest, ShareScreenOffThePhoneOnlyLogs) {

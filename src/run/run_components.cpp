@@ -1,0 +1,15 @@
+#include "run/run_components.hpp"
+
+#include "run/traffic.hpp"
+#include "run/world_dressing.hpp"
+
+namespace kelvo {
+
+void RegisterRunComponents() {
+  RegisterTrafficComponents();
+  RegisterWorldDressingComponents();
+}
+
+void ResetRunState() { ResetWorldDressing(); }
+
+}  // namespace kelvo

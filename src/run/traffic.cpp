@@ -1,0 +1,274 @@
+#include "run/traffic.hpp"
+
+#include <set>
+#include <string>
+
+#include "app/helper.hpp"
+#include "app/options.hpp"
+#include "platform/core/audio.hpp"
+#include "platform/core/random.hpp"
+#include "platform/core/render.hpp"
+#include "platform/core/time.hpp"
+#include "platform/json/enum_names.hpp"
+#include "platform/res/prefab.hpp"
+#include "platform/res/registry.hpp"
+#include "run/world_dressing.hpp"
+
+namespace kelvo {
+
+using eng::GameObject;
+using eng::Vec3;
+using eng::math::Approx;
+
+namespace {
+
+bool SoundsOn() { return !Options::Instance || Options::Instance->SoundsOn; }
+
+std::string CarTypeName(kelvo::CarType t) {
+  auto i = static_cast<std::size_t>(t);
+  const auto& names = eng::EnumNames<kelvo::CarType>::names;
+  return i < names.size() ? std::string(names[i]) : std::to_string(i);
+}
+
+// Every object named `name` below `root` (not `root` itself) that has a T.
+template <class T, class Fn>
+void ForEachNamed(GameObject& root, std::string_view name, Fn&& fn) {
+  for (std::size_t i = 0; i < root.ChildCount(); ++i) {
+    GameObject* ch = root.Child(i);
+    if (ch->Name() == name)
+      if (auto* c = ch->GetComponent<T>()) fn(*ch, *c);
+    ForEachNamed<T>(*ch, name, fn);
+  }
+}
+
+}  // namespace
+
+// --- LightBlinker ---------------------------------------------------------------------------
+
+void LightBlinker::Update() {
+  tm_ -= eng::Time::DeltaTime();
+  if (tm_ >= 0) return;
+  tm_ = BlinkPeriod;
+  if (GameObject* l = Light.Get()) l->SetActive(!l->ActiveSelf());
+}
+
+// --- CarView ------------------------------------------------------------------------------------
+
+void CarView::Awake() {
+  lights_.clear();
+  ForEachNamed<eng::Component>(Go(), "light", [&](GameObject& g, eng::Component&) {
+    if (g.GetComponent<eng::MeshRenderer>() || g.GetComponent<eng::SpriteRenderer>()) lights_.push_back(&g);
+  });
+  // The turn signals count only as a pair, each with its blinker.
+  GameObject* left = Go().FindDeep("left");
+  GameObject* right = Go().FindDeep("right");
+  if (left && left != GetGameObject() && left->GetComponent<LightBlinker>()) {
+    left_ = left;
+    left->SetActive(false);
+  }
+  if (right && right != GetGameObject() && right->GetComponent<LightBlinker>()) {
+    right_ = right;
+    right->SetActive(false);
+  }
+  lectricity_.Reset();
+  ForEachNamed<eng::ParticleEmitter>(Go(), "fx_lighting", [&](GameObject& g, eng::ParticleEmitter&) {
+    if (!lectricity_) lectricity_ = &g;
+  });
+  if (GameObject* s = _special.Get()) s->SetActive(false);
+  UpdateSound();
+}
+
+void CarView::Setup(const CarModel& model) {
+  model_ = model;
+  hasModel_ = true;
+}
+
+void CarView::Setup(Vec3 pos) {
+  Go().SetPosition(pos);
+  player_.Reset();
+}
+
+float CarView::Pos() const { return Go().Position().z; }
+Vec3 CarView::Position() const { return Go().Position(); }
+
+bool CarView::IsLectricity() const {
+  GameObject* fx = lectricity_.Get();
+  return fx && fx->ActiveInHierarchy();
+}
+
+void CarView::SetLightsVis(bool on) {
+  for (auto& l : lights_)
+    if (GameObject* g = l.Get()) g->SetActive(on);
+}
+
+void CarView::RunSpecial() {
+  if (GameObject* s = _special.Get()) s->SetActive(true);
+}
+
+void CarView::UpdateSound() {
+  if (auto* src = GetComponent<eng::AudioSource>()) src->SetMute(!SoundsOn());
+}
+
+void CarView::SetSoundPause(bool pause) {
+  auto* src = GetComponent<eng::AudioSource>();
+  if (!src || !SoundsOn()) return;
+  if (pause) src->Pause();
+  else src->UnPause();
+}
+
+void CarView::FlyToPlayer(GameObject* player) {
+  if (IsFly() || !player) return;
+  player_ = player;
+}
+
+void CarView::DoUpdate(float dt, float velZ, float velX, float line) {
+  const int hour = DayTimeSettings::CurDayTime;
+  SetLightsVis(hour > 18 || hour < 6);
+
+  if (GameObject* player = player_.Get()) {
+    // Pulled by the magnet: nothing but the flight moves it.
+    Vec3 target = player->Position() - Vec3::Forward() * 0.2f;
+    Go().SetPosition(eng::math::Lerp(Go().Position(), target, 5 * dt));
+    return;
+  }
+
+  Vec3 p = Go().Position();
+  p.z -= velZ * dt;
+  if (!Approx(velX, 0)) {
+    p.x += velX * dt;
+    // The lane change ends exactly on its line.
+    if (velX > 0 && p.x > line) p.x = line;
+    else if (velX < 0 && p.x < line) p.x = line;
+  }
+  Go().SetPosition(p);
+
+  if (GameObject* l = left_.Get(); l && right_) {
+    bool moving = !Approx(velX, 0) && !Approx(p.x, line);
+    l->SetActive(moving && velX > 0);
+    right_->SetActive(moving && velX < 0);
+  }
+  if (!Approx(velZ, 0)) RunSpecial();
+}
+
+// --- ObstacleView -----------------------------------------------------------------------------------
+
+void ObstacleView::Awake() {
+  car_.Reset();
+  if (_carType == kelvo::CarType::Default) {
+    car_ = Go().GetComponentInChildren<CarView>(true);
+    return;
+  }
+  // The template's placeholder only marks the slot in the editor.
+  for (std::size_t i = 0; i < Go().ChildCount(); ++i) {
+    GameObject* ch = Go().Child(i);
+    if (ch->Name() == "Cube" && ch->GetComponent<eng::MeshRenderer>()) {
+      GameObject::DestroyImmediate(ch);
+      break;
+    }
+  }
+  SpawnFromCatalogue();
+}
+
+void ObstacleView::SpawnFromCatalogue() {
+  auto it = CarStorage::Cars.find(_carType);
+  const std::size_t models = it == CarStorage::Cars.end() ? 0 : it->second.size();
+  // Draw until a model has a template; a model found without one is a data
+  // fault, and once every model of the type has failed the slot stays empty.
+  std::set<std::string> missing;
+  while (missing.size() < models) {
+    const CarModel* model = CarStorage::GetRandom(_carType);
+    if (!model) break;
+    if (missing.count(model->Name)) continue;
+    auto prefab = ResStorage::GetPrefab("cars/" + model->Prefab);
+    if (!prefab || !prefab->root) {
+      Helper::LogError("no template \"cars/" + model->Prefab + "\" for vehicle \"" + model->Name + "\"");
+      missing.insert(model->Name);
+      continue;
+    }
+    GameObject* clone = eng::Prefabs::Instantiate(*prefab->root, GetGameObject());
+    if (!clone) break;
+    clone->SetActive(true);
+    CarView* view = clone->GetComponent<CarView>();
+    if (!view) {
+      Helper::LogError("template \"cars/" + model->Prefab + "\" has no CarView");
+      return;
+    }
+    view->Setup(*model);
+    car_ = view;
+    return;
+  }
+  Helper::LogError("slot \"" + Name() + "\": no vehicle of type " + CarTypeName(_carType) +
+                   " has a template; the slot stays empty");
+}
+
+void ObstacleView::DoUpdate(float dt) {
+  CarView* car = car_.Get();
+  if (!car) return;
+  float pos = car->Pos();
+  float velZ = pos < _accDist ? _acc : 0.0f;
+  float velX = pos < _sideDist ? _sideVel : 0.0f;
+  car->DoUpdate(dt, velZ, velX, _sidePos);
+}
+
+void ObstacleView::CarsSoundPause(bool pause) {
+  if (CarView* car = car_.Get()) car->SetSoundPause(pause);
+}
+
+// --- BlockView -----------------------------------------------------------------------------------------
+
+void BlockView::Awake() {
+  std::vector<ObstacleView*> found;
+  Go().GetComponentsInChildren(found, true);
+  obstacles_.assign(found.begin(), found.end());
+}
+
+float BlockView::Pos() const { return Go().Position().z; }
+
+void BlockView::DoUpdate(float dt, float playerSpeed) {
+  Vec3 p = Go().Position();
+  p.z -= (_speed + playerSpeed) * dt;
+  Go().SetPosition(p);
+  for (auto& o : obstacles_)
+    if (ObstacleView* slot = o.Get(); slot && slot->Go().ActiveSelf()) slot->DoUpdate(dt);
+}
+
+void BlockView::GetObstacles(kelvo::CarType type, std::vector<ObstacleView*>& list) {
+  for (auto& o : obstacles_) {
+    ObstacleView* slot = o.Get();
+    if (!slot || slot->CarType() != type) continue;
+    list.push_back(slot);
+    slot->SetVisible(false);
+  }
+}
+
+void BlockView::CarsSoundPause(bool pause) {
+  for (auto& o : obstacles_)
+    if (ObstacleView* slot = o.Get(); slot && slot->Go().ActiveSelf()) slot->CarsSoundPause(pause);
+}
+
+// --- RoadChunk -------------------------------------------------------------------------------------------
+
+float RoadChunk::Pos() const { return Go().Position().z; }
+
+void RoadChunk::SetPos(float z) {
+  Vec3 p = Go().Position();
+  p.z = z;
+  Go().SetPosition(p);
+}
+
+void RoadChunk::Randomize() {
+  if (Nodes.empty()) return;
+  int pick = eng::Random::Range(0, static_cast<int>(Nodes.size()));
+  for (std::size_t i = 0; i < Nodes.size(); ++i)
+    if (GameObject* n = Nodes[i].Get()) n->SetActive(static_cast<int>(i) == pick);
+}
+
+void RegisterTrafficComponents() {
+  eng::ComponentRegistry::Register<LightBlinker>();
+  eng::ComponentRegistry::Register<CarView>();
+  eng::ComponentRegistry::Register<ObstacleView>();
+  eng::ComponentRegistry::Register<BlockView>();
+  eng::ComponentRegistry::Register<RoadChunk>();
+}
+
+}  // namespace kelvo

@@ -1,0 +1,165 @@
+#pragma once
+// The road's moving content: blocks of traffic placed along a level, the
+// obstacle slots inside them with their vehicles and pickups, roadside
+// chunks with interchangeable variants and blinking lights.
+//
+// The flyer never moves forward: blocks, and with them their vehicles, move
+// toward it along world z. Pickups are vehicle views too, told apart by
+// their type and object name.
+#include <vector>
+
+#include "app/ext_mono_beh.hpp"
+#include "data/cars.hpp"
+#include "data/enums.hpp"
+#include "platform/core/math.hpp"
+#include "platform/core/object.hpp"
+
+namespace kelvo {
+
+/// Makes `Light` blink; vehicles carry two for their turn signals.
+class LightBlinker : public eng::ComponentT<LightBlinker, ExtMonoBeh> {
+ public:
+  static constexpr const char* kTypeName = "LightBlinker";
+  float BlinkPeriod = 0.3f;  ///< seconds between toggles
+  eng::Ref<eng::GameObject> Light;
+  static auto Fields() {
+    return std::tuple{eng::Field("BlinkPeriod", &LightBlinker::BlinkPeriod), eng::Field("Light", &LightBlinker::Light)};
+  }
+  void Update() override;
+
+ private:
+  float tm_ = 0;  // seconds to the next toggle; a new blinker toggles at once
+};
+
+/// One vehicle or pickup on the road.
+class CarView : public eng::ComponentT<CarView, ExtMonoBeh> {
+ public:
+  static constexpr const char* kTypeName = "CarView";
+  /// Type set on the template (the arcade road reads it for coins).
+  kelvo::CarType _carType = kelvo::CarType::Default;
+  /// Shown once the vehicle speeds up (a siren, say).
+  eng::Ref<eng::GameObject> _special;
+  static auto Fields() {
+    return std::tuple{eng::Field("_carType", &CarView::_carType), eng::Field("_special", &CarView::_special)};
+  }
+
+  /// Remembers the catalogue model this view was made from.
+  void Setup(const CarModel& model);
+  /// Moves the view to world position `pos` and stops any flight to the flyer.
+  void Setup(eng::Vec3 pos);
+  /// One frame: headlights by hour, then either the flight to the flyer or
+  /// the drive toward it (`velZ` along the road, `velX` sideways, held at
+  /// the lane line `line`), turn signals, and the special object once the
+  /// vehicle speeds up.
+  void DoUpdate(float dt, float velZ, float velX, float line);
+
+  /// World position along the road.
+  float Pos() const;
+  eng::Vec3 Position() const;
+  /// The model's type, Default for a hand-placed view.
+  kelvo::CarType CarType() const { return hasModel_ ? model_.Type : kelvo::CarType::Default; }
+  /// The type set on the template.
+  kelvo::CarType Type() const { return _carType; }
+  const CarModel* Model() const { return hasModel_ ? &model_ : nullptr; }
+
+  /// The template's electricity effect ("fx_lighting") exists and is shown.
+  bool IsLectricity() const;
+  void SetLightsVis(bool on);
+  void RunSpecial();
+  /// Pauses or resumes the vehicle's own sound (only while sounds are on).
+  void SetSoundPause(bool pause);
+  /// Mutes the vehicle's own sound when sounds are off.
+  void UpdateSound();
+
+  /// Flying to the flyer (the magnet pulls pickups).
+  bool IsFly() const { return static_cast<bool>(player_); }
+  /// Starts flying to `player` unless already flying.
+  void FlyToPlayer(eng::GameObject* player);
+
+  std::size_t LightCount() const { return lights_.size(); }
+  eng::GameObject* LeftSignal() const { return left_.Get(); }
+  eng::GameObject* RightSignal() const { return right_.Get(); }
+
+  void Awake() override;
+
+ private:
+  CarModel model_;
+  bool hasModel_ = false;
+  std::vector<eng::Ref<eng::GameObject>> lights_;
+  eng::Ref<eng::GameObject> left_, right_;
+  eng::Ref<eng::GameObject> lectricity_;
+  eng::Ref<eng::GameObject> player_;
+};
+
+/// A slot inside a block: a hand-placed vehicle (`Default`) or a random
+/// catalogue model of `_carType`, that may speed up or change lane as the
+/// flyer nears.
+class ObstacleView : public eng::ComponentT<ObstacleView, ExtMonoBeh> {
+ public:
+  static constexpr const char* kTypeName = "ObstacleView";
+  kelvo::CarType _carType = kelvo::CarType::Default;
+  float _accDist = -1000;  ///< road position below which the vehicle speeds up
+  float _acc = 0;          ///< extra speed toward the flyer once sped up
+  float _sideDist = -1000; ///< road position below which the vehicle changes lane
+  float _sideVel = 0;      ///< sideways speed of the lane change (sign: direction)
+  float _sidePos = 0;      ///< target sideways position of the lane change
+  static auto Fields() {
+    return std::tuple{eng::Field("_carType", &ObstacleView::_carType), eng::Field("_accDist", &ObstacleView::_accDist),
+                      eng::Field("_acc", &ObstacleView::_acc),         eng::Field("_sideDist", &ObstacleView::_sideDist),
+                      eng::Field("_sideVel", &ObstacleView::_sideVel), eng::Field("_sidePos", &ObstacleView::_sidePos)};
+  }
+
+  void DoUpdate(float dt);
+  kelvo::CarType CarType() const { return _carType; }
+  CarView* Car() const { return car_.Get(); }
+  void CarsSoundPause(bool pause);
+
+  void Awake() override;
+
+ private:
+  /// Draws catalogue models of the slot's type until one has a template.
+  void SpawnFromCatalogue();
+  eng::Ref<CarView> car_;
+};
+
+/// A piece of a level: a row of slots that moves toward the flyer.
+class BlockView : public eng::ComponentT<BlockView, ExtMonoBeh> {
+ public:
+  static constexpr const char* kTypeName = "BlockView";
+  float _speed = 6;  ///< the traffic's own speed toward the flyer
+  static auto Fields() { return std::tuple{eng::Field("_speed", &BlockView::_speed)}; }
+
+  /// Moves the block by (_speed + playerSpeed)·dt toward the flyer, then
+  /// runs every shown slot; hidden slots stand still.
+  void DoUpdate(float dt, float playerSpeed);
+  /// Appends every slot of `type` to `list` and hides it.
+  void GetObstacles(kelvo::CarType type, std::vector<ObstacleView*>& list);
+  void CarsSoundPause(bool pause);
+  float Pos() const;
+  std::size_t ObstacleCount() const { return obstacles_.size(); }
+  ObstacleView* Obstacle(std::size_t i) const { return obstacles_[i].Get(); }
+
+  void Awake() override;
+
+ private:
+  std::vector<eng::Ref<ObstacleView>> obstacles_;  // in hierarchy order
+};
+
+/// A roadside piece whose look is one of several variants.
+class RoadChunk : public eng::ComponentT<RoadChunk, ExtMonoBeh> {
+ public:
+  static constexpr const char* kTypeName = "RoadChunk";
+  std::vector<eng::Ref<eng::GameObject>> Nodes{eng::Ref<eng::GameObject>{}};
+  static auto Fields() { return std::tuple{eng::Field("Nodes", &RoadChunk::Nodes)}; }
+
+  /// World position along the road; setting it changes only that coordinate.
+  float Pos() const;
+  void SetPos(float z);
+  /// Shows one uniformly chosen variant and hides the others.
+  void Randomize();
+};
+
+/// Registers the traffic components with the component registry.
+void RegisterTrafficComponents();
+
+}  // namespace kelvo

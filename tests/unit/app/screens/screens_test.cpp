@@ -1,0 +1,550 @@
+// Screen manager and screens: the command grammar, the stack, delayed
+// switches, nodes and the sound pool, on small fixture templates
+// (res/screens) built to show each rule.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/contexts.hpp"
+#include "app/helper.hpp"
+#include "app/lang.hpp"
+#include "app/screens.hpp"
+#include "app/timers.hpp"
+#include "app/widgets.hpp"
+#include "platform/headless/driver.hpp"
+#include "platform/headless/headless_backend.hpp"
+#include "support/world_fixture.hpp"
+
+namespace {
+
+using kelvo::GuiScreen;
+using kelvo::ScreenManager;
+
+// A screen that counts its hooks.
+class ProbeWnd : public eng::ComponentT<ProbeWnd, GuiScreen> {
+ public:
+  static constexpr const char* kTypeName = "ProbeWnd";
+  int starts = 0, shows = 0, hides = 0;
+  std::vector<std::string> clicks;
+  void OnStart() override { ++starts; }
+  void OnShow() override {
+    ++shows;
+    GuiScreen::OnShow();
+  }
+  void OnHide() override {
+    ++hides;
+    GuiScreen::OnHide();
+  }
+  void OnBtnClick(const std::string& btn, kelvo::ClickAction* action) override {
+    clicks.push_back(btn);
+    GuiScreen::OnBtnClick(btn, action);
+  }
+};
+
+// A context that records its hooks and can have its sounds switched off.
+class ProbeManager : public eng::ComponentT<ProbeManager, ScreenManager> {
+ public:
+  static constexpr const char* kTypeName = "ProbeManager";
+  std::vector<std::string> calls;
+  bool soundOn = true;
+  void OnAwake() override { calls.push_back("awake"); }
+  void OnStart() override { calls.push_back("start"); }
+  void OnSwitchScreen() override { calls.push_back("switch"); }
+  bool IsSoundOn() override { return soundOn; }
+};
+
+class ScreensTest : public kelvo_test::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    ResetStatics();
+    eng::Resources::SetRoot(SCREENS_FIXTURE_DIR);
+    kelvo::RegisterScreenComponents();
+    kelvo::RegisterWidgetComponents();
+    kelvo::RegisterLangComponents();
+    eng::ComponentRegistry::Register<ProbeWnd>();
+    eng::ComponentRegistry::Register<ProbeManager>();
+  }
+  void TearDown() override {
+    ResetStatics();
+    WorldTest::TearDown();
+  }
+  static void ResetStatics() {
+    kelvo::TimersManager::ResetForTests();
+    kelvo::ResStorage::ResetForTests();
+    ScreenManager::ResetForTests();
+  }
+
+  /// A canvas root holding a manager, as a scene file would make it.
+  ProbeManager* MakeManager(const std::string& startScreen = "") {
+    eng::GameObject* root = eng::GameObject::Create("Canvas");
+    root->Rect();
+    root->AddComponent<eng::Canvas>();
+    auto* m = root->AddComponent<ProbeManager>();
+    m->StartScreen = startScreen;
+    return m;
+  }
+
+  static ProbeWnd* Probe(ScreenManager* m, const std::string& name) {
+    return dynamic_cast<ProbeWnd*>(m->GetScreen(name));
+  }
+  static eng::GameObject* Obj(ScreenManager* m, const std::string& screen, const std::string& child) {
+    GuiScreen* s = m->GetScreen(screen);
+    return s ? s->GetGameObject()->FindDeep(child) : nullptr;
+  }
+  static void Click(ScreenManager* m, const std::string& screen, const std::string& button) {
+    eng::GameObject* o = Obj(m, screen, button);
+    ASSERT_NE(o, nullptr) << button;
+    o->GetComponent<eng::Button>()->Click();
+  }
+  static std::vector<std::string> StackNames(ScreenManager* m) {
+    std::vector<std::string> out;
+    for (GuiScreen* s : m->Stack()) out.push_back(s->Name());
+    return out;
+  }
+  static bool Shown(ScreenManager* m, const std::string& name) { return m->GetScreen(name)->Visible(); }
+  static int PlayingSources(ScreenManager* m) {
+    int n = 0;
+    for (const auto& s : m->Sounds())
+      if (s && s->IsPlaying()) ++n;
+    return n;
+  }
+};
+
+TEST(ScreenArgs, CommandGrammar) {
+  struct Case {
+    const char* args;
+    const char* name;
+    const char* tag;
+    int param;
+  };
+  const Case cases[] = {
+      {"end_win  3", "end_win", "", 3},
+      {"message txt_video_no", "message", "txt_video_no", 0},
+      {"not_enough coin -5", "not_enough", "coin", -5},
+      {"task_reward arcade 2 ignored", "task_reward", "arcade", 2},
+      {"map", "map", "", 0},
+      {"_back_ menu", "_back_", "menu", 0},
+      {"message_reward 80,0", "message_reward", "80,0", 0},
+      {"a b x3", "a", "b", 3},
+      {"a b 3x", "a", "b", 0},
+      {"", "", "", 0},
+  };
+  for (const Case& c : cases) {
+    kelvo::ScreenArgs a = kelvo::ParseScreenArgs(c.args);
+    EXPECT_EQ(a.name, c.name) << c.args;
+    EXPECT_EQ(a.tag, c.tag) << c.args;
+    EXPECT_EQ(a.param, c.param) << c.args;
+  }
+}
+
+TEST_F(ScreensTest, SwitchHandsTagAndParamToTheScreen) {
+  auto* m = MakeManager();
+  m->SwitchScreen("a");
+  m->SwitchScreen("pop  3");
+  EXPECT_EQ(m->CurScreen()->ShowTag, "");
+  EXPECT_EQ(m->CurScreen()->ShowParam, 3);
+  m->SwitchScreen("b coin -5");
+  EXPECT_EQ(m->CurScreen()->ShowTag, "coin");
+  EXPECT_EQ(m->CurScreen()->ShowParam, -5);
+}
+
+TEST_F(ScreensTest, ManagerLifecycleShowsTheStartScreen) {
+  auto* m = MakeManager("a");
+  EXPECT_EQ(ScreenManager::CurManager(), m);
+  EXPECT_EQ(m->CurScreen(), nullptr);
+  Step();
+  ASSERT_NE(m->CurScreen(), nullptr);
+  EXPECT_EQ(m->CurScreen()->Name(), "a");
+  EXPECT_TRUE(Shown(m, "a"));
+  EXPECT_EQ(m->CurScreen()->Manager.Get(), m);
+  EXPECT_EQ(m->calls, (std::vector<std::string>{"awake", "start", "switch"}));
+
+  eng::GameObject::Destroy(m->GetGameObject());
+  Step();
+  EXPECT_EQ(ScreenManager::CurManager(), nullptr);
+}
+
+TEST_F(ScreensTest, OverScreenKeepsTheScreenBelowAndBackDoesNotReplayItsAnimations) {
+  auto* m = MakeManager();
+  m->SwitchScreen("a");
+  auto* a = Probe(m, "a");
+  auto* group = a->GetGameObject()->FindDeep("panel")->GetComponent<eng::CanvasGroup>();
+  Step(30);  // the show fade has ended
+  ASSERT_FLOAT_EQ(group->alpha, 1);
+
+  m->SwitchScreen("pop");
+  EXPECT_EQ(m->CurScreen()->Name(), "pop");
+  EXPECT_TRUE(Shown(m, "a"));
+  EXPECT_EQ(a->hides, 0);
+  EXPECT_EQ(StackNames(m), (std::vector<std::string>{"a"}));
+
+  int showsBefore = a->shows;
+  m->SwitchScreen("_back_");
+  EXPECT_EQ(m->CurScreen(), a);
+  EXPECT_FALSE(Shown(m, "pop"));
+  EXPECT_TRUE(Shown(m, "a"));
+  EXPECT_EQ(a->shows, showsBefore + 1);
+  EXPECT_FLOAT_EQ(group->alpha, 1) << "show fade replayed after an over-screen";
+  EXPECT_TRUE(m->IsStackEmpty());
+
+  // Leaving a full screen does replay them: the fade starts from 0 again.
+  m->SwitchScreen("b");
+  EXPECT_FALSE(Shown(m, "a"));
+  m->MoveScreenBack();
+  EXPECT_FLOAT_EQ(group->alpha, 0);
+}
+
+TEST_F(ScreensTest, BackToANameHidesEverythingAbove) {
+  auto* m = MakeManager();
+  for (const char* s : {"a", "b", "c", "pop"}) m->SwitchScreen(s);
+  EXPECT_EQ(StackNames(m), (std::vector<std::string>{"a", "b", "c"}));
+  m->calls.clear();
+
+  m->MoveScreenBack("a");
+  EXPECT_EQ(m->CurScreen()->Name(), "a");
+  EXPECT_TRUE(Shown(m, "a"));
+  for (const char* s : {"b", "c", "pop"}) EXPECT_FALSE(Shown(m, s)) << s;
+  EXPECT_TRUE(m->IsStackEmpty());
+  EXPECT_EQ(m->calls, (std::vector<std::string>{"switch"}));
+}
+
+TEST_F(ScreensTest, BackWithNothingToReturnToHidesTheCurrentScreen) {
+  struct Case {
+    std::vector<const char*> opened;
+    const char* backTo;
+    const char* current;  // stays current, hidden
+  };
+  const Case cases[] = {
+      {{"a"}, "", "a"},
+      {{"a", "b", "c"}, "nowhere", "a"},
+  };
+  for (const Case& c : cases) {
+    auto* m = MakeManager();
+    for (const char* s : c.opened) m->SwitchScreen(s);
+    m->MoveScreenBack(c.backTo);
+    ASSERT_NE(m->CurScreen(), nullptr);
+    EXPECT_EQ(m->CurScreen()->Name(), c.current) << c.backTo;
+    for (const char* s : c.opened) EXPECT_FALSE(Shown(m, s)) << c.backTo << " " << s;
+    EXPECT_TRUE(m->IsStackEmpty());
+    eng::GameObject::Destroy(m->GetGameObject());
+    Step();
+  }
+}
+
+TEST_F(ScreensTest, AScreenIsCreatedOncePerScene) {
+  auto* m = MakeManager();
+  m->SwitchScreen("a");
+  m->SwitchScreen("b");
+  m->SwitchScreen("a");
+  m->SwitchScreen("a");  // switching to the current screen stacks it again
+  EXPECT_EQ(m->Screens().size(), 2u);
+  EXPECT_EQ(m->GetScreen("a"), Probe(m, "a"));
+  EXPECT_EQ(Probe(m, "a")->starts, 1);
+  EXPECT_EQ(StackNames(m), (std::vector<std::string>{"a", "b", "a"}));
+  EXPECT_TRUE(Shown(m, "a"));
+}
+
+TEST_F(ScreensTest, MissingOrBrokenTemplatesAreLoggedAndChangeNothing) {
+  auto* m = MakeManager();
+  m->SwitchScreen("a");
+  m->SwitchScreen("nope");
+  EXPECT_EQ(eng::Log::CountContaining(eng::LogLevel::Error, "screen not found: screens/nope"), 1);
+  EXPECT_EQ(m->CurScreen()->Name(), "a");
+  EXPECT_TRUE(Shown(m, "a"));
+
+  // A template without a screen component is refused the same way.
+  EXPECT_EQ(m->GetScreen("plain"), nullptr);
+  EXPECT_EQ(eng::Log::CountContaining(eng::LogLevel::Error, "plain"), 1);
+  EXPECT_EQ(m->Screens().size(), 1u);
+}
+
+TEST_F(ScreensTest, SceneFolderComesFirstThenTheCommonOne) {
+  auto* m = MakeManager();
+  m->PrefabFolder = "alt";
+  GuiScreen* a = m->GetScreen("a");
+  ASSERT_NE(a, nullptr);
+  EXPECT_TRUE(a->IsOver()) << "the scene's own template wins";
+  EXPECT_EQ(a->Name(), "a") << "screen objects take the command's name";
+  EXPECT_NE(m->GetScreen("b"), nullptr) << "falls back to screens/";
+}
+
+TEST_F(ScreensTest, FullScreenSwitchWaitsForHideAnimationsAndIgnoresClicks) {
+  auto* m = MakeManager();
+  m->SwitchScreen("a");
+  auto* a = Probe(m, "a");
+  Click(m, "a", "btn_next");  // goes to "b", a full screen
+  EXPECT_TRUE(a->IsWaitingSwitch());
+  EXPECT_EQ(a->clicks.size(), 1u);
+  ASSERT_EQ(m->Sounds().size(), 1u);
+  EXPECT_EQ(m->Sounds()[0]->clip->name, "click");
+  EXPECT_FALSE(Shown(m, "b")) << "the target stays hidden until the switch";
+
+  Click(m, "a", "btn_next");
+  Click(m, "a", "btn_pop");
+  EXPECT_EQ(a->clicks.size(), 1u) << "clicks during the switch are ignored";
+  EXPECT_EQ(m->Sounds().size(), 1u) << "and make no sound";
+
+  Step(15);  // 0.25 s: the 0.3 s hide fade is still running
+  EXPECT_EQ(m->CurScreen(), a);
+  Step(10);
+  EXPECT_EQ(m->CurScreen()->Name(), "b");
+  EXPECT_FALSE(a->IsWaitingSwitch());
+  EXPECT_FALSE(Shown(m, "a"));
+}
+
+TEST_F(ScreensTest, SwitchToAnOverScreenFromAScreenIsImmediate) {
+  auto* m = MakeManager();
+  m->SwitchScreen("a");
+  Click(m, "a", "btn_pop");
+  EXPECT_EQ(m->CurScreen()->Name(), "pop");
+  EXPECT_FALSE(Probe(m, "a")->IsWaitingSwitch());
+  EXPECT_TRUE(Shown(m, "a"));
+
+  Click(m, "pop", "btn_ok");  // "_back_" waits for the minimum delay
+  EXPECT_EQ(m->CurScreen()->Name(), "pop");
+  Step(8);
+  EXPECT_EQ(m->CurScreen()->Name(), "a");
+  EXPECT_FALSE(Shown(m, "pop"));
+}
+
+TEST_F(ScreensTest, NodesShownAndHiddenByCommand) {
+  auto* m = MakeManager();
+  m->SwitchScreen("host");
+  auto* host = Probe(m, "host");
+  eng::GameObject* plain = host->GetNode("node_plain");
+  auto* win = host->GetNode<ProbeWnd>();
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(win, nullptr);
+  EXPECT_FALSE(plain->ActiveSelf());
+  EXPECT_FALSE(win->Visible());
+  EXPECT_EQ(win->starts, 0) << "a node is created at its first showing";
+
+  Click(m, "host", "btn_show");  // "node_win  4"
+  EXPECT_EQ(eng::Log::CountContaining(eng::LogLevel::Error, ""), 0);
+  EXPECT_TRUE(win->Visible());
+  EXPECT_EQ(win->starts, 1);
+  EXPECT_EQ(win->ShowTag, "");
+  EXPECT_EQ(win->ShowParam, 4);
+  EXPECT_EQ(win->Parent.Get(), host);
+  EXPECT_EQ(m->CurScreen(), host) << "a node is no screen switch";
+
+  Click(m, "host", "btn_missing");  // names no node
+  EXPECT_TRUE(win->Visible());
+
+  // The node's buttons go to the node itself; "_back_" closes it.
+  Click(m, "host", "btn_close");
+  EXPECT_EQ(win->clicks, (std::vector<std::string>{"btn_close"}));
+  EXPECT_EQ(std::count(host->clicks.begin(), host->clicks.end(), "btn_close"), 0);
+  Step(25);
+  EXPECT_FALSE(win->Visible());
+  EXPECT_TRUE(Shown(m, "host"));
+
+  // A plain node's buttons belong to the screen.
+  plain->SetActive(true);
+  Click(m, "host", "btn_in_plain");  // "node_win x 7"
+  EXPECT_EQ(host->clicks.back(), "btn_in_plain");
+  EXPECT_TRUE(win->Visible());
+  EXPECT_EQ(win->ShowTag, "x");
+  EXPECT_EQ(win->ShowParam, 7);
+}
+
+TEST_F(ScreensTest, NodesSurviveGoingBackButNotANewShow) {
+  auto* m = MakeManager();
+  m->SwitchScreen("host");
+  auto* host = Probe(m, "host");
+  Click(m, "host", "btn_both");  // switches to "pop" and shows "node_win"
+  EXPECT_EQ(m->CurScreen()->Name(), "pop");
+  auto* win = host->GetNode<ProbeWnd>();
+  EXPECT_TRUE(win->Visible());
+
+  m->MoveScreenBack();
+  EXPECT_EQ(m->CurScreen(), host);
+  EXPECT_TRUE(win->Visible()) << "going back keeps the nodes";
+
+  m->SwitchScreen("a");
+  m->SwitchScreen("host");
+  EXPECT_FALSE(win->Visible()) << "a new show hides them";
+}
+
+TEST_F(ScreensTest, NodeBackWithActionClosesTheNodeAndSwitchesItsScreen) {
+  auto* m = MakeManager();
+  m->SwitchScreen("host");
+  auto* host = Probe(m, "host");
+  host->ShowNode("node_win");
+  auto* win = host->GetNode<ProbeWnd>();
+  Click(m, "host", "btn_go");  // action "b", node "_back_"
+  EXPECT_TRUE(win->IsWaitingSwitch());
+  EXPECT_TRUE(host->IsWaitingSwitch());
+  Step(25);  // the node's 0.3 s hide fade counts for the screen too
+  EXPECT_FALSE(win->Visible());
+  EXPECT_EQ(m->CurScreen()->Name(), "b");
+  EXPECT_EQ(StackNames(m), (std::vector<std::string>{"host"}));
+}
+
+TEST_F(ScreensTest, HostHideWaitsForItsShownNodes) {
+  auto* m = MakeManager();
+  m->SwitchScreen("host");
+  auto* host = Probe(m, "host");
+  host->ShowNode("node_win");
+  host->SwitchScreen("a");
+  Step(12);  // 0.2 s: the minimum delay is over, the node's fade is not
+  EXPECT_EQ(m->CurScreen(), host);
+  Step(10);
+  EXPECT_EQ(m->CurScreen()->Name(), "a");
+}
+
+TEST_F(ScreensTest, ClickSoundsFollowTheButtonsClickAction) {
+  auto* m = MakeManager();
+  m->SwitchScreen("pop");
+  Click(m, "pop", "btn_boom");
+  Click(m, "pop", "btn_plain");
+  ASSERT_EQ(m->Sounds().size(), 2u);
+  EXPECT_EQ(m->Sounds()[0]->clip->name, "boom");
+  EXPECT_EQ(m->Sounds()[1]->clip->name, "click");
+
+  m->soundOn = false;
+  Step(30);
+  Click(m, "pop", "btn_boom");
+  EXPECT_EQ(PlayingSources(m), 0);
+}
+
+TEST_F(ScreensTest, SoundPoolReusesSourcesAndNeverRestartsALoop) {
+  auto* m = MakeManager();
+  m->PlaySound("loop", true);
+  Step(6);
+  float played = m->Sounds()[0]->PlaybackTime();
+  ASSERT_GT(played, 0.05f);
+  m->PlaySound("loop", true);
+  EXPECT_EQ(m->Sounds().size(), 1u);
+  EXPECT_GE(m->Sounds()[0]->PlaybackTime(), played) << "a playing loop is not restarted";
+
+  m->PlaySound("click");
+  m->PlaySound("click");  // the first is still playing: the pool grows
+  EXPECT_EQ(m->Sounds().size(), 3u);
+  Step(10);  // both clicks have ended
+  m->PlaySound("boom");
+  EXPECT_EQ(m->Sounds().size(), 3u);
+  EXPECT_EQ(m->Sounds()[1]->clip->name, "boom") << "the first free source is reused";
+
+  m->StopSound("loop");
+  EXPECT_FALSE(m->Sounds()[0]->IsPlaying());
+  m->PlaySound("loop", true, 0.5f);  // a stopped loop plays again, after its delay
+  EXPECT_EQ(m->Sounds().size(), 3u);
+  EXPECT_TRUE(m->Sounds()[0]->IsPlaying());
+  EXPECT_FLOAT_EQ(m->Sounds()[0]->PlaybackTime(), 0);
+}
+
+TEST_F(ScreensTest, MissingSoundIsReportedOnceAndPlaysNothing) {
+  auto* m = MakeManager();
+  m->PlaySound("nope");
+  m->PlaySound("nope");
+  EXPECT_EQ(eng::Log::CountContaining(eng::LogLevel::Error, "sounds/nope"), 1);
+  EXPECT_EQ(PlayingSources(m), 0);
+}
+
+TEST_F(ScreensTest, ClickHandlerCanBeAddedToAnyObject) {
+  eng::GameObject* o = eng::GameObject::Create("btn_x");
+  std::vector<std::string> got;
+  kelvo::UIExtensions::SetOnClick(o, [&](eng::GameObject* s) { got.push_back(s->Name()); });
+  auto* b = o->GetComponent<eng::Button>();
+  ASSERT_NE(b, nullptr);
+  b->Click();
+  EXPECT_EQ(got, (std::vector<std::string>{"btn_x"}));
+}
+
+// --- the game's own screen templates, clicked through the pointer path ----------
+
+class ScreenTemplatesTest : public kelvo_test::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    kelvo::TimersManager::ResetForTests();
+    kelvo::ResStorage::ResetForTests();
+    ScreenManager::ResetForTests();
+    kelvo::RegisterScreenComponents();
+    kelvo::RegisterWidgetComponents();
+    kelvo::RegisterLangComponents();
+    kelvo::RegisterContextComponents();
+    lang_.Load();
+    eng::headless::HeadlessBackend::Install();
+  }
+  void TearDown() override {
+    eng::headless::HeadlessBackend::Uninstall();
+    kelvo::TimersManager::ResetForTests();
+    kelvo::ResStorage::ResetForTests();
+    ScreenManager::ResetForTests();
+    WorldTest::TearDown();
+  }
+  static void ClickOk(const char* name) {
+    std::string why;
+    ASSERT_TRUE(eng::headless::Driver::Click(name, &why)) << why;
+  }
+  kelvo::Lang lang_;
+};
+
+TEST_F(ScreenTemplatesTest, TemplatesLoadCleanly) {
+  eng::GameObject* root = eng::GameObject::Create("Canvas");
+  root->Rect();
+  auto* m = root->AddComponent<ScreenManager>();
+  for (const char* name : {"loading", "menu", "message", "options"}) {
+    GuiScreen* s = m->GetScreen(name);
+    ASSERT_NE(s, nullptr) << name;
+  }
+  EXPECT_TRUE(m->GetScreen("message")->IsOver());
+  EXPECT_TRUE(m->GetScreen("options")->IsOver());
+  EXPECT_FALSE(m->GetScreen("menu")->IsOver());
+  m->PlaySound("music", true);
+  m->PlaySound("click");
+  ASSERT_EQ(m->Sounds().size(), 2u);
+  EXPECT_GT(m->Sounds()[0]->clip->length, 8.f);
+  EXPECT_LT(m->Sounds()[1]->clip->length, 0.2f);
+  EXPECT_EQ(eng::Log::CountContaining(eng::LogLevel::Error, ""), 0);
+  EXPECT_EQ(eng::Log::CountContaining(eng::LogLevel::Warning, ""), 0);
+}
+
+TEST_F(ScreenTemplatesTest, MenuOptionsNodesAndMessageByClicks) {
+  namespace hd = eng::headless;
+  eng::GameObject* root = eng::GameObject::Create("Canvas");
+  root->Rect();
+  auto* m = root->AddComponent<ScreenManager>();
+  m->StartScreen = "menu";
+  hd::Driver::Frames(2);
+  ASSERT_EQ(m->CurScreen()->Name(), "menu");
+
+  ClickOk("btn_options");
+  ASSERT_EQ(m->CurScreen()->Name(), "options");
+  EXPECT_TRUE(m->GetScreen("menu")->Visible());
+  EXPECT_FALSE(hd::Driver::Click("btn_play")) << "the options popup covers the menu";
+
+  GuiScreen* options = m->GetScreen("options");
+  eng::GameObject* about = options->GetNode("node_about");
+  ClickOk("btn_about");
+  EXPECT_TRUE(about->ActiveSelf());
+  ClickOk("btn_close");
+  hd::Driver::Frames(10);
+  EXPECT_FALSE(about->ActiveSelf());
+
+  // "btn_rate" closes its node and opens the message from the options screen.
+  ClickOk("btn_more");
+  ClickOk("btn_rate");
+  hd::Driver::Frames(10);
+  ASSERT_EQ(m->CurScreen()->Name(), "message");
+  EXPECT_FALSE(options->GetNode("node_more")->ActiveSelf());
+  std::string shown = hd::Driver::TextOf("txt_desc").value_or("");
+  EXPECT_FALSE(shown.empty());
+  EXPECT_EQ(shown, kelvo::Lang::Get("txt_rrr_menutext"));
+  EXPECT_FALSE(hd::Driver::Click("btn_back")) << "the message covers the options";
+
+  ClickOk("btn_ok");
+  hd::Driver::Frames(10);
+  ASSERT_EQ(m->CurScreen()->Name(), "options");
+  ClickOk("btn_back");
+  hd::Driver::Frames(10);
+  EXPECT_EQ(m->CurScreen()->Name(), "menu");
+  EXPECT_TRUE(m->IsStackEmpty());
+  EXPECT_EQ(eng::Log::CountContaining(eng::LogLevel::Error, ""), 0);
+}
+
+}  // namespace
