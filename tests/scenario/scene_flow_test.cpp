@@ -2,7 +2,6 @@
 #include "support/game_scenario.hpp"
 
 #include "app/contexts.hpp"
-#include "app/timers.hpp"
 #include "platform/core/input.hpp"
 
 namespace kelvo_test {
@@ -63,18 +62,6 @@ TEST_F(SceneFlow, ASecondLoaderDropsItselfAndTheTargetOpensAtOnce) {
   EXPECT_TRUE(first->IsLoaded());
   // The first loading frame already sees the data loaded.
   ASSERT_TRUE(RunUntilScene("menu", 5));
-}
-
-TEST_F(SceneFlow, InterimCarriesTheGameToTheNamedSceneAndDropsOldTimers) {
-  Boot("loading");
-  ASSERT_TRUE(RunUntilScene("menu"));
-  int fired = 0;
-  kelvo::TweenWait::Create(0.5f, [&] { ++fired; });
-  kelvo::InterimContext::LoadScene("menu");
-  ASSERT_TRUE(RunUntilScene("interim", 5));
-  ASSERT_TRUE(RunUntilScene("menu"));
-  Driver::Frames(60);
-  EXPECT_EQ(fired, 0);
 }
 
 TEST_F(SceneFlow, HoldingBackInTheMenuQuits) {

@@ -63,8 +63,8 @@ Vec3 WorldBend::Apply(Vec3 w) const {
   // Quadratic offset with the distance along the road from the pivot.
   float d = w.z - pivot.z;
   if (d < 0) d = 0;
-  float k = d * d * 0.001f;
-  return {w.x + bend.x * k, w.y + bend.y * k, w.z + bend.z * k};
+  float k = d * d * kStrength;
+  return {w.x + bend.y * k, w.y + bend.x * k, w.z + bend.z * k};
 }
 
 }  // namespace eng

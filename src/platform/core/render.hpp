@@ -123,9 +123,14 @@ class ParticleEmitter : public ComponentT<ParticleEmitter> {
 };
 
 /// Bends all drawn geometry from a pivot (vertex shader); logic positions never bend.
+/// The bend vector reads as the run hands it over: x bends the road up (+) or
+/// down (-), y bends it sideways (+ towards world +x), z stretches it along the
+/// road. A point's offset grows with the square of its distance ahead of the pivot.
 class WorldBend : public ComponentT<WorldBend> {
  public:
   static constexpr const char* kTypeName = "WorldBend";
+  /// Offset per unit of bend at distance d ahead of the pivot: d² × kStrength.
+  static constexpr float kStrength = 0.001f;
   Vec3 pivot{0, 0, 0};
   Vec3 bend{0, 0, 0};
   static auto Fields() { return std::tuple{Field("pivot", &WorldBend::pivot), Field("bend", &WorldBend::bend)}; }

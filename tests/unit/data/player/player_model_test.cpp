@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <set>
 
+#include "app/contexts.hpp"
 #include "app/helper.hpp"
 #include "app/saver.hpp"
 #include "data/data_storage.hpp"
 #include "data/levels.hpp"
 #include "platform/core/random.hpp"
+#include "platform/res/resources.hpp"
 #include "unit/platform/store/temp_data_folder.hpp"
 
 using eng::JSONNode;
@@ -485,6 +487,17 @@ TEST_F(PlayerTest, ScoreNamesOfARun) {
   EXPECT_EQ(PlayerModel::ScoreName(&level, true, 1), "set1_04");
   EXPECT_EQ(PlayerModel::ScoreName(nullptr, true, 2), "arcade");
   EXPECT_EQ(PlayerModel::ScoreName(nullptr, false, 2), "survivel2");
+
+  // Without the run layer's hook the mode alone decides.
+  player.SaveScores("arcade", 10, 0, false, 0, 0, 0);
+  player.SaveScores("survivel-1", 20, 0, false, 0, 0, 0);
+  DataLoader::SwitchToSurvive();
+  EXPECT_EQ(player.GetScoresForTop().Scores, 20);
+  DataLoader::SwitchToArcade();
+  EXPECT_EQ(player.GetScoresForTop().Scores, 10);
+  PlayerModel::CurrentScoreName = [] { return std::string("set0_02"); };
+  EXPECT_EQ(player.GetScoresForTop().Name, "");  // never stored: an empty record
+  DataLoader::ResetForTests();
 }
 
 TEST_F(PlayerTest, NameChangeAndScoreUpload) {
@@ -520,3 +533,56 @@ TEST_F(PlayerTest, NameChangeAndScoreUpload) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- with the real loader and content
+
+class PlayerLoaderTest : public TempDataFolder {
+ protected:
+  void SetUp() override {
+    TempDataFolder::SetUp();
+    eng::Resources::Reset();
+    eng::Resources::SetRoot(KELVO_RESOURCE_DIR);
+  }
+  void TearDown() override {
+    DataStorage::ResetForTests();
+    eng::Resources::Reset();
+    TempDataFolder::TearDown();
+  }
+  // A fresh process: every store empty, then the whole loading routine.
+  static void Start() {
+    DataStorage::ResetForTests();
+    DataStorage::LoadAll();
+  }
+};
+
+TEST_F(PlayerLoaderTest, FirstLaunchGetsTheFreeFlyerAndARestartReadsEverythingBack) {
+  Start();
+  PlayerModel& p = *DataStorage::Player;
+  EXPECT_EQ(p.Coins, 500);
+  ASSERT_EQ(p.Bugs.size(), 1u);
+  const std::string freeId = p.Bugs[0].Id;
+  ASSERT_NE(DataStorage::GetBug(freeId), nullptr);
+  EXPECT_EQ(DataStorage::GetBug(freeId)->price_type, 0);
+  EXPECT_EQ(p.Bugs[0].Params, DataStorage::GetBug(freeId));
+  for (const UserTask& t : p.Tasks) EXPECT_FALSE(t.IsEmpty());
+  for (const UserArcadeTask& t : p.ArcadeTasks) EXPECT_FALSE(t.IsEmpty());
+
+  const UpFlyerParam up = DataStorage::GetBug(freeId)->ups.at(0);
+  const float base = DataStorage::GetBug(freeId)->GetParamVal(up.param);
+  EXPECT_EQ(p.BuyUpgrade(freeId, 0), 1);
+  p.AddCoins(11);  // saves
+  const std::vector<UserTask> tasks = p.Tasks;
+
+  Start();
+  PlayerModel& again = *DataStorage::Player;
+  EXPECT_EQ(again.Coins, 511);
+  ASSERT_EQ(again.Bugs.size(), 1u);
+  EXPECT_EQ(again.Bugs[0].Id, freeId);
+  EXPECT_EQ(again.Bugs[0].Ups[0], 1);
+  // Applied once although the store loaded the record twice.
+  EXPECT_FLOAT_EQ(DataStorage::GetBug(freeId)->GetParamVal(up.param), base + up.step);
+  for (std::size_t i = 0; i < tasks.size(); ++i) {
+    EXPECT_EQ(again.Tasks[i].Type, tasks[i].Type);
+    EXPECT_EQ(again.Tasks[i].Value, tasks[i].Value);
+  }
+}

@@ -1,0 +1,133 @@
+// The menu scene's screens driven through real clicks: the stack, nodes,
+// delayed switches, the return screens and the sound pool.
+#include "support/game_scenario.hpp"
+
+#include "app/contexts.hpp"
+#include "app/timers.hpp"
+
+namespace kelvo_test {
+namespace {
+
+using kelvo::GuiScreen;
+using kelvo::MenuContext;
+using kelvo::ScreenManager;
+
+class MenuScreens : public GameScenario {
+ protected:
+  void SetUp() override {
+    GameScenario::SetUp();
+    Boot("loading");
+    ASSERT_TRUE(RunUntilScene("menu"));
+    ASSERT_EQ(Screen(), "menu");
+  }
+  static ScreenManager& Manager() { return *ScreenManager::CurManager(); }
+  static bool Shown(const std::string& name) { return Driver::Find(name) != nullptr; }
+};
+
+TEST_F(MenuScreens, OverScreenStacksAboveTheMenuAndBackReturnsWithoutReplay) {
+  ASSERT_TRUE(Driver::Click("btn_options"));
+  ASSERT_TRUE(RunUntilScreen("options"));
+  // The menu stays visible under the over-screen.
+  EXPECT_TRUE(Shown("menu"));
+  EXPECT_TRUE(Shown("options"));
+  EXPECT_EQ(Manager().Stack().size(), 1u);
+  ASSERT_TRUE(Driver::Click("btn_back"));
+  ASSERT_TRUE(RunUntilScreen("menu"));
+  Driver::Frames(10);
+  EXPECT_FALSE(Shown("options"));
+  EXPECT_TRUE(Manager().IsStackEmpty());
+}
+
+TEST_F(MenuScreens, NodesAreShownAndHiddenByTheirButtons) {
+  ASSERT_TRUE(Driver::Click("btn_options"));
+  ASSERT_TRUE(RunUntilScreen("options"));
+  Driver::Frames(2);
+  EXPECT_FALSE(Shown("node_about"));
+  ASSERT_TRUE(Driver::Click("btn_about"));
+  EXPECT_TRUE(Shown("node_about"));
+  ASSERT_TRUE(Driver::Click("btn_close"));
+  Driver::Frames(20);  // the node hides after its short delay
+  EXPECT_FALSE(Shown("node_about"));
+  EXPECT_EQ(Screen(), "options");
+}
+
+TEST_F(MenuScreens, ClicksDuringAPendingSwitchAreIgnoredAndSilent) {
+  ASSERT_TRUE(Driver::Click("btn_options"));
+  ASSERT_TRUE(RunUntilScreen("options"));
+  Driver::Frames(2);
+  auto* options = Manager().CurScreen();
+  options->DelayedSwitch("_back_", 1.0f);
+  std::size_t sourcesBefore = Manager().Sounds().size();
+  int playingBefore = 0;
+  for (auto& s : Manager().Sounds()) playingBefore += s && s->IsPlaying();
+  ASSERT_TRUE(Driver::Click("btn_about"));
+  EXPECT_FALSE(Shown("node_about"));
+  int playingAfter = 0;
+  for (auto& s : Manager().Sounds()) playingAfter += s && s->IsPlaying();
+  EXPECT_EQ(Manager().Sounds().size(), sourcesBefore);
+  EXPECT_LE(playingAfter, playingBefore);
+  Driver::Frames(70);
+  EXPECT_EQ(Screen(), "menu");
+}
+
+TEST_F(MenuScreens, AScreenIsCreatedOncePerScene) {
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(Driver::Click("btn_options"));
+    ASSERT_TRUE(RunUntilScreen("options"));
+    ASSERT_TRUE(Driver::Click("btn_back"));
+    ASSERT_TRUE(RunUntilScreen("menu"));
+    Driver::Frames(10);
+  }
+  int count = 0;
+  for (auto& s : Manager().Screens()) count += s && s->Name() == "options";
+  EXPECT_EQ(count, 1);
+}
+
+TEST_F(MenuScreens, ALoopingSoundAlreadyPlayingIsNotRestarted) {
+  Manager().PlaySound("music", true, 0);
+  Driver::Frames(30);
+  auto* src = Manager().Sounds().back().Get();
+  ASSERT_TRUE(src && src->IsPlaying());
+  float t = src->PlaybackTime();
+  Manager().PlaySound("music", true, 0);
+  EXPECT_FLOAT_EQ(src->PlaybackTime(), t);
+  EXPECT_EQ(Manager().Sounds().back().Get(), src);
+}
+
+TEST_F(MenuScreens, ReturnScreensOpenTogetherInOneFrame) {
+  MenuContext::ReturnScreen = "map;checkpoints";
+  Driver::Frames(1);
+  EXPECT_EQ(Screen(), "checkpoints");
+  ASSERT_EQ(Manager().Stack().size(), 2u);
+  EXPECT_EQ(Manager().Stack()[0]->Name(), "menu");
+  EXPECT_EQ(Manager().Stack()[1]->Name(), "map");
+  EXPECT_TRUE(MenuContext::ReturnScreen.empty());
+}
+
+TEST_F(MenuScreens, BackToANamedScreenHidesEverythingAbove) {
+  Manager().SwitchScreen("map");
+  Manager().SwitchScreen("checkpoints");
+  Manager().SwitchScreen("message txt_video_no");
+  Driver::Frames(1);
+  Manager().MoveScreenBack("menu");
+  Driver::Frames(1);
+  EXPECT_EQ(Screen(), "menu");
+  EXPECT_TRUE(Manager().IsStackEmpty());
+  EXPECT_FALSE(Shown("map"));
+  EXPECT_FALSE(Shown("checkpoints"));
+  EXPECT_FALSE(Shown("message"));
+}
+
+TEST_F(MenuScreens, TimersStartedInTheMenuNeverFireAfterTheSceneChanges) {
+  int fired = 0;
+  kelvo::TweenWait::Create(0.3f, [&] { ++fired; });
+  kelvo::InterimContext::LoadScene("menu");
+  ASSERT_TRUE(RunUntilScene("interim", 5));
+  ASSERT_TRUE(RunUntilScene("menu"));
+  Driver::Frames(60);
+  EXPECT_EQ(fired, 0);
+  EXPECT_EQ(Screen(), "menu");
+}
+
+}  // namespace
+}  // namespace kelvo_test
