@@ -29,6 +29,7 @@ struct Args {
   long long frames = -1;
   std::string screenshot;
   std::string script;
+  bool bridgeGiven = false;
 };
 
 void Usage() {
@@ -43,7 +44,7 @@ void Usage() {
       "  --data-dir DIR        persistent data folder\n"
       "  --resources DIR       game resources folder\n"
       "  --offline             no network\n"
-      "  --bridge KIND         publisher services: desktop (default), none, fake\n"
+      "  --bridge KIND         publisher services: desktop (window default), none (headless default), fake\n"
       "  --script FILE         headless input script\n"
       "  --remote-settings F   JSON object of remote settings texts\n"
       "  --screenshot FILE     window: write a PNG of the last frame (with --frames)");
@@ -98,6 +99,7 @@ bool ParseArgs(int argc, char** argv, Args& a) {
       if (val != "none" && val != "desktop" && val != "fake")
         return std::cerr << "kelvo: --bridge is none, desktop or fake\n", false;
       a.boot.bridge = val;
+      a.bridgeGiven = true;
     } else if (k == "--script") {
       if (!value(val)) return false;
       a.script = val;
@@ -161,31 +163,41 @@ int main(int argc, char** argv) {
   if (!ParseArgs(argc, argv, a)) return 2;
   if (a.boot.resourceDir.empty()) a.boot.resourceDir = DefaultResources(argv[0]);
   std::string err;
+#ifdef KELVO_HAVE_DESKTOP
+  eng::desktop::DesktopBackend desktop;
+  if (!a.headless) {
+    eng::desktop::DesktopConfig cfg;
+    cfg.frames = a.frames >= 0 ? static_cast<int>(a.frames) : -1;
+    cfg.screenshot = a.screenshot;
+    if (!desktop.Init(cfg, &err)) {
+      std::cerr << "kelvo: no window (" << err << "); running headless instead\n";
+      a.headless = true;
+      a.autoplay = true;
+    }
+  }
+#else
+  if (!a.headless) {
+    std::cerr << "kelvo: built without the window backend; running headless\n";
+    a.headless = true;
+  }
+#endif
+  // Placeholder advertisements wait for a click nobody makes without a window.
+  if (a.headless && !a.bridgeGiven) a.boot.bridge = "none";
   if (!kelvo::Boot(a.boot, &err)) {
     std::cerr << "kelvo: " << err << "\n";
     return 1;
   }
   int rc = 0;
-  bool ran = false;
 #ifdef KELVO_HAVE_DESKTOP
   if (!a.headless) {
-    eng::desktop::DesktopConfig cfg;
-    cfg.frames = a.frames >= 0 ? static_cast<int>(a.frames) : -1;
-    cfg.screenshot = a.screenshot;
-    eng::desktop::DesktopBackend desktop;
-    if (desktop.Init(cfg, &err)) {
-      desktop.Run();
-      desktop.Shutdown();
-      ran = true;
-    } else {
-      std::cerr << "kelvo: no window (" << err << "); running headless instead\n";
-      a.autoplay = true;
-    }
+    desktop.Run();
+    desktop.Shutdown();
+  } else {
+    rc = RunHeadless(a);
   }
 #else
-  if (!a.headless) std::cerr << "kelvo: built without the window backend; running headless\n";
+  rc = RunHeadless(a);
 #endif
-  if (!ran) rc = RunHeadless(a);
   kelvo::Shutdown();
   return rc;
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "app/run_mode.hpp"
 #include "app/screens.hpp"
 #include "platform/core/audio.hpp"
 #include "platform/core/routine.hpp"
@@ -12,16 +13,6 @@
 
 namespace kelvo {
 
-enum class GameRunMode { Arcade = 0, Survive = 1 };
-
-}  // namespace kelvo
-
-template <>
-struct eng::EnumNames<kelvo::GameRunMode> {
-  static constexpr std::array<std::string_view, 2> names = {"Arcade", "Survive"};
-};
-
-namespace kelvo {
 
 /// What start-up needs from the layers above the application frame (data,
 /// server commands, ads). They plug their parts in at boot; an empty entry is

@@ -88,12 +88,23 @@ void Animatroller::OnPress(const AnimData& data) {
 float Animatroller::Fade(const AnimData& data, float from, float to) {
   eng::CanvasGroup* g = group_.Get();
   g->alpha = from;
-  TweenFade::Create(data.Duration, g, to)->DoAlive();
+  fade_ = TweenFade::Create(data.Duration, g, to);
+  fade_->DoAlive();
   return data.Duration;
+}
+
+void Animatroller::CancelPending() {
+  // A show and a hide supersede each other: an older, longer fade or a
+  // delayed clip must not finish after the newer one and undo it.
+  TimersManager::Remove(fade_);
+  TimersManager::Remove(pendingPlay_);
+  fade_.Reset();
+  pendingPlay_.Reset();
 }
 
 float Animatroller::OnShow() {
   isHidden_ = false;
+  CancelPending();
   if (anims_ && onShow_.Clip) return PlayClip(onShow_);
   if (group_) return Fade(onShow_, 0, 1);
   return 0;
@@ -101,6 +112,7 @@ float Animatroller::OnShow() {
 
 float Animatroller::OnHide() {
   isHidden_ = true;
+  CancelPending();
   if (anims_ && onHide_.Clip) return PlayClip(onHide_);
   if (group_) return Fade(onHide_, 1, 0);
   return 0;
@@ -125,7 +137,7 @@ float Animatroller::PlayClip(const AnimData& data) {
     // Weak: the player's object is the wait's argument, so a destroyed
     // element ends the wait without playing.
     eng::Ref<eng::AnimationPlayer> player = p;
-    TweenWait::Create(
+    pendingPlay_ = TweenWait::Create(
         data.Delay,
         [player, name, start](eng::GameObject*) {
           if (auto* pl = player.Get()) start(*pl, name);
@@ -349,6 +361,7 @@ void ScoresText::Awake() {
 
 void ScoresText::Setup(float v) {
   curVal_ = realVal_ = v;
+  shownValid_ = false;  // the text may have been changed by someone else
   Show();
 }
 
@@ -365,6 +378,10 @@ void ScoresText::Show() {
   eng::Text* t = view_.Get();
   if (!t) return;
   int v = eng::math::RoundToInt(curVal_);
+  // While counting, most frames move the value by less than one.
+  if (shownValid_ && v == shown_) return;
+  shown_ = v;
+  shownValid_ = true;
   t->SetText(langKey_.empty() ? std::to_string(v) : Lang::Get(langKey_, v));
 }
 

@@ -73,12 +73,15 @@ class Animatroller : public eng::ComponentT<Animatroller, ExtMonoBeh>, public en
   void PlayIdleIfDue();
   void OnPress(const AnimData& data);
   float Fade(const AnimData& data, float from, float to);
+  void CancelPending();
 
   AnimData idle_, onShow_, onHide_, onDown_, onUp_;
   eng::Ref<eng::AnimationPlayer> anims_;
   eng::Ref<eng::CanvasGroup> group_;
   eng::Ref<eng::Image> image_;
   eng::Ref<eng::Button> btn_;
+  eng::Ref<TweenFade> fade_;
+  eng::Ref<TweenWait> pendingPlay_;
   bool isHidden_ = false;
 };
 
@@ -232,6 +235,8 @@ class ScoresText : public eng::ComponentT<ScoresText, ExtMonoBeh> {
   float curVal_ = 0;
   float realVal_ = 0;
   std::string langKey_;
+  int shown_ = 0;
+  bool shownValid_ = false;
 };
 
 enum class TextTimerType { Dotted = 0, Readable = 1 };

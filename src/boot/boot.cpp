@@ -6,9 +6,17 @@
 #include "app/contexts.hpp"
 #ifdef HAVE_KELVO_DATA
 #include "data/data_storage.hpp"
+#include "data/player_model.hpp"
 #endif
 #ifdef HAVE_KELVO_RUN
 #include "run/game_context.hpp"
+#endif
+#ifdef HAVE_KELVO_SERVICES
+#include "platform/bridge/bridge.hpp"
+#include "services/ad_sdk.hpp"
+#include "services/orv_data.hpp"
+#include "services/orv_sdk.hpp"
+#include "services/services_components.hpp"
 #endif
 #include "platform/core/audio.hpp"
 #include "platform/core/log.hpp"
@@ -32,14 +40,25 @@ void RegisterGameComponents() {
 #ifdef HAVE_KELVO_RUN
   RegisterGameContextComponents();
 #endif
+#ifdef HAVE_KELVO_SERVICES
+  RegisterServicesComponents();
+#endif
 }
 
 // One reset per layer, top first: upper layers may still point into lower ones.
 void ResetGameState() {
+#ifdef HAVE_KELVO_SERVICES
+  OrvSDK::ResetForTests();
+  OrvData::ResetForTests();
+  AdsManager::ResetForTests();
+  AdSDK::ResetForTests();
+  eng::bridge::Reset();
+#endif
 #ifdef HAVE_KELVO_RUN
   GameContext::ResetForTests();
 #endif
 #ifdef HAVE_KELVO_DATA
+  PlayerModel::ResetForTests();
   DataStorage::ResetForTests();
 #endif
   ResetAppState();
@@ -47,16 +66,15 @@ void ResetGameState() {
 
 // Services the lower layers reach through hooks (data loading, the login, ads).
 void InstallGameServices(const std::string& bridge) {
-  (void)bridge;
   auto& hooks = StartupHooks::Get();
-#ifdef HAVE_KELVO_DATA
-  hooks.startDataLoad = [](eng::Component& host) { host.StartRoutine(DataStorage::Load()); };
-  hooks.dataLoaded = [] { return DataStorage::IsLoaded; };
-  hooks.loadOtherGames = [](const eng::JSONNode& games, eng::Component& host) {
-    DataStorage::LoadOtherGames(games, &host);
-  };
+#ifdef HAVE_KELVO_SERVICES
+  eng::bridge::Install(bridge);
+  hooks.hideBanner = [] { AdSDK::HideBanner(""); };
 #else
-  (void)hooks;
+  (void)bridge;
+#endif
+#ifdef HAVE_KELVO_DATA
+  DataStorage::InstallStartupHooks();
 #endif
 }
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "app/contexts.hpp"  // GameRunMode, the loader's run-mode setting
+#include "app/run_mode.hpp"
 #include "platform/json/enum_names.hpp"
 
 namespace kelvo {

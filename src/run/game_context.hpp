@@ -1,28 +1,131 @@
 #pragma once
 // The context of the two run scenes ("runner", "arcade"): the scene's screen
 // manager, the guard that sends a scene opened without data through
-// "loading", and the run music.
+// "loading", the choice of run controller and level, the per-frame step of
+// the run, and the end of a run turned into stored results.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
 #include "app/screens.hpp"
+#include "data/enums.hpp"
+#include "data/levels.hpp"
 #include "platform/core/audio.hpp"
 
+namespace eng {
+class WorldBend;
+}
+
 namespace kelvo {
+
+class RunnerController;
+class BonusItem;
+
+/// What the run needs of its HUD, the screen named "game".
+class IRunHud {
+ public:
+  virtual ~IRunHud() = default;
+  /// A node or another screen covers the run.
+  virtual bool IsPause() const = 0;
+  virtual void ShowPause() = 0;
+  /// The flyer crashed: the lose popup with its continue offers.
+  virtual void ShowLose() = 0;
+};
 
 class GameContext : public eng::ComponentT<GameContext, ScreenManager> {
  public:
   static constexpr const char* kTypeName = "GameContext";
   static GameContext* Instance;
 
-  void OnAwake() override;
-  void Start() override;
-  void OnDestroy() override;
-  bool IsSoundOn() override;
+  BendDir Bend = BendDir::Random;
+  float Top = -0.4f;
+  float Bottom = -2.4f;
+  float LeftRight = -3.2f;
+  float BendSpeed = 0.12f;
+  eng::Ref<eng::GameObject> PivotPoint;
+  eng::Ref<eng::GameObject> NitroFx;
+  eng::Ref<eng::GameObject> RainFx;
+  /// Text resource with the level of endless arcade runs.
+  std::string _block;
+  /// Template of an arcade mission's course.
+  std::string _mission;
+  float TimeScale = 1;
+  static auto Fields() {
+    return std::tuple{eng::Field("Bend", &GameContext::Bend),           eng::Field("Top", &GameContext::Top),
+                      eng::Field("Bottom", &GameContext::Bottom),       eng::Field("LeftRight", &GameContext::LeftRight),
+                      eng::Field("BendSpeed", &GameContext::BendSpeed), eng::Field("PivotPoint", &GameContext::PivotPoint),
+                      eng::Field("NitroFx", &GameContext::NitroFx),     eng::Field("RainFx", &GameContext::RainFx),
+                      eng::Field("_block", &GameContext::_block),       eng::Field("_mission", &GameContext::_mission),
+                      eng::Field("TimeScale", &GameContext::TimeScale)};
+  }
+
+  /// The live run controller (null without a live context).
+  static RunnerController* Controller();
+
+  /// The run's level; chosen once per scene and kept across restarts.
+  std::optional<LevelModel> Level;
+  int CurScores = 0;
+
+  /// Chooses the level (once) and sets the controller up on it.
+  void LoadRoad();
+  /// The flyer crashed: the HUD's lose popup; without a HUD the run stops.
+  void LoseGame();
+  /// The run reached its end: stores the result and goes to the end screen.
+  void GameFinish();
   /// Plays (true) or pauses (false) the run music, as the music option allows.
   void SwitchMusic(bool game);
+  bool IsSoundOn() override;
+
+  /// True when the scene has no HUD screen: the context then plays the HUD's
+  /// part itself (keys to steering, speed and dodge points, score copy).
+  bool IsBareRun() const { return bare_; }
+  /// A bare run stopped by a crash.
+  bool IsLost() const { return lost_; }
+  bool IsFinished() const { return finished_; }
+  /// Speed and dodge points of a bare run (the HUD counts them otherwise).
+  int SpeedPoints() const { return speedPoints_; }
+  int DodgePoints() const { return dodgePoints_; }
+
+  /// Runs after the keyboard is read and before the run steps, every frame
+  /// the run advances: the autopilot sets the player's inputs here.
+  static std::function<void(RunnerController&, float dt)> BeforeStep;
+  /// Told when a run ends: true for its finish, false for a crash.
+  static std::function<void(bool finished)> OnRunEnded;
+  /// Makes the controller of arcade runs (mission course or endless); unset,
+  /// arcade runs play the endless level on a road controller.
+  static std::function<std::unique_ptr<RunnerController>(GameContext&, eng::WorldBend*, bool mission)>
+      ArcadeControllerFactory;
+  /// The level played by endless runs that have no level of their own.
+  static constexpr const char* kEndlessLevel = "levels/endless";
+
+  void OnAwake() override;
+  void Start() override;
+  void Update() override;
+  void OnApplicationPause(bool paused) override;
+  void OnDestroy() override;
+  ~GameContext() override;
   static void ResetForTests();
 
  private:
+  IRunHud* Hud();
+  void BareHudStep(float dt);
+  void ResetRunTallies();
+  bool HasScreenTemplate(const std::string& name) const;
+  std::optional<LevelModel> EndlessLevel() const;
+
+  std::unique_ptr<RunnerController> road_;
+  eng::Ref<GuiScreen> game_;
   eng::Ref<eng::AudioSource> gameMusic_;
+  eng::Ref<BonusItem> bareBonusSample_;
   bool redirected_ = false;
+  bool bare_ = false;
+  bool lost_ = false;
+  bool finished_ = false;
+  bool appPaused_ = false;
+  float speedScores_ = 0;
+  int speedPoints_ = 0;
+  int dodgePoints_ = 0;
 };
 
 void RegisterGameContextComponents();

@@ -10,6 +10,7 @@
 #include "app/timers.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/object.hpp"
+#include "platform/ui/ui.hpp"
 
 namespace eng {
 class Light;

@@ -43,7 +43,10 @@ class Canvas : public ComponentT<Canvas> {
  public:
   static constexpr const char* kTypeName = "Canvas";
   int sortOrder = 0;
-  static auto Fields() { return std::tuple{Field("sortOrder", &Canvas::sortOrder)}; }
+  bool behindWorld = false;  ///< drawn before the 3D world (the sky pictures)
+  static auto Fields() {
+    return std::tuple{Field("sortOrder", &Canvas::sortOrder), Field("behindWorld", &Canvas::behindWorld)};
+  }
 };
 
 /// Alpha, interactivity and raycast blocking for a whole subtree.

@@ -18,6 +18,8 @@ class WidgetsTest : public kelvo_test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
+    RegisterWidgetComponents();
+    RegisterLangComponents();
     TimersManager::ResetForTests();
     Lang::ResetForTests();
   }
@@ -104,6 +106,43 @@ TEST_F(WidgetsTest, WithoutClipsTheGroupFades) {
   EXPECT_FLOAT_EQ(a->OnHide(), 0.5f);
   Step(30);
   EXPECT_EQ(grp->alpha, 0);
+}
+
+TEST_F(WidgetsTest, ANewerShowOrHideSupersedesTheOlderOne) {
+  // A long hide fade interrupted by a short show must not end transparent.
+  eng::GameObject* o = Make("panel");
+  auto* grp = o->AddComponent<eng::CanvasGroup>();
+  auto* a = o->AddComponent<Animatroller>();
+  AnimData show, hide;
+  show.Duration = 0.2f;
+  hide.Duration = 1;
+  a->SetAnim(Animatroller::Kind::Show, show);
+  a->SetAnim(Animatroller::Kind::Hide, hide);
+  a->SetTargets(nullptr, grp, nullptr);
+  o->SetActive(true);
+  a->OnHide();
+  Step(6);
+  a->OnShow();
+  Step(90);
+  EXPECT_EQ(grp->alpha, 1);
+
+  // A delayed show clip does not start after a hide came in between.
+  eng::GameObject* p = Make("clips");
+  auto* player = p->AddComponent<eng::AnimationPlayer>();
+  auto* b = p->AddComponent<Animatroller>();
+  AnimData delayed, out;
+  delayed.Clip = Clip("in", 0.2f);
+  delayed.Delay = 0.5f;
+  out.Clip = Clip("out", 0.1f);
+  b->SetAnim(Animatroller::Kind::Show, delayed);
+  b->SetAnim(Animatroller::Kind::Hide, out);
+  b->SetTargets(player, nullptr, nullptr);
+  p->SetActive(true);
+  b->OnShow();
+  Step(3);
+  b->OnHide();
+  Step(60);
+  EXPECT_EQ(player->CurrentClip(), "out");
 }
 
 TEST_F(WidgetsTest, PressPlaysItsClipAndPictureUnlessTheButtonIsOff) {
@@ -248,36 +287,33 @@ struct Radio {
   std::vector<eng::GameObject*> on, off;
 };
 
+/// n toggles (the first one on) under a root, from a template as the screens have them.
 Radio MakeRadio(int n, bool grouped) {
-  Radio r;
-  r.root = eng::GameObject::Create("group");
-  r.root->SetActive(false);
-  if (grouped) r.root->AddComponent<ExToggleGroup>();
+  std::string children;
   for (int i = 0; i < n; ++i) {
-    eng::GameObject* t = eng::GameObject::Create("t" + std::to_string(i), r.root);
-    t->AddComponent<eng::Button>();
-    auto* tog = t->AddComponent<ExToggle>();
-    r.on.push_back(eng::GameObject::Create("on", t));
-    r.off.push_back(eng::GameObject::Create("off", t));
-    // Serialised fields, as a template would set them.
-    auto proto = eng::Prefabs::Parse(R"({"name": "x", "components": [{"type": "ExToggle", "isOn": )" +
-                                         std::string(i == 0 ? "true" : "false") + "}]}",
-                                     "t.prefab");
-    eng::CloneContext ctx;
-    ctx.map.push_back({proto->GetComponent<ExToggle>()->GetHandle(), tog->GetHandle()});
-    tog->CopyFieldsFrom(*proto->GetComponent<ExToggle>(), ctx);
-    r.toggles.push_back(tog);
+    std::string t = "t" + std::to_string(i);
+    children += std::string(i ? "," : "") + R"({"name": ")" + t + R"(", "components": [{"type": "Button"},
+        {"type": "ExToggle", "isOn": )" + (i == 0 ? "true" : "false") + R"(, "active": "@)" + t +
+                R"(/on", "notActive": "@)" + t + R"(/off"}], "children": [{"name": "on"}, {"name": "off"}]})";
+  }
+  std::string text = R"({"name": "group", "components": [)" +
+                     std::string(grouped ? R"({"type": "ExToggleGroup"})" : "") + R"(], "children": [)" + children +
+                     "]}";
+  static std::unique_ptr<eng::GameObject> proto;
+  proto = eng::Prefabs::Parse(text, "radio.prefab");
+  Radio r;
+  r.root = eng::Prefabs::Instantiate(*proto);
+  for (int i = 0; i < n; ++i) {
+    eng::GameObject* t = r.root->Find("t" + std::to_string(i));
+    r.toggles.push_back(t->GetComponent<ExToggle>());
+    r.on.push_back(t->Find("on"));
+    r.off.push_back(t->Find("off"));
   }
   return r;
 }
 
 TEST_F(WidgetsTest, RadioGroupKeepsOneOnAndIgnoresClicksOnTheActiveOne) {
   Radio r = MakeRadio(3, true);
-  // The objects are shown by the per-frame rule; set them up by hand.
-  for (std::size_t i = 0; i < 3; ++i) {
-    r.toggles[i]->SetIsOn(i == 0);
-  }
-  r.root->SetActive(true);
   ASSERT_EQ(r.root->GetComponent<ExToggleGroup>()->Count(), 3u);
   std::vector<std::string> calls;
   for (auto* t : r.toggles)
@@ -299,7 +335,6 @@ TEST_F(WidgetsTest, RadioGroupKeepsOneOnAndIgnoresClicksOnTheActiveOne) {
 
 TEST_F(WidgetsTest, LoneToggleFlipsAndItsObjectsFollowEveryFrame) {
   Radio r = MakeRadio(1, false);
-  r.root->SetActive(true);
   ExToggle* t = r.toggles[0];
   EXPECT_TRUE(t->IsOn());  // from the serialised field
   EXPECT_TRUE(r.on[0]->ActiveSelf());
@@ -377,7 +412,7 @@ TEST_F(WidgetsTest, PagerHighlightsTheCurrentPageAndCallsOncePerChange) {
   rig.scroll->SetNormalizedPosition({1, 0});
   Step(5);
   EXPECT_EQ(rig.pager->Current(), 2);
-  EXPECT_EQ(pages, (std::vector<int>{1, 2}));
+  EXPECT_EQ(pages, (std::vector<int>{0, 1, 2}));
   // Dots stand in a row, not on top of each other.
   EXPECT_LT(rig.pager->Dot(0)->Go().Rect().anchoredPosition.x, rig.pager->Dot(1)->Go().Rect().anchoredPosition.x);
 }
@@ -401,7 +436,9 @@ TEST_F(WidgetsTest, ScoresTextCountsUpAndSnapsWithinOne) {
     ++frames;
     EXPECT_GE(s->Shown(), last);
     last = s->Shown();
-    if (s->Shown() < 1000) EXPECT_GE(1000 - s->Shown(), 1);  // jumps once within 1
+    if (s->Shown() < 1000) {
+      EXPECT_GE(1000 - s->Shown(), 1);  // jumps once within 1
+    }
   }
   EXPECT_EQ(s->Shown(), 1000);
   EXPECT_GT(frames, 30);  // counts, not jumps

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/contexts.hpp"
 #include "app/lang.hpp"
 #include "app/options.hpp"
 #include "app/saver.hpp"

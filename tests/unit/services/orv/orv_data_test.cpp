@@ -23,8 +23,8 @@ std::int64_t Local(int year, int month, int day, int hour, int minute) {
   return static_cast<std::int64_t>(timegm(&tm));
 }
 
-// 12:00 on the date with this day number is where it begins.
-std::int64_t NoonOfDay(int dayNumber) { return Local(2020, 1, 1, 12, 0) + static_cast<std::int64_t>(dayNumber - 1) * 86400; }
+// Midnight of the date whose day number this is (exactly that many days on).
+std::int64_t DayAt(int dayNumber) { return Local(2020, 1, 1, 0, 0) + static_cast<std::int64_t>(dayNumber) * 86400; }
 
 class OrvDataTest : public kelvo_test::ServicesTest {
  protected:
@@ -47,7 +47,7 @@ TEST_F(OrvDataTest, DayNumberTurnsAtNoonLocalTime) {
 }
 
 TEST_F(OrvDataTest, FirstStartRecordsTheDayAndANewDayResetsTheDailyCounters) {
-  OrvData::SetLocalNowForTests(NoonOfDay(1500) + 3600);
+  OrvData::SetLocalNowForTests(DayAt(1500) + 3600);
   Spawn<OrvData>("OrvData");
   EXPECT_EQ(OrvData::Get(OrvData::kFirstDay), 1500);
   EXPECT_EQ(OrvData::Get(OrvData::kDay), 1500);
@@ -59,7 +59,7 @@ TEST_F(OrvDataTest, FirstStartRecordsTheDayAndANewDayResetsTheDailyCounters) {
   OrvData::initData();  // a second start the same day
   for (const char* k : daily) EXPECT_EQ(OrvData::Get(k), 3) << k;
 
-  OrvData::SetLocalNowForTests(NoonOfDay(1501) + 60);
+  OrvData::SetLocalNowForTests(DayAt(1501) + 60);
   OrvData::initData();
   EXPECT_EQ(OrvData::Get(OrvData::kDay), 1501);
   EXPECT_EQ(OrvData::Get(OrvData::kFirstDay), 1500);
@@ -82,10 +82,10 @@ TEST_F(OrvDataTest, KeysReadTheirDefaults) {
 
 TEST_F(OrvDataTest, PlayCounterFollowsGameTime) {
   Spawn<OrvData>("OrvData");
-  Step(10, 1.0);
+  Step(40, 0.25);  // the engine caps a frame at 0.25 s
   EXPECT_EQ(OrvData::Get(OrvData::kInterstitialTime), 10);
   eng::Time::SetTimeScale(0);
-  Step(10, 1.0);
+  Step(40, 0.25);
   EXPECT_EQ(OrvData::Get(OrvData::kInterstitialTime), 10) << "a paused game counts nothing";
 }
 
@@ -95,12 +95,12 @@ TEST_F(OrvDataTest, InterstitialAfterEnoughPlayOnEveryThirdEndOfARun) {
   fake->SetAnswer("isFullVideoAvailable", true);
   Spawn<OrvData>("OrvData");
 
-  Step(299, 1.0);
+  Step(299 * 4, 0.25);
   for (int i = 0; i < 4; ++i) OrvData::interstitialShow();
   EXPECT_EQ(Shows(), 0);
   EXPECT_EQ(OrvData::Get(OrvData::kInterstitialEndCount), 0) << "each end before the gate resets the count";
 
-  Step(1, 1.0);
+  Step(4, 0.25);
   std::vector<int> showsAfter;
   for (int i = 0; i < 9; ++i) {
     OrvData::interstitialShow();
@@ -144,7 +144,7 @@ TEST_F(OrvDataTest, RatingPromptsAtMostTwicePerDayAndNeverAfterSuccess) {
   Config("rrr", "1");
   Config("rrr_space", "1");
   Config("rrr_count", "2");
-  OrvData::SetLocalNowForTests(NoonOfDay(700));
+  OrvData::SetLocalNowForTests(DayAt(700));
   OrvData::initData();
   auto opportunity = [] {
     OrvData::rrrDataSpace();
@@ -156,11 +156,11 @@ TEST_F(OrvDataTest, RatingPromptsAtMostTwicePerDayAndNeverAfterSuccess) {
   EXPECT_EQ(opportunity(), 1);
   EXPECT_EQ(opportunity(), 0) << "a third prompt the same day";
 
-  OrvData::SetLocalNowForTests(NoonOfDay(701));
+  OrvData::SetLocalNowForTests(DayAt(701));
   OrvData::initData();
   EXPECT_EQ(opportunity(), 1);
   OrvData::rrrDataSuccess();
-  OrvData::SetLocalNowForTests(NoonOfDay(702));
+  OrvData::SetLocalNowForTests(DayAt(702));
   OrvData::initData();
   EXPECT_EQ(opportunity(), 0);
 }

@@ -1,0 +1,5 @@
+# Benchmarks: Google Benchmark binaries, run by hand (never part of the tests).
+add_executable(kelvo_frame_bench ${CMAKE_CURRENT_LIST_DIR}/frame_bench.cpp)
+kelvo_target_defaults(kelvo_frame_bench)
+target_include_directories(kelvo_frame_bench PRIVATE ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(kelvo_frame_bench PRIVATE kelvo_app kelvo_headless benchmark::benchmark)

@@ -1,0 +1,62 @@
+#pragma once
+// Draws the canvases of the live scene: images (simple, sliced, filled, grey
+// material), texts, masks and scroll view clipping, and group alpha. The
+// canvas keeps its 1280×720 reference area, scaled into the window with its
+// aspect kept (UILayout).
+#include <string>
+#include <vector>
+
+#include "platform/core/math.hpp"
+#include "platform/desktop/gl_api.hpp"
+
+namespace eng {
+class GameObject;
+class Image;
+class Text;
+}  // namespace eng
+
+namespace eng::desktop {
+
+class TextSystem;
+
+class CanvasRenderer {
+ public:
+  bool Init(TextSystem* text, std::string* error);
+  void Shutdown();
+  /// Draws the canvases that sit behind the world (`behind`) or in front of it.
+  void Render(Vec2 screen, bool behind, long long frame);
+  int DrawCalls() const { return drawCalls_; }
+
+ private:
+  struct Vertex {
+    float x, y, u, v;
+    float r, g, b, a;
+    float grey;
+  };
+  struct Clip {
+    bool on = false;
+    Rect px;  // window pixels
+  };
+  void Visit(GameObject* obj, float alpha, Clip clip);
+  void DrawImage(const Image& img, const Rect& r, float alpha);
+  void DrawText(const Text& t, GameObject& obj, const Rect& r, float alpha);
+  void Quad(Rect r, float u0, float v0, float u1, float v1, Color c, float grey);
+  void Tri(Vec2 a, Vec2 b, Vec2 c, Vec2 ua, Vec2 ub, Vec2 uc, Color col, float grey);
+  void Bind(GLuint tex, const Clip& clip);
+  void Flush();
+
+  TextSystem* text_ = nullptr;
+  GLuint program_ = 0, vao_ = 0, vbo_ = 0;
+  GLint uScreen_ = -1, uTex_ = -1;
+  std::size_t vboCapacity_ = 0;
+  std::vector<Vertex> verts_;
+  std::vector<GameObject*> roots_;
+  GLuint curTex_ = 0;
+  Clip curClip_;
+  Vec2 screen_;
+  float scale_ = 1;
+  long long frame_ = 0;
+  int drawCalls_ = 0;
+};
+
+}  // namespace eng::desktop

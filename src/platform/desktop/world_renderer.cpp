@@ -1,0 +1,486 @@
+#include "platform/desktop/world_renderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "platform/core/game_object.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/render.hpp"
+#include "platform/core/time.hpp"
+#include "platform/core/world.hpp"
+#include "platform/desktop/gpu.hpp"
+#include "platform/desktop/mesh_data.hpp"
+#include "platform/res/resources.hpp"
+
+namespace eng::desktop {
+
+namespace {
+
+// Attribute slots shared by the shader and the vertex arrays.
+enum Attr : GLuint { kPos, kNormal, kUv, kM0, kM1, kM2, kM3, kColor, kAttrCount };
+const char* const kAttrNames[kAttrCount] = {"aPos", "aNormal", "aUv", "aM0", "aM1", "aM2", "aM3", "aColor"};
+
+// The bend must match WorldBend::Apply exactly (x up/down, y sideways), so
+// what the player sees and what the game computes for bent points agree.
+const char* const kVertex = R"(
+in vec3 aPos;
+in vec3 aNormal;
+in vec2 aUv;
+in vec4 aM0;
+in vec4 aM1;
+in vec4 aM2;
+in vec4 aM3;
+in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uBendPivot;
+uniform vec3 uBend;
+uniform float uBendStrength;
+uniform vec3 uCamPos;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out float vDist;
+void main() {
+  mat4 model = mat4(aM0, aM1, aM2, aM3);
+  vec4 w = model * vec4(aPos, 1.0);
+  float d = max(w.z - uBendPivot.z, 0.0);
+  float k = d * d * uBendStrength;
+  w.xyz += vec3(uBend.y, uBend.x, uBend.z) * k;
+  // Inverse-transpose of a rotation-and-scale matrix without a division per
+  // matrix element: M * S^-2 keeps normals right under non-uniform scale.
+  mat3 m = mat3(model);
+  vec3 s2 = max(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])), vec3(1e-8));
+  vNormal = m * (aNormal / s2);
+  vUv = aUv;
+  vColor = aColor;
+  vDist = length(w.xyz - uCamPos);
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* const kFragment = R"(
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in float vDist;
+uniform sampler2D uTex;
+uniform int uLit;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbSky;
+uniform vec3 uAmbEq;
+uniform vec3 uAmbGround;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform float uFogOn;
+out vec4 fragColor;
+void main() {
+  vec4 c = texture(uTex, vUv) * vColor;
+  if (c.a < 0.004) discard;
+  vec3 rgb = c.rgb;
+  if (uLit == 1) {
+    vec3 n = normalize(vNormal);
+    vec3 amb = n.y >= 0.0 ? mix(uAmbEq, uAmbSky, n.y) : mix(uAmbEq, uAmbGround, -n.y);
+    rgb *= amb + uSunColor * max(dot(n, uSunDir), 0.0);
+  }
+  float f = clamp((vDist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0) * uFogOn;
+  fragColor = vec4(mix(rgb, uFogColor, f), c.a);
+}
+)";
+
+constexpr std::size_t kParticleCap = 1024;
+
+struct Particle {
+  Vec3 pos, vel;
+  float age, life;
+};
+
+// Per-emitter simulation state, kept in the emitter's backend slot. The pool
+// is sized once from the emitter's rate and lifetime.
+struct ParticleState {
+  std::vector<Particle> pool;
+  std::size_t capacity = 0;
+  float carry = 0;
+  std::uint32_t rng = 0x9E3779B9u;
+  float Rand() {  // xorshift: particles never touch the game's seeded random
+    rng ^= rng << 13;
+    rng ^= rng >> 17;
+    rng ^= rng << 5;
+    return static_cast<float>(rng >> 8) / 16777216.0f;
+  }
+  float Signed() { return Rand() * 2 - 1; }
+};
+
+Mat4 Billboard(Vec3 pos, Quat rot, Vec3 scale) { return Mat4::TRS(pos, rot, scale); }
+
+float MaxScale(const Mat4& m) {
+  auto col = [&](int c) { return std::sqrt(m.m[c * 4] * m.m[c * 4] + m.m[c * 4 + 1] * m.m[c * 4 + 1] + m.m[c * 4 + 2] * m.m[c * 4 + 2]); };
+  return std::max({col(0), col(1), col(2)});
+}
+
+float Det3(const Mat4& m) {
+  const float* a = m.m;
+  return a[0] * (a[5] * a[10] - a[9] * a[6]) - a[4] * (a[1] * a[10] - a[9] * a[2]) + a[8] * (a[1] * a[6] - a[5] * a[2]);
+}
+
+}  // namespace
+
+bool WorldRenderer::Init(std::string* error) {
+  program_ = BuildProgram(kVertex, kFragment, kAttrNames, kAttrCount, error);
+  if (!program_) return false;
+  auto u = [&](const char* n) { return gl::GetUniformLocation(program_, n); };
+  uViewProj_ = u("uViewProj");
+  uBendPivot_ = u("uBendPivot");
+  uBend_ = u("uBend");
+  uBendStrength_ = u("uBendStrength");
+  uCamPos_ = u("uCamPos");
+  uTex_ = u("uTex");
+  uLit_ = u("uLit");
+  uSunDir_ = u("uSunDir");
+  uSunColor_ = u("uSunColor");
+  uAmbSky_ = u("uAmbSky");
+  uAmbEq_ = u("uAmbEq");
+  uAmbGround_ = u("uAmbGround");
+  uFogColor_ = u("uFogColor");
+  uFogRange_ = u("uFogRange");
+  uFogOn_ = u("uFogOn");
+  gl::GenBuffers(1, &instanceVbo_);
+  boxMesh_ = MeshIndex("box");
+  quadMesh_ = MeshIndex("quad");
+  for (const char* n : {"cylinder", "sphere", "capsule"}) MeshIndex(n);
+  instances_.reserve(8192);
+  opaque_.reserve(8192);
+  transparent_.reserve(2048);
+  upload_.reserve(8192);
+  batches_.reserve(256);
+  return true;
+}
+
+void WorldRenderer::Shutdown() {
+  if (gl::Loaded()) {
+    for (auto& m : meshes_) {
+      gl::DeleteVertexArrays(1, &m.vao);
+      gl::DeleteBuffers(1, &m.vbo);
+      gl::DeleteBuffers(1, &m.ebo);
+    }
+    if (instanceVbo_) gl::DeleteBuffers(1, &instanceVbo_);
+    if (program_) gl::DeleteProgram(program_);
+    if (particleTex_ && particleTexGen_ == gl::Generation()) gl::DeleteTextures(1, &particleTex_);
+  }
+  meshes_.clear();
+  meshByName_.clear();
+  program_ = instanceVbo_ = particleTex_ = 0;
+  instanceCapacity_ = 0;
+}
+
+int WorldRenderer::Upload(const MeshData& m) {
+  GpuMesh g;
+  gl::GenVertexArrays(1, &g.vao);
+  gl::GenBuffers(1, &g.vbo);
+  gl::GenBuffers(1, &g.ebo);
+  gl::BindVertexArray(g.vao);
+  gl::BindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)), m.vertices.data(), GL_STATIC_DRAW);
+  gl::EnableVertexAttribArray(kPos);
+  gl::VertexAttribPointer(kPos, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, pos)));
+  gl::EnableVertexAttribArray(kNormal);
+  gl::VertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  gl::EnableVertexAttribArray(kUv);
+  gl::VertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+  gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)), m.indices.data(), GL_STATIC_DRAW);
+  for (GLuint a = kM0; a <= kColor; ++a) {
+    gl::EnableVertexAttribArray(a);
+    gl::VertexAttribDivisor(a, 1);
+  }
+  gl::BindVertexArray(0);
+  g.indexCount = static_cast<GLsizei>(m.indices.size());
+  g.radius = m.radius;
+  meshes_.push_back(g);
+  return static_cast<int>(meshes_.size() - 1);
+}
+
+int WorldRenderer::MeshIndex(const std::string& name) {
+  if (auto it = meshByName_.find(name); it != meshByName_.end()) return it->second;
+  // First sight of a mesh name: build or load it once; a bad file draws as a
+  // box from then on, with one logged error naming the path.
+  MeshData data;
+  if (IsBuiltinMesh(name)) {
+    data = BuildBuiltinMesh(name);
+  } else {
+    std::string err = "not found";
+    bool ok = false;
+    if (Resources::IsSafePath(name)) {
+      if (auto file = Resources::FindFile(name, ".mesh")) {
+        std::ifstream in(*file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        ok = in.good() || in.eof() ? ParseMeshText(text.str(), data, &err) : false;
+      }
+    } else {
+      err = "not a resource path";
+    }
+    if (!ok) {
+      Log::Error("mesh \"" + name + "\": " + err + "; drawn as a box");
+      int box = meshByName_.count("box") ? meshByName_["box"] : Upload(BuildBuiltinMesh("box"));
+      meshByName_[name] = box;
+      return box;
+    }
+  }
+  int idx = Upload(data);
+  meshByName_[name] = idx;
+  return idx;
+}
+
+GLuint WorldRenderer::ParticleTexture() {
+  if (particleTex_ && particleTexGen_ == gl::Generation()) return particleTex_;
+  // A soft round dot for particles without a picture of their own.
+  constexpr int kSize = 32;
+  unsigned char px[kSize * kSize * 4];
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      float dx = (x + 0.5f) / kSize * 2 - 1, dy = (y + 0.5f) / kSize * 2 - 1;
+      float a = math::Clamp01(1 - std::sqrt(dx * dx + dy * dy));
+      unsigned char* p = px + (y * kSize + x) * 4;
+      p[0] = p[1] = p[2] = 255;
+      p[3] = static_cast<unsigned char>(a * a * (3 - 2 * a) * 255);
+    }
+  gl::GenTextures(1, &particleTex_);
+  particleTexGen_ = gl::Generation();
+  gl::BindTexture(GL_TEXTURE_2D, particleTex_);
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return particleTex_;
+}
+
+void WorldRenderer::AddItem(int mesh, GLuint texture, bool lit, bool transparent, const Mat4& model, Color color) {
+  // Cull against the view frustum with the bent centre, so geometry the bend
+  // lifts into view is still drawn.
+  Vec3 center{model.m[12], model.m[13], model.m[14]};
+  if (hasBend_) {
+    float d = std::max(center.z - bendPivot_.z, 0.0f);
+    float k = d * d * WorldBend::kStrength;
+    center += Vec3{bend_.y, bend_.x, bend_.z} * k;
+  }
+  float r = meshes_[static_cast<std::size_t>(mesh)].radius * MaxScale(model) * 1.1f + 0.1f;
+  Vec3 v = view_.MultiplyPoint3x4(center);
+  if (v.z + r < near_ || v.z - r > far_) return;
+  if (std::fabs(v.x) - r * std::sqrt(1 + tanX_ * tanX_) > v.z * tanX_) return;
+  if (std::fabs(v.y) - r * std::sqrt(1 + tanY_ * tanY_) > v.z * tanY_) return;
+
+  bool mirrored = Det3(model) < 0;
+  auto idx = static_cast<std::uint32_t>(instances_.size());
+  Instance& inst = instances_.emplace_back();
+  std::copy(model.m, model.m + 16, inst.model);
+  inst.color[0] = color.r;
+  inst.color[1] = color.g;
+  inst.color[2] = color.b;
+  inst.color[3] = color.a;
+  std::uint64_t key = (static_cast<std::uint64_t>(mirrored) << 62) | (static_cast<std::uint64_t>(lit) << 61) |
+                      (static_cast<std::uint64_t>(mesh & 0xFFFFF) << 32) | texture;
+  (transparent ? transparent_ : opaque_).push_back({key, v.z, idx});
+}
+
+void WorldRenderer::SimulateAndAddParticles(ParticleEmitter& e) {
+  if (!e.backendData) e.backendData = std::make_shared<ParticleState>();
+  auto& st = *static_cast<ParticleState*>(e.backendData.get());
+  float wanted = std::clamp(e.rate * e.lifetime * 1.25f + 4, 4.0f, static_cast<float>(kParticleCap));
+  std::size_t cap = static_cast<std::size_t>(wanted);
+  if (cap > st.capacity) {  // only when the emitter's settings grow
+    st.pool.reserve(cap);
+    st.capacity = cap;
+  }
+  GameObject& go = e.Go();
+  if (simulate_) {
+    float dt = Time::DeltaTime();
+    for (std::size_t i = 0; i < st.pool.size();) {
+      Particle& p = st.pool[i];
+      p.age += dt;
+      if (p.age >= p.life) {
+        p = st.pool.back();
+        st.pool.pop_back();
+        continue;
+      }
+      p.vel += e.gravity * dt;
+      p.pos += p.vel * dt;
+      ++i;
+    }
+    if (e.IsEmitting() && e.rate > 0 && e.lifetime > 0) {
+      st.carry += e.rate * dt;
+      Vec3 fwd = go.Forward();
+      while (st.carry >= 1) {
+        st.carry -= 1;
+        if (st.pool.size() >= st.capacity) continue;
+        Vec3 local{st.Signed() * e.boxSize.x * 0.5f, st.Signed() * e.boxSize.y * 0.5f, st.Signed() * e.boxSize.z * 0.5f};
+        Vec3 rnd = Vec3{st.Signed(), st.Signed(), st.Signed()}.Normalized();
+        Vec3 dir = (fwd * (1 - e.spread) + rnd * e.spread).Normalized();
+        if (dir.SqrLength() == 0) dir = fwd;
+        st.pool.push_back({go.TransformPoint(local), dir * e.speed, 0, e.lifetime * (0.8f + 0.4f * st.Rand())});
+      }
+    }
+  }
+  if (st.pool.empty()) return;
+  GLuint tex = ParticleTexture();
+  if (auto* t = SpriteTexture(e.sprite.get())) tex = t->id;
+  for (const Particle& p : st.pool) {
+    float t = p.age / p.life;
+    Color c = math::Lerp(e.color, e.endColor, t);
+    AddItem(quadMesh_, tex, false, true, Billboard(p.pos, camRot_, Vec3{e.size, e.size, e.size}), c);
+  }
+}
+
+void WorldRenderer::Gather(GameObject* obj) {
+  if (!obj->ActiveInHierarchy()) return;
+  for (std::size_t i = 0; i < obj->ComponentCount(); ++i) {
+    Component* c = obj->ComponentAt(i);
+    if (!c->Enabled()) continue;
+    if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
+      GLuint tex = WhiteTexture();
+      if (auto* t = SpriteTexture(mr->texture.get())) tex = t->id;
+      AddItem(MeshIndex(mr->mesh), tex, mr->lit, mr->color.a < 0.999f, obj->LocalToWorld(), mr->color);
+    } else if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) {
+      GpuTexture* t = SpriteTexture(sr->sprite.get());
+      if (!t) continue;
+      // Pictures are 100 pixels to a world unit.
+      Vec3 s = obj->LossyScale();
+      Vec3 size{s.x * t->width / 100.0f, s.y * t->height / 100.0f, 1};
+      Quat rot = sr->billboard ? camRot_ : obj->Rotation();
+      AddItem(quadMesh_, t->id, false, true, Billboard(obj->Position(), rot, size), sr->color);
+    } else if (auto* pe = dynamic_cast<ParticleEmitter*>(c)) {
+      SimulateAndAddParticles(*pe);
+    }
+  }
+  for (std::size_t i = 0; i < obj->ChildCount(); ++i) Gather(obj->Child(i));
+}
+
+void WorldRenderer::DrawItems(std::vector<Item>& items, bool transparent) {
+  if (items.empty()) return;
+  if (transparent)
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+  else
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
+  upload_.clear();
+  for (const Item& it : items) upload_.push_back(instances_[it.instance]);
+  gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  std::size_t bytes = upload_.size() * sizeof(Instance);
+  if (bytes > instanceCapacity_) {
+    instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+  } else {
+    // Orphan the old storage so the driver need not wait for last frame's draws.
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+  }
+  gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), upload_.data());
+
+  int curLit = -1, curMirror = -1;
+  GLuint curTex = 0;
+  for (std::size_t start = 0; start < items.size();) {
+    std::size_t end = start + 1;
+    while (end < items.size() && items[end].key == items[start].key) ++end;
+    std::uint64_t key = items[start].key;
+    int mesh = static_cast<int>((key >> 32) & 0xFFFFF);
+    GLuint tex = static_cast<GLuint>(key & 0xFFFFFFFFu);
+    int lit = static_cast<int>((key >> 61) & 1), mirrored = static_cast<int>((key >> 62) & 1);
+    if (lit != curLit) gl::Uniform1i(uLit_, curLit = lit);
+    if (tex != curTex) gl::BindTexture(GL_TEXTURE_2D, curTex = tex);
+    if (mirrored != curMirror) gl::FrontFace((curMirror = mirrored) ? GL_CW : GL_CCW);
+    const GpuMesh& m = meshes_[static_cast<std::size_t>(mesh)];
+    gl::BindVertexArray(m.vao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    auto base = static_cast<std::uintptr_t>(start * sizeof(Instance));
+    for (GLuint a = 0; a < 4; ++a)
+      gl::VertexAttribPointer(kM0 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + a * 16));
+    gl::VertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, color)));
+    gl::DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(end - start));
+    ++drawCalls_;
+    start = end;
+  }
+  gl::FrontFace(GL_CCW);
+  gl::BindVertexArray(0);
+}
+
+void WorldRenderer::Render(Vec2 size) {
+  drawCalls_ = 0;
+  instanceCount_ = 0;
+  Camera* cam = Camera::Main();
+  if (!cam || !program_) return;
+  instances_.clear();
+  opaque_.clear();
+  transparent_.clear();
+
+  GameObject& cgo = cam->Go();
+  camPos_ = cgo.Position();
+  camRot_ = cgo.Rotation();
+  view_ = cam->ViewMatrix();
+  viewProj_ = cam->ProjectionMatrix() * view_;
+  near_ = cam->nearClip;
+  far_ = cam->farClip;
+  tanY_ = std::tan(cam->fieldOfView * kDeg2Rad * 0.5f);
+  tanX_ = tanY_ * (size.y > 0 ? size.x / size.y : 16.0f / 9.0f);
+  WorldBend* wb = WorldBend::Current();
+  hasBend_ = wb && wb->IsActiveAndEnabled();
+  bendPivot_ = hasBend_ ? wb->pivot : Vec3{};
+  bend_ = hasBend_ ? wb->bend : Vec3{};
+  // Particles step once per world frame, however often the frame is drawn.
+  simulate_ = Time::FrameCount() != lastSimFrame_;
+  lastSimFrame_ = Time::FrameCount();
+
+  for (std::size_t i = 0; i < World::RootCount(); ++i) Gather(World::RootAt(i));
+  instanceCount_ = static_cast<int>(instances_.size());
+
+  gl::UseProgram(program_);
+  gl::UniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProj_.m);
+  gl::Uniform3f(uBendPivot_, bendPivot_.x, bendPivot_.y, bendPivot_.z);
+  gl::Uniform3f(uBend_, bend_.x, bend_.y, bend_.z);
+  gl::Uniform1f(uBendStrength_, WorldBend::kStrength);
+  gl::Uniform3f(uCamPos_, camPos_.x, camPos_.y, camPos_.z);
+  gl::Uniform1i(uTex_, 0);
+  Light* sun = Light::Main();
+  if (sun && sun->IsActiveAndEnabled()) {
+    // The sun shines along its forward axis; the shader wants the way to it.
+    Vec3 to = -sun->Go().Forward();
+    gl::Uniform3f(uSunDir_, to.x, to.y, to.z);
+    gl::Uniform3f(uSunColor_, sun->color.r * sun->intensity, sun->color.g * sun->intensity, sun->color.b * sun->intensity);
+  } else {
+    gl::Uniform3f(uSunDir_, 0, 1, 0);
+    gl::Uniform3f(uSunColor_, 0, 0, 0);
+  }
+  float ai = RenderSettings::ambientIntensity;
+  auto amb = [&](GLint loc, Color c) { gl::Uniform3f(loc, c.r * ai, c.g * ai, c.b * ai); };
+  amb(uAmbSky_, RenderSettings::ambientSky);
+  amb(uAmbEq_, RenderSettings::ambientEquator);
+  amb(uAmbGround_, RenderSettings::ambientGround);
+  Color fc = RenderSettings::fogColor;
+  gl::Uniform3f(uFogColor_, fc.r, fc.g, fc.b);
+  gl::Uniform2f(uFogRange_, RenderSettings::fogStart, RenderSettings::fogEnd);
+  gl::Uniform1f(uFogOn_, RenderSettings::fog ? 1.0f : 0.0f);
+  gl::ActiveTexture(GL_TEXTURE0);
+
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthFunc(GL_LEQUAL);
+  gl::DepthMask(GL_TRUE);
+  gl::Clear(GL_DEPTH_BUFFER_BIT);
+  gl::Enable(GL_CULL_FACE);
+  gl::CullFace(GL_BACK);
+  gl::Disable(GL_BLEND);
+  DrawItems(opaque_, false);
+
+  // Transparent things (particles, sprites, see-through meshes) far to near,
+  // both faces, without writing depth.
+  gl::Disable(GL_CULL_FACE);
+  gl::Enable(GL_BLEND);
+  gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl::DepthMask(GL_FALSE);
+  DrawItems(transparent_, true);
+  gl::DepthMask(GL_TRUE);
+  gl::Disable(GL_DEPTH_TEST);
+  gl::UseProgram(0);
+}
+
+}  // namespace eng::desktop

@@ -1,0 +1,797 @@
+#!/usr/bin/env python3
+"""Kelvo run template generator.
+
+Writes the object templates the run clones, built from the engine's
+primitive meshes with flat colours:
+
+  resources/cars/<prefab>.prefab          every vehicle and pickup of params/cars, plus the
+                                          hand-placed tram and police car the blocks nest
+  resources/cars/<flyer>.prefab           the nine flyers (params/<flyer> "prefab")
+  resources/blocks/<name>.prefab          every block of levels/blocks.json, each a laid-out
+                                          traffic pattern (the tables in BLOCKS below)
+  resources/enveronment/siding/<name>.prefab
+                                          a roadside chunk with three scenery variants for
+                                          every siding of levels/blocks.json
+
+World layout: the road runs along z, traffic comes toward the flyer at z = 0.
+Lanes sit at x = -4.5 (L2), -1.5 (L1), 1.5 (R1), 4.5 (R2); the road surface is
+y = 0 and the flyer cruises at y = FLYER_Y, where pickups float. A vehicle's
+front (headlights) faces -z; its "left" turn signal is on the +x side, the
+side it turns to when it moves toward +x.
+
+The block tables are checked against the slot counts blocks.json gives for
+each block; the script stops on any mismatch or unknown name. The output is
+deterministic (scenery is scattered by a seeded generator of our own).
+
+Usage: gen_templates.py [--res DIR]   (DIR defaults to the repository's resources/)
+"""
+
+import argparse
+import json
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DEFAULT_RES = os.path.normpath(os.path.join(HERE, "..", "..", "resources"))
+
+FLYER_Y = 1.0
+LANES = {"L2": -4.5, "L1": -1.5, "C": 0.0, "R1": 1.5, "R2": 4.5, "L": -3.0, "R": 3.0}
+ROAD_HALF_WIDTH = 6.5
+CHUNK_LENGTH = 60
+
+# Components the flyer view adds to its template once that view exists are
+# listed here so the generator stays the one place flyer templates come from.
+FLYER_ROOT_COMPONENTS = []
+FLYER_BOX_COMPONENTS = {"dead_box": [], "max_box": []}
+
+
+# --- small helpers ----------------------------------------------------------------------
+
+class Rng:
+    """xorshift64*: the same numbers on every Python version."""
+
+    def __init__(self, seed):
+        self.s = (seed * 0x9E3779B97F4A7C15 + 1) & 0xFFFFFFFFFFFFFFFF or 1
+
+    def next64(self):
+        x = self.s
+        x ^= (x >> 12)
+        x ^= (x << 25) & 0xFFFFFFFFFFFFFFFF
+        x ^= (x >> 27)
+        self.s = x
+        return (x * 0x2545F4914F6CDD1D) & 0xFFFFFFFFFFFFFFFF
+
+    def real(self):
+        return (self.next64() >> 11) / float(1 << 53)
+
+    def between(self, lo, hi):
+        return lo + (hi - lo) * self.real()
+
+    def index(self, n):
+        return int(self.real() * n) % n
+
+
+def seed_of(name):
+    h = 1469598103934665603
+    for ch in name.encode():
+        h = ((h ^ ch) * 1099511628211) & 0xFFFFFFFFFFFFFFFF
+    return h
+
+
+def r3(v):
+    return [round(float(x), 3) for x in v]
+
+
+def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, active=None, prefab=None):
+    o = {}
+    if prefab:
+        o["prefab"] = prefab
+    o["name"] = name
+    if active is not None:
+        o["active"] = active
+    t = {}
+    if pos is not None and any(abs(x) > 1e-9 for x in pos):
+        t["pos"] = r3(pos)
+    if rot is not None and any(abs(x) > 1e-9 for x in rot):
+        t["rot"] = r3(rot)
+    if scale is not None:
+        t["scale"] = r3(scale) if isinstance(scale, (list, tuple)) else round(float(scale), 3)
+    if t:
+        o["transform"] = t
+    if comps:
+        o["components"] = comps
+    if children:
+        o["children"] = children
+    return o
+
+
+def mesh(kind, color, lit=True):
+    c = {"type": "MeshRenderer", "mesh": kind, "color": color}
+    if not lit:
+        c["lit"] = False
+    return c
+
+
+def part(name, kind, color, pos, size, rot=None, lit=True, children=None, comps=None, active=None):
+    """A primitive mesh of the given size (the object's scale)."""
+    return obj(name, pos, rot, size, [mesh(kind, color, lit)] + (comps or []), children, active)
+
+
+def trigger(center, size, detector=False):
+    c = {"type": "BoxTrigger", "center": r3(center), "size": r3(size)}
+    if detector:
+        c["detector"] = True
+    return c
+
+
+def car_view(car_type, special=None):
+    c = {"type": "CarView", "_carType": car_type}
+    if special:
+        c["_special"] = "@" + special
+    return c
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    text = json.dumps(data, indent=1, ensure_ascii=False) + "\n"
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+# --- vehicles ------------------------------------------------------------------------------
+
+HEADLIGHT = "#FFF4C8"
+TAIL = "#C8161B"
+SIGNAL = "#FFA51F"
+GLASS = "#2B3A4A"
+TYRE = "#1C1C1E"
+
+
+def wheels(w, l, radius, axles):
+    out = []
+    for i, z in enumerate(axles):
+        for side, x in (("l", w / 2), ("r", -w / 2)):
+            out.append(part("wheel_%d%s" % (i, side), "cylinder", TYRE, [x, radius, z],
+                            [radius * 2, 0.25, radius * 2], rot=[0, 0, 90]))
+    return out
+
+
+def lamps(w, l, y, inset=0.35):
+    """Two headlights named "light" (switched by the hour) and two tail lights."""
+    out = []
+    for x in (w / 2 - inset, -(w / 2 - inset)):
+        out.append(part("light", "box", HEADLIGHT, [x, y, -l / 2 - 0.02], [0.35, 0.18, 0.06], lit=False))
+    for i, x in enumerate((w / 2 - inset, -(w / 2 - inset))):
+        out.append(part("tail_%d" % i, "box", TAIL, [x, y, l / 2 + 0.02], [0.3, 0.15, 0.05], lit=False))
+    return out
+
+
+def signals(w, l, y):
+    """Turn signals "left" (+x) and "right" (-x), each blinking its bulb."""
+    out = []
+    for name, x in (("left", w / 2), ("right", -w / 2)):
+        bulbs = [part("bulb", "box", SIGNAL, [0, 0, -l / 2 + 0.1], [0.08, 0.12, 0.2], lit=False),
+                 part("bulb_rear", "box", SIGNAL, [0, 0, l / 2 - 0.1], [0.08, 0.12, 0.2], lit=False)]
+        blink = {"type": "LightBlinker", "BlinkPeriod": 0.3, "Light": "@%s/bulbs" % name}
+        out.append(obj(name, [x + (0.02 if x > 0 else -0.02), y, 0], comps=[blink],
+                       children=[obj("bulbs", children=bulbs)]))
+    return out
+
+
+def motor_car(name, car_type, w, l, h, body, roof=None, extras=None, special=None, sign=True):
+    cabin_l = l * 0.5
+    children = [
+        part("body", "box", body, [0, h * 0.32 + 0.25, 0], [w, h * 0.45, l]),
+        part("cabin", "box", roof or body, [0, h * 0.75 + 0.05, l * 0.05], [w * 0.9, h * 0.42, cabin_l]),
+        part("windscreen", "box", GLASS, [0, h * 0.75 + 0.05, l * 0.05 - cabin_l / 2 - 0.01],
+             [w * 0.8, h * 0.34, 0.04]),
+        part("side_glass", "box", GLASS, [0, h * 0.78 + 0.05, l * 0.05], [w * 0.92, h * 0.24, cabin_l * 0.85]),
+    ]
+    children += wheels(w * 0.98, l, 0.34, [-l * 0.32, l * 0.32])
+    children += lamps(w, l, h * 0.4)
+    if sign:
+        children += signals(w, l, h * 0.45)
+    children += extras or []
+    return obj(name, comps=[car_view(car_type, special), trigger([0, h / 2, 0], [w, h, l])], children=children)
+
+
+def bus(name, w, l, h, body, stripe, extras=None):
+    children = [
+        part("body", "box", body, [0, h / 2 + 0.3, 0], [w, h - 0.3, l]),
+        part("windows_l", "box", GLASS, [w / 2 + 0.01, h * 0.68, 0], [0.04, h * 0.28, l * 0.8]),
+        part("windows_r", "box", GLASS, [-w / 2 - 0.01, h * 0.68, 0], [0.04, h * 0.28, l * 0.8]),
+        part("windscreen", "box", GLASS, [0, h * 0.62, -l / 2 - 0.01], [w * 0.85, h * 0.4, 0.04]),
+        part("stripe", "box", stripe, [0, h * 0.38, 0], [w + 0.02, 0.2, l + 0.02]),
+    ]
+    children += wheels(w * 0.96, l, 0.5, [-l * 0.36, l * 0.22, l * 0.36])
+    children += lamps(w, l, 0.75, inset=0.4)
+    children += signals(w, l, 0.9)
+    children += extras or []
+    return obj(name, comps=[car_view("Bus"), trigger([0, h / 2, 0], [w, h, l])], children=children)
+
+
+def bike(name, w, l, body, rider, helmet, extras=None, low=False):
+    seat = 0.75 if not low else 0.65
+    children = [
+        part("frame", "box", body, [0, 0.6, 0], [w * 0.45, 0.35, l * 0.7]),
+        part("wheel_front", "cylinder", TYRE, [0, 0.32, -l * 0.36], [0.64, 0.12, 0.64], rot=[0, 0, 90]),
+        part("wheel_rear", "cylinder", TYRE, [0, 0.32, l * 0.36], [0.64, 0.14, 0.64], rot=[0, 0, 90]),
+        part("rider", "capsule", rider, [0, seat + 0.35, l * 0.08], [0.45, 0.45, 0.4]),
+        part("helmet", "sphere", helmet, [0, seat + 0.85, l * 0.02], [0.32, 0.32, 0.34]),
+        part("light", "box", HEADLIGHT, [0, 0.8, -l / 2 - 0.02], [0.2, 0.15, 0.05], lit=False),
+        part("tail", "box", TAIL, [0, 0.7, l / 2 + 0.02], [0.15, 0.1, 0.05], lit=False),
+    ]
+    children += extras or []
+    h = 1.45
+    return obj(name, comps=[car_view("Bike"), trigger([0, h / 2, 0], [w, h, l])], children=children)
+
+
+def siren():
+    red = part("red", "box", "#FF2020", [0.22, 0, 0], [0.35, 0.14, 0.22], lit=False)
+    blue = part("blue", "box", "#2050FF", [-0.22, 0, 0], [0.35, 0.14, 0.22], lit=False)
+    return obj("siren", [0, 1.62, 0.1], comps=[{"type": "LightBlinker", "BlinkPeriod": 0.2, "Light": "@siren/red"}],
+               children=[red, blue])
+
+
+def vehicles():
+    v = {}
+    v["bike_scooter"] = bike("bike_scooter", 0.8, 1.8, "#7FC8E8", "#3C4F7A", "#F2F2F2", low=True,
+                             extras=[part("shield", "box", "#7FC8E8", [0, 0.55, -0.55], [0.6, 0.7, 0.08])])
+    v["bike_courier"] = bike("bike_courier", 0.9, 2.0, "#D9D9D9", "#5A5A5A", "#2A2A2A",
+                             extras=[part("box", "box", "#D32F2F", [0, 1.05, 0.7], [0.6, 0.5, 0.55])])
+    v["bike_sport"] = bike("bike_sport", 0.8, 2.1, "#1565C0", "#212121", "#FFD54F",
+                           extras=[part("fairing", "box", "#1565C0", [0, 0.85, -0.6], [0.5, 0.4, 0.6])])
+    v["bike_chopper"] = bike("bike_chopper", 0.9, 2.5, "#4E342E", "#3E2723", "#000000", low=True,
+                             extras=[part("bars", "box", "#B0BEC5", [0, 1.35, -0.75], [0.85, 0.06, 0.06]),
+                                     part("fork", "box", "#B0BEC5", [0, 0.9, -0.95], [0.08, 0.9, 0.08],
+                                          rot=[25, 0, 0])])
+    v["car_hatchback"] = motor_car("car_hatchback", "Car", 1.7, 3.8, 1.5, "#66BB6A")
+    v["car_sedan"] = motor_car("car_sedan", "Car", 1.8, 4.5, 1.45, "#455A64")
+    v["car_taxi"] = motor_car("car_taxi", "Car", 1.8, 4.5, 1.45, "#FFCA28",
+                              extras=[part("roof_sign", "box", "#FAFAFA", [0, 1.42, 0.2], [0.7, 0.22, 0.3],
+                                           lit=False)])
+    v["car_police"] = motor_car("car_police", "Car", 1.8, 4.7, 1.5, "#F5F5F5", roof="#1A237E",
+                                extras=[siren(), part("door_band", "box", "#1A237E", [0, 0.62, 0],
+                                                      [1.82, 0.18, 2.4])], special="siren")
+    v["car_pickup"] = motor_car("car_pickup", "Car", 2.0, 5.2, 1.7, "#8D6E63",
+                                extras=[part("bed", "box", "#5D4037", [0, 0.95, 1.6], [1.9, 0.5, 1.8])])
+    v["car_sports"] = motor_car("car_sports", "Car", 1.9, 4.4, 1.2, "#E53935", roof="#B71C1C",
+                                extras=[part("spoiler", "box", "#212121", [0, 1.05, 2.0], [1.7, 0.08, 0.3])])
+    v["car_van"] = motor_car("car_van", "Car", 2.0, 5.0, 2.1, "#ECEFF1",
+                             extras=[part("cargo", "box", "#ECEFF1", [0, 1.25, 0.9], [1.96, 1.6, 3.0]),
+                                     part("logo", "box", "#0288D1", [1.0, 1.3, 0.9], [0.04, 0.6, 1.6])])
+    v["bus_city"] = bus("bus_city", 2.5, 11, 3.1, "#1E88E5", "#FAFAFA")
+    v["bus_school"] = bus("bus_school", 2.4, 10, 3.0, "#FBC02D", "#212121")
+    v["bus_coach"] = bus("bus_coach", 2.5, 12, 3.4, "#ECEFF1", "#6A1B9A")
+    v["bus_double_decker"] = bus("bus_double_decker", 2.5, 10, 4.3, "#C62828", "#FFF8E1",
+                                 extras=[part("upper_glass_l", "box", GLASS, [1.26, 3.4, 0], [0.04, 0.6, 8.5]),
+                                         part("upper_glass_r", "box", GLASS, [-1.26, 3.4, 0], [0.04, 0.6, 8.5])])
+    v["tram"] = tram()
+
+    flies = []
+    rng = Rng(seed_of("muha_swarm"))
+    for i in range(14):
+        flies.append(part("fly_%d" % i, "sphere", "#1B1B1B",
+                          [rng.between(-1.1, 1.1), 1.5 + rng.between(-0.6, 0.6), rng.between(-1.1, 1.1)],
+                          [0.12, 0.1, 0.16]))
+    buzz = {"type": "ParticleEmitter", "rate": 12, "lifetime": 1.2, "speed": 0.4, "size": 0.12, "spread": 1,
+            "color": "#262626", "endColor": "#26262600", "boxSize": [2.2, 1.2, 2.2]}
+    flies.append(obj("buzz", [0, 1.5, 0], comps=[buzz]))
+    v["muha_swarm"] = obj("muha", comps=[car_view("Muha"), trigger([0, 1.5, 0], [2.5, 1.4, 2.5])], children=flies)
+
+    def pickup(name, car_type, children, size=0.9):
+        return obj(name, comps=[car_view(car_type), trigger([0, 0, 0], [size, size, size])],
+                   children=[obj("model", children=children)])
+
+    v["pickup_coin"] = pickup("coin", "Coin", [
+        part("disc", "cylinder", "#FFC107", [0, 0, 0], [0.6, 0.08, 0.6], rot=[90, 0, 0]),
+        part("rim", "cylinder", "#FFA000", [0, 0, 0.01], [0.66, 0.06, 0.66], rot=[90, 0, 0])], size=0.8)
+    v["pickup_helmet"] = pickup("helmet", "Helmet", [
+        part("shell", "sphere", "#E53935", [0, 0, 0], [0.7, 0.5, 0.8]),
+        part("stripe", "box", "#FAFAFA", [0, 0.18, 0], [0.12, 0.2, 0.82]),
+        part("visor", "box", GLASS, [0, -0.05, -0.35], [0.55, 0.16, 0.06])])
+    v["pickup_umbrella"] = pickup("umbrella", "Umbrella", [
+        part("canopy", "sphere", "#8E24AA", [0, 0.25, 0], [1.0, 0.35, 1.0]),
+        part("stick", "cylinder", "#4E342E", [0, -0.15, 0], [0.05, 0.4, 0.05]),
+        part("handle", "box", "#4E342E", [0.06, -0.55, 0], [0.16, 0.05, 0.05])], size=1.0)
+    v["pickup_honey"] = pickup("honey", "Special", [
+        part("drop", "sphere", "#FFB300", [0, 0, 0], [0.45, 0.55, 0.45]),
+        part("tip", "sphere", "#FFCA28", [0, 0.3, 0], [0.2, 0.3, 0.2]),
+        obj("glow", comps=[{"type": "ParticleEmitter", "rate": 6, "lifetime": 0.8, "speed": 0.3, "size": 0.1,
+                            "spread": 1, "color": "#FFE082", "endColor": "#FFE08200"}])])
+    v["pickup_nitro"] = pickup("nitro", "Nitro", [
+        part("can", "cylinder", "#1E88E5", [0, 0, 0], [0.4, 0.35, 0.4]),
+        part("cap", "cylinder", "#B0BEC5", [0, 0.4, 0], [0.18, 0.08, 0.18]),
+        part("label", "cylinder", "#FAFAFA", [0, 0, 0], [0.42, 0.08, 0.42])])
+    v["pickup_break"] = pickup("break", "Break", [
+        part("block", "box", "#FB8C00", [0, 0, 0], [0.6, 0.45, 0.35]),
+        part("bar", "box", "#FAFAFA", [0, 0, -0.18], [0.5, 0.1, 0.02], lit=False)])
+    v["pickup_x2"] = pickup("x2", "X2", [
+        part("token", "cylinder", "#7C4DFF", [0, 0, 0], [0.7, 0.08, 0.7], rot=[90, 0, 0], lit=False),
+        part("cross_a", "box", "#FFFFFF", [-0.12, 0, -0.05], [0.3, 0.06, 0.02], rot=[0, 0, 45], lit=False),
+        part("cross_b", "box", "#FFFFFF", [-0.12, 0, -0.05], [0.3, 0.06, 0.02], rot=[0, 0, -45], lit=False),
+        part("two", "box", "#FFFFFF", [0.16, 0, -0.05], [0.14, 0.22, 0.02], lit=False)])
+    v["pickup_star"] = pickup("star", "Star", [
+        part("arm_0", "box", "#FFD600", [0, 0, 0], [0.22, 0.8, 0.12], lit=False),
+        part("arm_1", "box", "#FFD600", [0, 0, 0], [0.22, 0.8, 0.12], rot=[0, 0, 72], lit=False),
+        part("arm_2", "box", "#FFD600", [0, 0, 0], [0.22, 0.8, 0.12], rot=[0, 0, 144], lit=False),
+        part("arm_3", "box", "#FFD600", [0, 0, 0], [0.22, 0.8, 0.12], rot=[0, 0, 216], lit=False),
+        part("arm_4", "box", "#FFD600", [0, 0, 0], [0.22, 0.8, 0.12], rot=[0, 0, 288], lit=False)])
+    return v
+
+
+def tram():
+    """The electric tram the blocks place by hand, sparking from its pole."""
+    w, l, h = 2.6, 14, 3.3
+    spark = {"type": "ParticleEmitter", "rate": 30, "lifetime": 0.35, "speed": 3, "size": 0.12, "spread": 1,
+             "color": "#B3E5FC", "endColor": "#FFFFFF00", "gravity": [0, -4, 0]}
+    children = [
+        part("body", "box", "#D84315", [0, h / 2 + 0.3, 0], [w, h - 0.3, l]),
+        part("windows_l", "box", GLASS, [w / 2 + 0.01, h * 0.66, 0], [0.04, h * 0.3, l * 0.85]),
+        part("windows_r", "box", GLASS, [-w / 2 - 0.01, h * 0.66, 0], [0.04, h * 0.3, l * 0.85]),
+        part("windscreen", "box", GLASS, [0, h * 0.62, -l / 2 - 0.01], [w * 0.85, h * 0.4, 0.04]),
+        part("skirt", "box", "#FFF3E0", [0, 0.5, 0], [w + 0.02, 0.35, l + 0.02]),
+        part("pole", "box", "#37474F", [0, h + 0.6, 0.5], [0.08, 1.3, 0.08], rot=[-30, 0, 0]),
+        obj("fx_lighting", [0, h + 1.2, 0.9], comps=[spark]),
+    ]
+    children += lamps(w, l, 0.8, inset=0.45)
+    return obj("tram", comps=[car_view("Default"), trigger([0, h / 2, 0], [w, h, l])], children=children)
+
+
+# --- flyers ------------------------------------------------------------------------------
+
+FLYERS = ["bee0", "bug0", "dragonfly0", "bee1", "bug1", "dragonfly1", "bee2", "bug2", "dragonfly2"]
+FLYER_COLOURS = {
+    "bee0": ("#FFC107", "#212121", "#E3F2FD"), "bee1": ("#FF8F00", "#3E2723", "#FFF3E0"),
+    "bee2": ("#FFD700", "#8B0000", "#FFFDE7"),
+    "bug0": ("#E53935", "#212121", "#ECEFF1"), "bug1": ("#2E7D32", "#1B5E20", "#E8F5E9"),
+    "bug2": ("#6A1B9A", "#FFD700", "#F3E5F5"),
+    "dragonfly0": ("#00ACC1", "#004D40", "#E0F7FA"), "dragonfly1": ("#43A047", "#1B5E20", "#F1F8E9"),
+    "dragonfly2": ("#7E57C2", "#FFD700", "#EDE7F6"),
+}
+
+
+def flyer_model(fid):
+    main, accent, wing = FLYER_COLOURS[fid]
+    grade = int(fid[-1])
+    wing_c = wing + "B0"
+    kids = []
+    if fid.startswith("bee"):
+        kids += [part("abdomen", "sphere", main, [0, 0, 0.22], [0.42, 0.38, 0.55]),
+                 part("thorax", "sphere", accent, [0, 0.02, -0.1], [0.3, 0.3, 0.3]),
+                 part("head", "sphere", accent, [0, 0.04, -0.32], [0.24, 0.24, 0.22])]
+        for i in range(2 + grade):
+            kids.append(part("stripe_%d" % i, "cylinder", accent, [0, 0, 0.12 + 0.12 * i],
+                             [0.43 - 0.05 * i, 0.035, 0.4 - 0.05 * i], rot=[90, 0, 0]))
+        kids += [part("wing_l", "quad", wing_c, [0.26, 0.2, -0.05], [0.45, 0.22, 1], rot=[90, 0, -15], lit=False),
+                 part("wing_r", "quad", wing_c, [-0.26, 0.2, -0.05], [0.45, 0.22, 1], rot=[90, 0, 15], lit=False),
+                 part("sting", "sphere", accent, [0, 0, 0.5], [0.06, 0.06, 0.14])]
+    elif fid.startswith("bug"):
+        kids += [part("shell", "sphere", main, [0, 0.05, 0.05], [0.5, 0.32, 0.6]),
+                 part("head", "sphere", accent, [0, 0.02, -0.3], [0.26, 0.2, 0.2]),
+                 part("seam", "box", accent, [0, 0.2, 0.05], [0.03, 0.04, 0.5])]
+        rng = Rng(seed_of(fid))
+        for i in range(4 + 2 * grade):
+            side = 1 if i % 2 == 0 else -1
+            kids.append(part("spot_%d" % i, "sphere", accent,
+                             [side * rng.between(0.08, 0.18), 0.17, rng.between(-0.15, 0.28)], [0.1, 0.05, 0.1]))
+        kids += [part("wing_l", "quad", wing_c, [0.2, 0.22, 0.1], [0.3, 0.5, 1], rot=[90, 0, -10], lit=False),
+                 part("wing_r", "quad", wing_c, [-0.2, 0.22, 0.1], [0.3, 0.5, 1], rot=[90, 0, 10], lit=False)]
+    else:
+        kids += [part("body", "capsule", main, [0, 0, 0.25], [0.14, 0.45, 0.14], rot=[90, 0, 0]),
+                 part("thorax", "sphere", main, [0, 0.02, -0.18], [0.2, 0.18, 0.24]),
+                 part("head", "sphere", accent, [0, 0.03, -0.36], [0.22, 0.18, 0.16])]
+        for i, (x, z, a) in enumerate([(0.4, -0.2, -8), (-0.4, -0.2, 8), (0.36, 0.0, 8), (-0.36, 0.0, -8)]):
+            kids.append(part("wing_%d" % i, "quad", wing_c, [x, 0.12, z], [0.75, 0.16, 1], rot=[90, a, 0],
+                             lit=False))
+        for i in range(grade + 1):
+            kids.append(part("ring_%d" % i, "cylinder", accent, [0, 0, 0.35 + 0.15 * i], [0.15, 0.02, 0.15],
+                             rot=[90, 0, 0]))
+    kids += [part("eye_l", "sphere", "#111111", [0.08, 0.08, -0.4], [0.08, 0.08, 0.06]),
+             part("eye_r", "sphere", "#111111", [-0.08, 0.08, -0.4], [0.08, 0.08, 0.06])]
+    if grade == 2:
+        kids.append(part("crown", "cylinder", "#FFD700", [0, 0.22, -0.3], [0.14, 0.04, 0.14], lit=False))
+    return obj("bee", children=kids)
+
+
+def flyer(fid):
+    wide = 0.55 if fid.startswith("bug") else 0.5
+    children = [
+        flyer_model(fid),
+        obj("dead_box", comps=[trigger([0, 0, 0], [wide, 0.4, 0.6], detector=True)] + FLYER_BOX_COMPONENTS["dead_box"]),
+        obj("max_box", comps=[trigger([0, 0, 0], [3.2, 1.6, 1.2], detector=True)] + FLYER_BOX_COMPONENTS["max_box"]),
+        obj("helmet", [0, 0.18, -0.3], active=False, children=[
+            part("shell", "sphere", "#E53935", [0, 0, 0], [0.34, 0.24, 0.34]),
+            part("stripe", "box", "#FAFAFA", [0, 0.1, 0], [0.06, 0.06, 0.34])]),
+        obj("umbrella", [0, 0.75, 0], active=False, children=[
+            part("canopy", "sphere", "#8E24AA", [0, 0.2, 0], [1.3, 0.35, 1.3]),
+            part("stick", "cylinder", "#4E342E", [0, -0.2, 0], [0.04, 0.4, 0.04])]),
+        obj("suit", active=False, children=[part("overall", "sphere", "#1565C0", [0, 0, 0.1], [0.52, 0.42, 0.7])]),
+        part("Quad", "quad", "#00000066", [0, -FLYER_Y + 0.03, 0], [0.7, 0.9, 1], rot=[90, 0, 0], lit=False),
+    ]
+    return obj(fid, comps=list(FLYER_ROOT_COMPONENTS) or None, children=children)
+
+
+# --- blocks ----------------------------------------------------------------------------------
+
+# Slot kinds: catalogue slots by type, hand-placed vehicles, pickups, fixed pickups.
+CATALOGUE = {"bike": "Bike", "car": "Car", "bus": "Bus", "muha": "Muha", "coin": "Coin", "helmet": "Helmet",
+             "umbrella": "Umbrella", "nitro": "Nitro", "break": "Break", "x2": "X2", "honey": "Special",
+             "star": "Star"}
+HAND_PLACED = {"police": "cars/car_police", "tram": "cars/tram"}
+PICKUPS = {"coin", "helmet", "umbrella", "nitro", "break", "x2", "honey", "star"}
+COUNT_KEY = {"bike": "bikes", "car": "cars", "police": "cars", "bus": "buses", "tram": "trams", "muha": "muha",
+             "coin": "coin", "helmet": "helmet", "umbrella": "umbrella"}
+FIXED = {"nitro", "break", "x2", "honey"}
+SIDE_SPEED = 4.0
+
+
+def S(kind, lane, z, acc=None, side=None, y=None):
+    """One slot: kind, lane name or x, z from the block's origin; acc = (road position, extra speed);
+    side = (road position, target lane)."""
+    return {"kind": kind, "x": LANES[lane] if isinstance(lane, str) else float(lane), "z": float(z),
+            "acc": acc, "side": side, "y": y}
+
+
+def coins(lane, zs, ys=None):
+    return [S("coin", lane, z, y=(ys[i] if ys else None)) for i, z in enumerate(zs)]
+
+
+BLOCKS = {
+    # easy
+    "easy_car_left": [S("car", "L1", 12)] + coins("R1", [4, 9, 14, 19]),
+    "easy_car_right": [S("car", "R1", 12)] + coins("L1", [4, 9, 14, 19]),
+    "easy_bike_single": [S("bike", "R1", 10)] + coins("L2", [4, 8, 12, 16], [1.0, 1.6, 1.6, 1.0]),
+    "easy_bus_side": [S("bus", "R2", 15)] + coins("L1", [6, 12, 18, 24]),
+    "easy_outer_pair": [S("car", "L2", 12), S("car", "R2", 12)] + coins("C", [3, 8, 13, 18, 23]),
+    "easy_bike_pair": [S("bike", "L2", 10), S("bike", "L1", 10)] + coins("R1", [4, 8, 12, 16]),
+    "easy_staggered": [S("car", "L1", 8), S("car", "R1", 28)] + coins("L2", [10, 20]) + coins("R2", [15, 25]),
+    "easy_helmet_offer": [S("car", "L1", 15), S("helmet", "R1", 10)] + coins("L1", [21, 24, 27]),
+    "easy_umbrella_offer": [S("bike", "R2", 10), S("umbrella", "L1", 8)] + coins("L1", [13, 17, 21]),
+    "easy_nitro_lane": [S("car", "L2", 8), S("car", "R1", 23), S("nitro", "L1", 15)] + coins("R2", [10, 15, 20]),
+    "easy_coin_snake": [S("coin", x, 3 + 4 * i) for i, x in enumerate(["L2", "L1", "R1", "R2", "R2", "R1", "L1", "L2"])]
+                       + [S("honey", "C", 37)],
+    # medium
+    "med_car_column": [S("car", "R1", 8), S("car", "R1", 23), S("car", "R1", 38), S("helmet", "R2", 23)]
+                      + coins("L1", [5, 13, 21, 29, 37]),
+    "med_zigzag": [S("car", "L1", 8), S("car", "R1", 23), S("car", "L1", 38),
+                   S("coin", "R1", 8), S("coin", "C", 15.5), S("coin", "L1", 23), S("coin", "C", 30.5)],
+    "med_bus_pair": [S("bus", "L1", 18), S("bus", "R1", 18), S("umbrella", "R2", 18)] + coins("L2", [6, 14, 22, 30]),
+    "med_bike_spread": [S("bike", "L2", 4), S("bike", "L1", 12), S("bike", "R1", 20), S("bike", "R2", 28)]
+                       + coins("L", [6, 8, 10]),
+    "med_lane_changer": [S("car", "R2", 20, side=(25, "R1")), S("car", "L1", 20), S("helmet", "L2", 14)]
+                        + coins("L2", [24, 28, 32, 36]),
+    "med_speeder": [S("police", "L1", 30, acc=(40, 10)), S("bike", "R2", 15)] + coins("R1", [8, 16, 24, 32]),
+    "med_mixed_three": [S("bike", "L2", 6), S("car", "L1", 16), S("bus", "R1", 24), S("helmet", "R1", 36)]
+                       + coins("R2", [8, 16, 24, 32]),
+    "med_muha_centre": [S("car", "L2", 15), S("car", "R2", 15), S("muha", "C", 15)] + coins("C", [21, 25, 29]),
+    "med_x2_gap": [S("bus", "L1", 18), S("bus", "R2", 18), S("x2", "R1", 18)] + coins("L2", [10, 18, 26]),
+    "med_tram_single": [S("tram", "L1", 20), S("car", "R2", 12)] + coins("R1", [8, 16, 24, 32]),
+    "med_brake_column": [S("break", "R1", 3), S("car", "L1", 15), S("car", "R1", 28), S("bus", "L1", 40)]
+                        + coins("R2", [15, 25, 35]),
+    "med_rain_umbrella": [S("car", "L2", 10), S("car", "R1", 22), S("umbrella", "L1", 10), S("umbrella", "R2", 22)]
+                         + coins("L1", [18, 24, 30]),
+    "med_bus_overtake": [S("bus", "L1", 18), S("car", "L1", 36, side=(20, "L2")), S("helmet", "R1", 20)]
+                        + coins("R2", [8, 16, 24, 32]),
+    # hard
+    "hard_wall_left_gap": [S("car", "L1", 18), S("bus", "R1", 18), S("car", "R2", 18), S("helmet", "L1", 31)]
+                          + coins("L2", [10, 18, 26]),
+    "hard_wall_right_gap": [S("car", "L2", 18), S("bus", "L1", 18), S("car", "R1", 18)] + coins("R2", [10, 18, 26]),
+    "hard_merge": [S("car", "L2", 25, side=(30, "L1")), S("car", "R2", 25, side=(30, "R1")), S("bike", "C", 10),
+                   S("helmet", "R2", 40)] + coins("L2", [8, 14]) + coins("R2", [8, 14]),
+    "hard_bus_slalom": [S("bus", "L1", 8), S("bus", "R1", 26), S("bus", "L1", 44), S("umbrella", "R2", 30),
+                        S("coin", "R1", 8), S("coin", "C", 17), S("coin", "L1", 26), S("coin", "C", 35),
+                        S("coin", "R1", 44)],
+    "hard_bike_rush": [S("bike", lane, 20, acc=(35, 12)) for lane in ("L2", "L1", "R1", "R2")]
+                      + [S("coin", "L", 9), S("coin", "C", 9), S("coin", "R", 9)],
+    "hard_muha_pair": [S("muha", "L1", 20), S("muha", "R2", 20), S("car", "L2", 12), S("car", "R1", 30)]
+                      + coins("R1", [12, 16, 20]) + [S("coin", "C", 24)],
+    "hard_tram_pair": [S("tram", "L1", 18), S("tram", "R1", 32), S("bike", "R2", 10), S("helmet", "L2", 24)]
+                      + coins("R2", [22, 28, 34]),
+    "hard_chicane": [S("car", "L2", 5), S("car", "R1", 15), S("car", "L1", 25), S("car", "R2", 35),
+                     S("coin", "R1", 5), S("coin", "L1", 15), S("coin", "R1", 25), S("coin", "L1", 35)],
+    "hard_double_speeder": [S("police", "L1", 35, acc=(45, 12)), S("police", "R1", 35, acc=(45, 12)),
+                            S("bus", "R2", 20), S("helmet", "L2", 20)] + coins("L2", [8, 30, 40]),
+    "hard_rush_mix": [S("bike", "L2", 6), S("car", "R1", 12), S("bus", "L1", 22), S("bike", "R2", 30),
+                      S("car", "L2", 42), S("x2", "R1", 28), S("coin", "R1", 20), S("coin", "R1", 36),
+                      S("coin", "L1", 36), S("coin", "R2", 44)],
+    "hard_nitro_gauntlet": [S("nitro", "C", 2), S("bus", "L2", 14), S("bus", "R2", 30), S("car", "L1", 22),
+                            S("car", "R1", 38), S("coin", "R1", 14), S("coin", "L1", 30), S("coin", "R2", 22),
+                            S("coin", "L2", 38)],
+    # expert
+    "expert_closing_gap": [S("bus", "L2", 20, side=(30, "L1")), S("bus", "R2", 20, side=(30, "R1")),
+                           S("car", "L1", 38), S("helmet", "R1", 38)] + coins("C", [8, 12, 16]),
+    "expert_slalom": [S("car", "L1", 5), S("bus", "R1", 14), S("car", "L2", 23), S("bus", "R2", 32),
+                      S("car", "L1", 41), S("bus", "R1", 50), S("coin", "R1", 5), S("coin", "L1", 14),
+                      S("coin", "R1", 23), S("coin", "L1", 32), S("coin", "R1", 41)],
+    "expert_wall_shift": [S("car", "L2", 15), S("bus", "L1", 15), S("car", "R2", 15),
+                          S("car", "R2", 35, side=(25, "R1")), S("helmet", "L2", 35)] + coins("R1", [10, 15]),
+    "expert_muha_storm": [S("muha", "L2", 10), S("muha", "R1", 22), S("muha", "R2", 34), S("car", "L1", 16),
+                          S("car", "R1", 40), S("bike", "L2", 28), S("umbrella", "L1", 30),
+                          S("coin", "R1", 10), S("coin", "L1", 22), S("coin", "R2", 22), S("coin", "L2", 40)],
+    "expert_tram_line": [S("tram", "L1", 20), S("tram", "R2", 32), S("bike", "L2", 30, acc=(40, 12)),
+                         S("bike", "R1", 38, acc=(40, 12)), S("bike", "L2", 46, acc=(40, 12)),
+                         S("helmet", "R1", 10), S("coin", "R1", 16), S("coin", "R1", 22), S("coin", "L2", 18)],
+    "expert_rush_hour": [S("break", "C", 2), S("bike", "L2", 10), S("bike", "R2", 46), S("car", "L1", 16),
+                         S("car", "R1", 28), S("car", "L2", 52), S("bus", "R2", 20), S("bus", "L1", 40),
+                         S("helmet", "R1", 48), S("coin", "L2", 24), S("coin", "R1", 16), S("coin", "L1", 30),
+                         S("coin", "R2", 34)],
+    "expert_speeder_wall": [S("bus", "L2", 20), S("bus", "L1", 20), S("bus", "R1", 20),
+                            S("police", "R2", 42, acc=(45, 14)), S("helmet", "R2", 8)]
+                           + coins("R2", [14, 20, 26]),
+}
+MARKERS = {
+    "mark_rain_on": {"type": "RainView", "_isOn": True},
+    "mark_rain_off": {"type": "RainView", "_isOn": False},
+    "mark_time_00": {"type": "DayTimeView", "_time": 0, "_duration": 5},
+    "mark_time_06": {"type": "DayTimeView", "_time": 6, "_duration": 5},
+    "mark_time_12": {"type": "DayTimeView", "_time": 12, "_duration": 5},
+    "mark_time_18": {"type": "DayTimeView", "_time": 18, "_duration": 5},
+    "mark_time_21": {"type": "DayTimeView", "_time": 21, "_duration": 5},
+}
+
+
+def slot_object(i, s):
+    kind = s["kind"]
+    y = s["y"] if s["y"] is not None else (FLYER_Y if kind in PICKUPS else 0.0)
+    comp = {"type": "ObstacleView", "_carType": CATALOGUE.get(kind, "Default")}
+    if s["acc"]:
+        comp["_accDist"], comp["_acc"] = float(s["acc"][0]), float(s["acc"][1])
+    if s["side"]:
+        dist, lane = s["side"]
+        target = LANES[lane]
+        comp["_sideDist"] = float(dist)
+        comp["_sideVel"] = SIDE_SPEED if target > s["x"] else -SIDE_SPEED
+        comp["_sidePos"] = target
+    children = None
+    if kind in HAND_PLACED:
+        children = [obj(kind, prefab=HAND_PLACED[kind])]
+    else:
+        # Marks the slot in an editor; the slot removes it when it draws its vehicle.
+        children = [part("Cube", "box", "#FF00FF", [0, 0.5, 0], [0.5, 0.5, 0.5], lit=False)]
+    return obj("slot_%02d_%s" % (i, kind), [s["x"], y, s["z"]], comps=[comp], children=children)
+
+
+def block(name, slots):
+    ordered = sorted(slots, key=lambda s: (s["z"], s["x"]))
+    children = [slot_object(i, s) for i, s in enumerate(ordered)]
+    return obj(name, comps=[{"type": "BlockView", "_speed": 6}], children=children)
+
+
+def marker_block(name, comp):
+    return obj(name, comps=[{"type": "BlockView", "_speed": 6}], children=[obj("marker", comps=[comp])])
+
+
+def check_block(name, entry, slots):
+    counts = {}
+    fixed = []
+    for s in slots:
+        k = s["kind"]
+        if k in FIXED:
+            fixed.append(k)
+        else:
+            counts[COUNT_KEY[k]] = counts.get(COUNT_KEY[k], 0) + 1
+        if s["z"] < 0 or s["z"] > entry["length"]:
+            raise SystemExit("%s: slot %s at z %s is outside the block's length %s" % (name, k, s["z"], entry["length"]))
+    for key in ("bikes", "cars", "buses", "trams", "muha", "coin", "helmet", "umbrella"):
+        if counts.get(key, 0) != entry.get(key, 0):
+            raise SystemExit("%s: %d %s slots, blocks.json says %d" % (name, counts.get(key, 0), key, entry.get(key, 0)))
+    if sorted(fixed) != sorted(entry.get("fixed", [])):
+        raise SystemExit("%s: fixed pickups %s, blocks.json says %s" % (name, fixed, entry.get("fixed", [])))
+
+
+# --- roadside ----------------------------------------------------------------------------------
+
+SIDING_STYLE = {
+    "meadow": ("#7CB342", "#8BC34A", ["hay", "fence", "tree", "bush"]),
+    "village": ("#689F38", "#A1887F", ["cottage", "garden", "well", "tree"]),
+    "forest": ("#33691E", "#558B2F", ["pine", "pine", "birch", "bush"]),
+    "suburb": ("#7CB342", "#BDBDBD", ["house", "garage", "lawn_tree", "hedge"]),
+    "downtown": ("#9E9E9E", "#757575", ["tower", "shop", "lamp", "tower"]),
+    "park": ("#66BB6A", "#A5D6A7", ["tree", "bench", "pond", "bush"]),
+    "coast": ("#FFE0B2", "#4FC3F7", ["palm", "umbrella", "palm", "rock"]),
+    "cliffs": ("#8D8D8D", "#29B6F6", ["rockface", "rail", "rock", "rockface"]),
+    "mountain": ("#558B2F", "#9E9E9E", ["pine", "rock", "peak", "pine"]),
+    "arcade": ("#AB47BC", "#26C6DA", ["pillar", "arch", "cube", "pillar"]),
+}
+
+
+def prop(kind, x, z, rng, side):
+    n = "%s_%d" % (kind, int(abs(z * 10)) % 1000)
+    if kind in ("tree", "lawn_tree"):
+        s = rng.between(0.8, 1.3)
+        return obj(n, [x, 0, z], scale=s, children=[
+            part("trunk", "cylinder", "#6D4C41", [0, 1.0, 0], [0.35, 1.0, 0.35]),
+            part("crown", "sphere", "#388E3C", [0, 2.6, 0], [2.2, 2.0, 2.2])])
+    if kind == "pine":
+        s = rng.between(0.9, 1.5)
+        return obj(n, [x, 0, z], scale=s, children=[
+            part("trunk", "cylinder", "#5D4037", [0, 0.8, 0], [0.3, 0.8, 0.3]),
+            part("low", "sphere", "#1B5E20", [0, 2.0, 0], [1.9, 1.6, 1.9]),
+            part("high", "sphere", "#2E7D32", [0, 3.3, 0], [1.2, 1.6, 1.2])])
+    if kind == "birch":
+        return obj(n, [x, 0, z], children=[
+            part("trunk", "cylinder", "#F5F5F5", [0, 1.6, 0], [0.25, 1.6, 0.25]),
+            part("crown", "sphere", "#9CCC65", [0, 3.4, 0], [1.5, 1.8, 1.5])])
+    if kind in ("bush", "hedge"):
+        w = 3.0 if kind == "hedge" else rng.between(0.8, 1.6)
+        return part(n, "sphere" if kind == "bush" else "box", "#43A047", [x, 0.45, z], [w, 0.9, 1.0])
+    if kind == "hay":
+        return part(n, "cylinder", "#FBC02D", [x, 0.6, z], [1.2, 0.6, 1.2], rot=[0, 0, 90])
+    if kind == "fence":
+        posts = [part("post_%d" % i, "box", "#8D6E63", [0, 0.5, -3 + 2 * i], [0.12, 1.0, 0.12]) for i in range(4)]
+        rails = [part("rail_%d" % i, "box", "#A1887F", [0, 0.35 + 0.35 * i, 0], [0.06, 0.1, 6.2]) for i in range(2)]
+        return obj(n, [x, 0, z], children=posts + rails)
+    if kind in ("cottage", "house"):
+        w, h = (4, 3) if kind == "cottage" else (6, 3.5)
+        wall = "#FFF8E1" if kind == "cottage" else ["#ECEFF1", "#FFE0B2", "#E1F5FE"][rng.index(3)]
+        return obj(n, [x, 0, z], rot=[0, rng.between(-10, 10), 0], children=[
+            part("walls", "box", wall, [0, h / 2, 0], [w, h, w * 0.8]),
+            part("roof", "box", "#B71C1C" if kind == "cottage" else "#5D4037", [0, h + 0.6, 0],
+                 [w * 0.75, w * 0.75, w * 0.85], rot=[0, 0, 45]),
+            part("door", "box", "#4E342E", [-side * (w / 2 + 0.01), 0.9, 0], [0.04, 1.8, 0.9]),
+            part("window", "box", GLASS, [-side * (w / 2 + 0.01), 2.0, 1.2], [0.04, 0.8, 0.9])])
+    if kind == "garage":
+        return part(n, "box", "#BDBDBD", [x, 1.2, z], [3.5, 2.4, 4.0])
+    if kind == "garden":
+        return obj(n, [x, 0, z], children=[
+            part("bed", "box", "#6D4C41", [0, 0.1, 0], [3, 0.2, 2]),
+            part("flowers", "box", "#EC407A", [0, 0.3, 0], [2.6, 0.25, 1.6])])
+    if kind == "lawn":
+        return part(n, "box", "#9CCC65", [x, 0.02, z], [6, 0.04, 8])
+    if kind == "well":
+        return obj(n, [x, 0, z], children=[
+            part("ring", "cylinder", "#9E9E9E", [0, 0.5, 0], [1.4, 0.5, 1.4]),
+            part("roof", "box", "#795548", [0, 2.2, 0], [1.8, 0.15, 1.6])])
+    if kind == "tower":
+        h = rng.between(14, 32)
+        colour = ["#90A4AE", "#B0BEC5", "#78909C", "#A1887F"][rng.index(4)]
+        return obj(n, [x, 0, z], children=[
+            part("block", "box", colour, [0, h / 2, 0], [8, h, 9]),
+            part("glass", "box", GLASS, [-side * 4.02, h / 2, 0], [0.04, h * 0.9, 7.5])])
+    if kind == "shop":
+        return obj(n, [x, 0, z], children=[
+            part("front", "box", "#D7CCC8", [0, 2.5, 0], [5, 5, 8]),
+            part("awning", "box", ["#E53935", "#43A047", "#1E88E5"][rng.index(3)], [-side * 2.8, 3.2, 0],
+                 [1.2, 0.12, 7])])
+    if kind == "lamp":
+        return obj(n, [x, 0, z], children=[
+            part("pole", "cylinder", "#424242", [0, 2.5, 0], [0.15, 2.5, 0.15]),
+            part("lamp", "box", HEADLIGHT, [-side * 0.6, 5.0, 0], [1.0, 0.15, 0.4], lit=False)])
+    if kind == "bench":
+        return part(n, "box", "#795548", [x, 0.45, z], [0.6, 0.15, 2.0])
+    if kind == "pond":
+        return part(n, "cylinder", "#4FC3F7", [x, 0.02, z], [rng.between(5, 8), 0.02, rng.between(4, 7)], lit=False)
+    if kind == "palm":
+        return obj(n, [x, 0, z], children=[
+            part("trunk", "cylinder", "#A1887F", [0.3, 2.5, 0], [0.35, 2.5, 0.35], rot=[0, 0, 6]),
+            part("leaves", "sphere", "#43A047", [0.55, 5.2, 0], [3.2, 0.7, 3.2])])
+    if kind == "umbrella":
+        return obj(n, [x, 0, z], children=[
+            part("pole", "cylinder", "#FAFAFA", [0, 1.1, 0], [0.08, 1.1, 0.08]),
+            part("canopy", "sphere", ["#FF7043", "#29B6F6", "#FFEE58"][rng.index(3)], [0, 2.2, 0], [2.4, 0.5, 2.4])])
+    if kind == "rock":
+        s = rng.between(0.8, 2.2)
+        return part(n, "sphere", "#8D8D8D", [x, s * 0.35, z], [s * 1.4, s, s * 1.2])
+    if kind == "rockface":
+        h = rng.between(8, 16)
+        return part(n, "box", "#757575", [x, h / 2, z], [4, h, rng.between(8, 14)], rot=[0, rng.between(-8, 8), 0])
+    if kind == "rail":
+        return part(n, "box", "#CFD8DC", [x, 0.6, z], [0.1, 0.3, 12])
+    if kind == "peak":
+        s = rng.between(18, 30)
+        return part(n, "sphere", "#9E9E9E", [x + side * 30, s * 0.3, z], [s, s, s])
+    if kind == "pillar":
+        h = rng.between(3, 9)
+        return part(n, "box", ["#FF4081", "#7C4DFF", "#18FFFF", "#FFEA00"][rng.index(4)], [x, h / 2, z], [1.2, h, 1.2],
+                    lit=False)
+    if kind == "arch":
+        c = ["#FF4081", "#7C4DFF", "#18FFFF"][rng.index(3)]
+        return obj(n, [x, 0, z], children=[
+            part("leg_a", "box", c, [0, 2.5, -2], [0.6, 5, 0.6], lit=False),
+            part("leg_b", "box", c, [0, 2.5, 2], [0.6, 5, 0.6], lit=False),
+            part("top", "box", c, [0, 5.2, 0], [0.6, 0.6, 4.6], lit=False)])
+    if kind == "cube":
+        s = rng.between(1, 2.5)
+        return part(n, "box", ["#FFEA00", "#76FF03", "#FF6E40"][rng.index(3)], [x, s / 2, z], [s, s, s],
+                    rot=[0, rng.between(0, 90), 0], lit=False)
+    raise SystemExit("unknown roadside prop " + kind)
+
+
+def siding(name):
+    ground, far, kinds = SIDING_STYLE[name]
+    half = CHUNK_LENGTH / 2
+    children = [
+        part("road", "box", "#424242", [0, -0.05, 0], [2 * ROAD_HALF_WIDTH, 0.1, CHUNK_LENGTH]),
+        part("kerb_l", "box", "#E0E0E0", [ROAD_HALF_WIDTH + 0.2, 0.08, 0], [0.4, 0.16, CHUNK_LENGTH]),
+        part("kerb_r", "box", "#E0E0E0", [-ROAD_HALF_WIDTH - 0.2, 0.08, 0], [0.4, 0.16, CHUNK_LENGTH]),
+        part("ground_l", "box", ground, [ROAD_HALF_WIDTH + 30.4, -0.08, 0], [60, 0.1, CHUNK_LENGTH]),
+        part("ground_r", "box", far if name in ("coast", "cliffs") else ground,
+             [-ROAD_HALF_WIDTH - 30.4, -0.08 if name not in ("coast", "cliffs") else -0.6, 0],
+             [60, 0.1, CHUNK_LENGTH]),
+        part("centre_line", "box", "#FFD54F", [0, 0.01, 0], [0.15, 0.02, CHUNK_LENGTH], lit=False),
+    ]
+    dashes = []
+    for x in (-3.0, 3.0):
+        for i in range(6):
+            dashes.append(part("dash", "box", "#FAFAFA", [x, 0.01, -half + 5 + 10 * i], [0.12, 0.02, 3], lit=False))
+    children.append(obj("lines", children=dashes))
+    variants = []
+    for v in range(3):
+        rng = Rng(seed_of("%s/%d" % (name, v)))
+        props = []
+        for side in (1, -1):
+            if side == -1 and name in ("coast", "cliffs"):
+                # The sea side: only a rail or rocks along the edge.
+                for i in range(3):
+                    props.append(prop("rock" if name == "coast" else "rail", side * rng.between(8, 10),
+                                      -half + 10 + 20 * i, rng, side))
+                continue
+            z = -half + rng.between(1, 5)
+            while z < half - 2:
+                kind = kinds[rng.index(len(kinds))]
+                x = side * rng.between(9, 22 if kind not in ("tower", "rockface") else 14)
+                props.append(prop(kind, x, z, rng, side))
+                z += rng.between(5, 11)
+        variants.append(obj("v%d" % v, active=(v == 0), children=props))
+    children += variants
+    comp = {"type": "RoadChunk", "Nodes": ["@v0", "@v1", "@v2"]}
+    return obj(name, comps=[comp], children=children)
+
+
+# --- main -------------------------------------------------------------------------------------
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--res", default=DEFAULT_RES)
+    args = ap.parse_args()
+    res = args.res
+
+    with open(os.path.join(res, "levels", "blocks.json"), encoding="utf-8") as f:
+        blocks_data = json.load(f)
+    with open(os.path.join(res, "params", "cars.json"), encoding="utf-8") as f:
+        cars = json.load(f)
+
+    written = 0
+    v = vehicles()
+    for car in cars:
+        if car["prefab"] not in v:
+            raise SystemExit("no template design for catalogue entry " + car["prefab"])
+        write(os.path.join(res, "cars", car["prefab"] + ".prefab"), v[car["prefab"]])
+        written += 1
+    for extra in HAND_PLACED.values():
+        key = extra.split("/", 1)[1]
+        write(os.path.join(res, "cars", key + ".prefab"), v[key])
+        written += 1
+
+    for fid in FLYERS:
+        with open(os.path.join(res, "params", fid + ".json"), encoding="utf-8") as f:
+            prefab = json.load(f).get("prefab", "cars/" + fid)
+        if prefab != "cars/" + fid:
+            raise SystemExit("%s: prefab %s is not cars/%s" % (fid, prefab, fid))
+        write(os.path.join(res, prefab + ".prefab"), flyer(fid))
+        written += 1
+
+    for group in blocks_data["groups"]:
+        for entry in group["blocks"]:
+            name = entry["name"]
+            if name in MARKERS:
+                data = marker_block(name, MARKERS[name])
+            elif name in BLOCKS:
+                check_block(name, entry, BLOCKS[name])
+                data = block(name, BLOCKS[name])
+            else:
+                raise SystemExit("no layout for block " + name)
+            write(os.path.join(res, "blocks", name + ".prefab"), data)
+            written += 1
+
+    for s in blocks_data["sidings"]:
+        if s["name"] not in SIDING_STYLE:
+            raise SystemExit("no style for siding " + s["name"])
+        write(os.path.join(res, "enveronment", "siding", s["name"] + ".prefab"), siding(s["name"]))
+        written += 1
+    print("wrote %d templates under %s" % (written, res))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
