@@ -3,3 +3,8 @@ add_executable(kelvo_frame_bench ${CMAKE_CURRENT_LIST_DIR}/frame_bench.cpp)
 kelvo_target_defaults(kelvo_frame_bench)
 target_include_directories(kelvo_frame_bench PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(kelvo_frame_bench PRIVATE kelvo_app kelvo_headless benchmark::benchmark)
+
+add_executable(kelvo_data_bench ${CMAKE_CURRENT_LIST_DIR}/data_bench.cpp)
+kelvo_target_defaults(kelvo_data_bench)
+target_compile_definitions(kelvo_data_bench PRIVATE KELVO_RESOURCE_DIR="${PROJECT_SOURCE_DIR}/resources")
+target_link_libraries(kelvo_data_bench PRIVATE kelvo_data benchmark::benchmark)

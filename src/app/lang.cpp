@@ -1,5 +1,7 @@
 #include "app/lang.hpp"
 
+#include "app/saver.hpp"
+
 #include <cstdlib>
 #include <memory>
 
@@ -213,6 +215,22 @@ void Localized::Refresh() {
   if (auto* t = GetComponent<eng::Text>()) t->SetText(Lang::Get(Key));
 }
 
-void RegisterLangComponents() { eng::ComponentRegistry::Register<Localized>(); }
+void LangWnd::OnBtnClick(const std::string& btn, ClickAction* action) {
+  (void)action;
+  static constexpr std::pair<std::string_view, SystemLanguage> kButtons[] = {
+      {"btn_cn", SystemLanguage::Chinese}, {"btn_en", SystemLanguage::English}, {"btn_it", SystemLanguage::Italian},
+      {"btn_jp", SystemLanguage::Japanese}, {"btn_fr", SystemLanguage::French}, {"btn_de", SystemLanguage::German},
+      {"btn_ru", SystemLanguage::Russian}};
+  for (const auto& [name, lang] : kButtons)
+    if (btn == name && Lang::Instance) Lang::Instance->SetLang(lang);
+  if (auto* states = dynamic_cast<IUpdateStates*>(Parent.Get())) states->UpdateStates();
+  DelayedHideNode();
+  Saver::DoSave();
+}
+
+void RegisterLangComponents() {
+  eng::ComponentRegistry::Register<Localized>();
+  eng::ComponentRegistry::Register<LangWnd>();
+}
 
 }  // namespace kelvo

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/ext_mono_beh.hpp"
+#include "app/screens.hpp"
 
 namespace kelvo {
 
@@ -91,5 +92,22 @@ class Localized : public eng::ComponentT<Localized, ExtMonoBeh> {
 
 /// Registers Localized.
 void RegisterLangComponents();
+
+/// A screen that shows states depending on the language (the options
+/// screen); the language node asks it to refresh after a change.
+class IUpdateStates {
+ public:
+  virtual ~IUpdateStates() = default;
+  virtual void UpdateStates() = 0;
+};
+
+/// The language node: one button per language.
+class LangWnd : public eng::ComponentT<LangWnd, GuiScreen> {
+ public:
+  static constexpr const char* kTypeName = "LangWnd";
+  /// "btn_cn", "btn_en", "btn_it", "btn_jp", "btn_fr", "btn_de", "btn_ru" pick
+  /// a language; any button then refreshes the parent, hides the node and saves.
+  void OnBtnClick(const std::string& btn, ClickAction* action) override;
+};
 
 }  // namespace kelvo

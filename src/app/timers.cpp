@@ -127,15 +127,17 @@ void EasyTimer::DoUpdate(float dt) {
 // --- Tween -------------------------------------------------------------------
 
 void Tween::DoUpdate(float dt) {
-  if (Timer < 0 && isAlive_) return;  // finished: a second last update would repeat its end
+  if (ended_) return;  // a second last update would repeat its end (and a wait's callback)
   if (!TargetAlive()) {
     Timer = -1;
+    ended_ = true;
     return;
   }
   if (!isAlive_) DoAlive();
   Timer -= dt;
   if (Timer < 0.001f) Timer = -1;
   bool finished = Timer < 0;
+  ended_ = finished;
   float t = finished ? 1.0f : eng::math::Clamp01((Duration - Timer) / Duration);
   Apply(t, finished);
 }

@@ -96,6 +96,7 @@ class Tween : public IHaveUpdate {
   static T* Adopt(T* t);
 
   bool isAlive_ = false;
+  bool ended_ = false;
 };
 
 /// Calls a callback with its argument once `time` seconds have passed.

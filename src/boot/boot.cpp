@@ -10,6 +10,7 @@
 #endif
 #ifdef HAVE_KELVO_RUN
 #include "run/game_context.hpp"
+#include "run/run_components.hpp"
 #endif
 #ifdef HAVE_KELVO_SERVICES
 #include "platform/bridge/bridge.hpp"
@@ -24,6 +25,7 @@
 #include "platform/core/remote_settings.hpp"
 #include "platform/core/world.hpp"
 #include "platform/net/web_request.hpp"
+#include "platform/physics/triggers.hpp"
 #include "platform/res/prefab.hpp"
 #include "platform/res/registry.hpp"
 #include "platform/res/resources.hpp"
@@ -39,6 +41,7 @@ void RegisterGameComponents() {
   RegisterAppComponents();
 #ifdef HAVE_KELVO_RUN
   RegisterGameContextComponents();
+  RegisterRunComponents();
 #endif
 #ifdef HAVE_KELVO_SERVICES
   RegisterServicesComponents();
@@ -56,6 +59,7 @@ void ResetGameState() {
 #endif
 #ifdef HAVE_KELVO_RUN
   GameContext::ResetForTests();
+  ResetRunState();
 #endif
 #ifdef HAVE_KELVO_DATA
   PlayerModel::ResetForTests();
@@ -97,6 +101,7 @@ bool Boot(const BootOptions& o, std::string* error) {
   eng::RegisterEngineComponents();
   RegisterGameComponents();
   eng::Prefabs::Install();
+  eng::Triggers::Install();
   InstallGameServices(o.bridge);
 
   auto& hooks = eng::World::Hooks();

@@ -156,6 +156,8 @@ class BeeView : public eng::ComponentT<BeeView, ExtMonoBeh> {
   PlayerFxes* Fxes() const { return fxes_.Get(); }
   eng::GameObject* Model() const { return bee_.Get(); }
   std::size_t ContactCount() const { return collizions_.size(); }
+  /// Crashes the helmet absorbed since the run started.
+  int HelmetSaves() const { return helmetSaves_; }
   /// The dodge effect on show for a contact, or null.
   eng::GameObject* DodgeFxFor(eng::GameObject* other) const;
 
@@ -181,6 +183,7 @@ class BeeView : public eng::ComponentT<BeeView, ExtMonoBeh> {
   float cameraY_ = 0;
   float turbulentTime_ = -1;
   float turbulentParam_ = 0;
+  int helmetSaves_ = 0;
   eng::Vec2 roadHorLimit_{-6.5f, 6.5f}, roadVertLimit_{-6.5f, 6.5f};
   std::vector<eng::Ref<eng::GameObject>> collizions_;
   std::vector<std::pair<eng::Ref<eng::GameObject>, eng::Ref<eng::GameObject>>> dodgesFx_;
@@ -224,6 +227,9 @@ class BeeController {
   static bool Nitro;
 
   explicit BeeController(RunnerController* owner) : owner_(owner) {}
+  ~BeeController();
+  BeeController(const BeeController&) = delete;
+  BeeController& operator=(const BeeController&) = delete;
 
   /// Takes the flyer's model; loads its object when the flyer changed.
   void Setup(const std::string& flyer);

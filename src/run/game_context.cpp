@@ -3,12 +3,44 @@
 #include "app/contexts.hpp"
 #include "app/helper.hpp"
 #include "app/options.hpp"
+#include "app/saver.hpp"
+#include "data/data_storage.hpp"
+#include "data/player_model.hpp"
+#include "platform/core/input.hpp"
+#include "platform/core/render.hpp"
+#include "platform/core/time.hpp"
 #include "platform/core/world.hpp"
 #include "platform/res/registry.hpp"
+#include "platform/res/resources.hpp"
+#include "run/bonuses.hpp"
+#include "run/game_data.hpp"
+#include "run/road_controller.hpp"
+#include "run/world_dressing.hpp"
 
 namespace kelvo {
 
 GameContext* GameContext::Instance = nullptr;
+std::function<void(RunnerController&, float)> GameContext::BeforeStep;
+std::function<void(bool)> GameContext::OnRunEnded;
+std::function<std::unique_ptr<RunnerController>(GameContext&, eng::WorldBend*, bool)>
+    GameContext::ArcadeControllerFactory;
+
+namespace {
+
+std::string CurrentFlyer() {
+  const int i = DataStorage::Player ? DataStorage::Player->Flyer : 0;
+  if (i < 0 || i >= static_cast<int>(DataStorage::Flyers.size())) {
+    Helper::LogError("Player's flyer index " + std::to_string(i) + " is out of range; flying the first one");
+    return std::string(DataStorage::Flyers[0]);
+  }
+  return std::string(DataStorage::Flyers[static_cast<std::size_t>(i)]);
+}
+
+}  // namespace
+
+RunnerController* GameContext::Controller() { return Instance ? Instance->road_.get() : nullptr; }
+
+GameContext::~GameContext() = default;
 
 void GameContext::OnAwake() {
   if (!IsDataLoaded()) {
@@ -20,15 +52,221 @@ void GameContext::OnAwake() {
     return;
   }
   Instance = this;
-  for (std::size_t i = 0; i < GetGameObject()->ChildCount(); ++i)
-    if (GetGameObject()->Child(i)->Name() == "GameMusic")
-      gameMusic_ = GetGameObject()->Child(i)->GetComponent<eng::AudioSource>();
+  GameData::Install();
+  if (GameData::LevelData() || GameData::IsSurvive) {
+    _mission.clear();
+    _block.clear();
+  }
+  if (GameData::ArcadeMission) _mission = GameData::ArcadeMission->Prefab;
+  if (eng::GameObject* music = GetGameObject()->Find("GameMusic"))
+    gameMusic_ = music->GetComponent<eng::AudioSource>();
+  if (eng::GameObject* fx = NitroFx.Get()) fx->SetActive(false);
+  if (eng::GameObject* fx = RainFx.Get()) fx->SetActive(false);
+  RainView::SetRainFx(RainFx.Get());
+}
+
+bool GameContext::HasScreenTemplate(const std::string& name) const {
+  if (!PrefabFolder.empty() && eng::Resources::FindFile(PrefabFolder + "/" + name, ".prefab")) return true;
+  return eng::Resources::FindFile("screens/" + name, ".prefab").has_value();
 }
 
 void GameContext::Start() {
   if (redirected_) return;
+  auto* curve = GetGameObject()->AddComponent<eng::WorldBend>();
+  if (eng::GameObject* pivot = PivotPoint.Get()) curve->pivot = pivot->Position();
+
+  // The controller exists before the start screen is shown, so the HUD finds
+  // it (and hands it its bonus panel) when it is created.
+  const bool mission = !_mission.empty();
+  if (!DataLoader::IsArcade() || GameData::LevelData()) {
+    road_ = std::make_unique<RoadController>(curve, this);
+  } else if (ArcadeControllerFactory) {
+    road_ = ArcadeControllerFactory(*this, curve, mission);
+  }
+  if (!road_) {
+    Helper::LogWarning("run: no arcade controller; the arcade run plays the endless level");
+    road_ = std::make_unique<RoadController>(curve, this);
+  }
+
+  bare_ = !HasScreenTemplate("game");
   ScreenManager::Start();
+  if (bare_) {
+    Helper::Log("run: no HUD screen \"game\"; the context steps the run itself");
+    eng::GameObject* boost = eng::GameObject::Create("boost", GetGameObject());
+    bareBonusSample_ = boost->AddComponent<BonusItem>();
+    road_->Bonuses().Setup(bareBonusSample_.Get());
+  }
+  LoadRoad();
   SwitchMusic(true);
+}
+
+std::optional<LevelModel> GameContext::EndlessLevel() const {
+  eng::JSONNode node = ResStorage::GetJson(kEndlessLevel);
+  if (!node.IsObject()) return std::nullopt;
+  LevelModel level;
+  level.Name = "endless";
+  level.Load(node);
+  return level;
+}
+
+void GameContext::LoadRoad() {
+  if (!Level) {
+    if (const LevelModel* data = GameData::LevelData()) {
+      Level = *data;
+    } else if (!GameData::IsSurvive && !_mission.empty()) {
+      LevelModel course;
+      course.Siding = "arcade";
+      course.Dist = 1910;
+      course.Daytime = 12;
+      Level = course;
+    } else if (!GameData::IsSurvive && DataLoader::IsArcade() && !_block.empty()) {
+      eng::JSONNode node = ResStorage::GetJson(_block);
+      if (node.IsObject()) {
+        LevelModel level;
+        level.Name = "arcade";
+        level.Load(node);
+        Level = level;
+      }
+    }
+    if (!Level) {
+      // Endless survival has no level of its own: it flies the long endless
+      // level. So does any run whose selection names no level.
+      if (!GameData::IsSurvive)
+        Helper::LogWarning("run: the selection names no level (set " + std::to_string(GameData::Set) + ", level " +
+                           std::to_string(GameData::Level) + "); flying " + kEndlessLevel);
+      Level = EndlessLevel();
+    }
+    if (!Level) {
+      Helper::LogError(std::string("run: no level to fly (") + kEndlessLevel + " is missing)");
+      return;
+    }
+  }
+  ResetRunTallies();
+  road_->Setup(*Level, CurrentFlyer());
+}
+
+void GameContext::ResetRunTallies() {
+  // The HUD resets these when it starts a run; without one the context does.
+  if (!bare_) return;
+  GameData::Reset();
+  CurScores = 0;
+  speedScores_ = 0;
+  speedPoints_ = dodgePoints_ = dodges_ = 0;
+  lost_ = finished_ = false;
+}
+
+IRunHud* GameContext::Hud() {
+  if (bare_) return nullptr;
+  if (!game_) game_ = GetScreen("game");
+  return dynamic_cast<IRunHud*>(game_.Get());
+}
+
+void GameContext::Update() {
+  eng::Time::SetTimeScale(TimeScale);
+  const float dt = eng::Time::DeltaTime();
+  if (!road_) return;
+  if (bare_) {
+    if (!lost_ && !finished_ && !appPaused_) BareHudStep(dt);
+    return;
+  }
+  GuiScreen* cur = CurScreen();
+  if (!cur || cur->Name() != "game" || !cur->Visible()) return;
+  if (IRunHud* hud = Hud(); hud && !hud->IsPause()) road_->DoUpdate(dt);
+}
+
+void GameContext::BareHudStep(float dt) {
+  using eng::Input;
+  using eng::Key;
+  if (Input::GetKey(Key::Left)) JoystickAxes::AxeX = -1;
+  if (Input::GetKey(Key::Right)) JoystickAxes::AxeX = 1;
+  if (Input::GetKeyUp(Key::Left) || Input::GetKeyUp(Key::Right)) JoystickAxes::AxeX = 0;
+  BeeController::Break = Input::GetKey(Key::LeftControl);
+  BeeController::Nitro = Input::GetKey(Key::Space);
+  if (BeforeStep) BeforeStep(*road_, dt);
+
+  road_->DoUpdate(dt);
+  if (!road_->IsRunning()) return;
+
+  const bool x2 = road_->Bonuses().IsActive(BonusType::X2);
+  const FlyerModel& flyer = road_->Bee().Params();
+  const float v = road_->Bee().CurVel();
+  if (v > flyer.zero_score_speed) {
+    speedScores_ += dt * (v - flyer.zero_score_speed);
+    if (speedScores_ > 1) {
+      const int whole = static_cast<int>(speedScores_);
+      speedScores_ -= static_cast<float>(whole);
+      const int points = whole * (x2 ? 2 : 1);
+      CurScores += points;
+      speedPoints_ += points;
+    }
+  }
+  for (auto d = road_->GetDodge(); d.first > -0.5f; d = road_->GetDodge()) {
+    ++dodges_;
+    const int points = eng::math::RoundToInt(d.first * static_cast<float>(road_->GetDodgeScores()));
+    if (points <= 0) continue;
+    CurScores += points * (x2 ? 2 : 1);
+    dodgePoints_ += points * (x2 ? 2 : 1);
+  }
+  GameData::Scores = CurScores;
+}
+
+void GameContext::OnApplicationPause(bool paused) {
+  if (bare_) {
+    appPaused_ = paused;
+    return;
+  }
+  if (game_ && game_->Visible())
+    if (IRunHud* hud = Hud()) hud->ShowPause();
+}
+
+void GameContext::LoseGame() {
+  if (IRunHud* hud = Hud()) {
+    hud->ShowLose();
+    return;
+  }
+  lost_ = true;
+  Helper::Log("run: the flyer crashed; without a HUD to continue, the run stops");
+  SwitchMusic(false);
+  if (road_) road_->CarsSoundPause(true);
+  if (OnRunEnded) OnRunEnded(false);
+}
+
+void GameContext::GameFinish() {
+  if (!road_ || !road_->IsRunning()) return;  // one end per run
+  finished_ = true;
+  road_->GameOver();
+  BeeController::Nitro = false;
+  if (GuiScreen* hud = game_.Get()) hud->SetVisible(false);
+
+  int scores = 0;
+  if (const LevelModel* level = GameData::LevelData(); level && DataStorage::Player) {
+    PlayerModel& player = *DataStorage::Player;
+    AchievController& achiev = road_->Achiev();
+    scores = CurScores;
+    const float stored = AchievController::GetBest(level->Achiev, achiev.Value(), player.GetScores(level->Name).Achiev);
+    for (UserTask& task : player.Tasks) {
+      if (task.Type == TaskType::NoBreak && !achiev.BreakUsed()) task.Progress += 1;
+      else if (task.Type == TaskType::TakeScores) task.Progress += scores;
+    }
+    player.SaveScores(level->Name, scores, stored, achiev.IsComplete(static_cast<float>(level->AchievVal)),
+                      GameData::ContinueCounter, GameData::TakedCoins, 0);
+  }
+  Saver::DoSave();
+  if (OnRunEnded) OnRunEnded(true);
+
+  std::string screen, command;
+  if (GameData::ArcadeTask) screen = command = "task_end";
+  else if (GameData::ArcadeMission) screen = command = "mission_end";
+  else {
+    screen = "end_win";
+    command = "end_win  " + std::to_string(scores);
+  }
+  if (HasScreenTemplate(screen)) {
+    SwitchScreen(command);
+  } else {
+    Helper::Log("run: finished; no \"" + screen + "\" screen, back to the menu");
+    InterimContext::LoadScene("menu");
+  }
 }
 
 void GameContext::OnDestroy() {
@@ -50,7 +288,12 @@ void GameContext::SwitchMusic(bool game) {
   }
 }
 
-void GameContext::ResetForTests() { Instance = nullptr; }
+void GameContext::ResetForTests() {
+  Instance = nullptr;
+  BeforeStep = nullptr;
+  OnRunEnded = nullptr;
+  ArcadeControllerFactory = nullptr;
+}
 
 void RegisterGameContextComponents() { eng::ComponentRegistry::Register<GameContext>(); }
 

@@ -67,7 +67,8 @@ class GameContext : public eng::ComponentT<GameContext, ScreenManager> {
   std::optional<LevelModel> Level;
   int CurScores = 0;
 
-  /// Chooses the level (once) and sets the controller up on it.
+  /// Chooses the level (once) and sets the controller up on it; called again,
+  /// it restarts the run on the same level.
   void LoadRoad();
   /// The flyer crashed: the HUD's lose popup; without a HUD the run stops.
   void LoseGame();
@@ -86,6 +87,8 @@ class GameContext : public eng::ComponentT<GameContext, ScreenManager> {
   /// Speed and dodge points of a bare run (the HUD counts them otherwise).
   int SpeedPoints() const { return speedPoints_; }
   int DodgePoints() const { return dodgePoints_; }
+  /// Dodges drained from the controller in a bare run (0-point ones included).
+  int Dodges() const { return dodges_; }
 
   /// Runs after the keyboard is read and before the run steps, every frame
   /// the run advances: the autopilot sets the player's inputs here.
@@ -126,6 +129,7 @@ class GameContext : public eng::ComponentT<GameContext, ScreenManager> {
   float speedScores_ = 0;
   int speedPoints_ = 0;
   int dodgePoints_ = 0;
+  int dodges_ = 0;
 };
 
 void RegisterGameContextComponents();

@@ -39,10 +39,14 @@ LANES = {"L2": -4.5, "L1": -1.5, "C": 0.0, "R1": 1.5, "R2": 4.5, "L": -3.0, "R":
 ROAD_HALF_WIDTH = 6.5
 CHUNK_LENGTH = 60
 
-# Components the flyer view adds to its template once that view exists are
-# listed here so the generator stays the one place flyer templates come from.
-FLYER_ROOT_COMPONENTS = []
-FLYER_BOX_COMPONENTS = {"dead_box": [], "max_box": []}
+# The flyer's own behaviour (its view on the root, a collider beside each
+# trigger box). Switch on once those component types are registered with the
+# run's components, or every flyer template logs an unknown type on loading.
+FLYER_VIEW = False
+FLYER_ROOT_COMPONENTS = [{"type": "BeeView", "Helmet": "@helmet", "Umbrella": "@umbrella", "Suit": "@suit"}] \
+    if FLYER_VIEW else []
+FLYER_BOX_COMPONENTS = {"dead_box": [{"type": "BeeCollider", "_type": "Dead"}] if FLYER_VIEW else [],
+                        "max_box": [{"type": "BeeCollider", "_type": "Max"}] if FLYER_VIEW else []}
 
 
 # --- small helpers ----------------------------------------------------------------------

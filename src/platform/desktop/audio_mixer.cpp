@@ -172,6 +172,11 @@ void MixerAudio::Tick() {
     }
 }
 
+int MixerAudio::ChannelVolume(const AudioSource& s) const {
+  int ch = open_ ? ChannelOf(s) : -1;
+  return ch >= 0 && Mix_Playing(ch) ? Mix_Volume(ch, -1) : -1;
+}
+
 int MixerAudio::PlayingChannels() const { return open_ ? Mix_Playing(-1) : 0; }
 
 }  // namespace eng::desktop

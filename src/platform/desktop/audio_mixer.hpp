@@ -31,6 +31,8 @@ class MixerAudio : public AudioDevice {
 
   /// Channels playing right now (for tests and the frame counters).
   int PlayingChannels() const;
+  /// Mixer volume (0..128) of the channel playing `s`, -1 when none does.
+  int ChannelVolume(const AudioSource& s) const;
 
  private:
   struct PendingPlay {

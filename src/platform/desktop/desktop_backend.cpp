@@ -290,6 +290,12 @@ bool DesktopBackend::Init(const DesktopConfig& cfg, std::string* error) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     return fail(std::string("no display: the video system cannot start (") + SDL_GetError() + ")");
   m.sdlUp = true;
+  // SDL falls back to an invisible off-screen window when no display exists;
+  // a player would see nothing, so that only counts when asked for by name.
+  std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked))
+    return fail("no display: no window system is reachable (DISPLAY / WAYLAND_DISPLAY unset or unusable)");
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     Log::Warning(std::string("controllers unavailable: ") + SDL_GetError());
 

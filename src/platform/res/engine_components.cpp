@@ -1,5 +1,6 @@
 #include "platform/core/audio.hpp"
 #include "platform/core/render.hpp"
+#include "platform/physics/triggers.hpp"
 #include "platform/res/registry.hpp"
 #include "platform/ui/animation.hpp"
 #include "platform/ui/ui.hpp"
@@ -24,6 +25,7 @@ void RegisterEngineComponents() {
   ComponentRegistry::Register<Light>();
   ComponentRegistry::Register<ParticleEmitter>();
   ComponentRegistry::Register<WorldBend>();
+  ComponentRegistry::Register<BoxTrigger>();
 }
 
 }  // namespace eng

@@ -203,3 +203,39 @@ TEST_F(LangTest, OptionsStoreSwitchesAndTheLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The options screen stand-in: counts refreshes.
+class StatesScreen : public eng::ComponentT<StatesScreen, kelvo::GuiScreen>, public kelvo::IUpdateStates {
+ public:
+  static constexpr const char* kTypeName = "StatesScreen";
+  int updates = 0;
+  void UpdateStates() override { ++updates; }
+};
+
+TEST_F(LangTest, LanguageNodePicksTheLanguageRefreshesItsParentAndHides) {
+  Lang::Create();
+  Lang::Instance->LoadFromText(kTwoRows);
+  auto* screenGo = eng::GameObject::Create("options");
+  auto* screen = screenGo->AddComponent<StatesScreen>();
+  auto* nodeGo = eng::GameObject::Create("node_lang", screenGo);
+  auto* node = nodeGo->AddComponent<kelvo::LangWnd>();
+  node->Parent = screen;
+  struct Case {
+    const char* btn;
+    SystemLanguage lang;
+  } cases[] = {{"btn_en", SystemLanguage::English}, {"btn_ru", SystemLanguage::Russian},
+               {"btn_close", SystemLanguage::Russian}, {"btn_cn", SystemLanguage::Chinese}};
+  int n = 0;
+  for (const auto& c : cases) {
+    nodeGo->SetActive(true);
+    node->OnBtnClick(c.btn, nullptr);
+    EXPECT_EQ(Lang::Instance->CurLang(), c.lang) << c.btn;
+    EXPECT_EQ(screen->updates, ++n);
+    Step(20);  // the node hides after its short delay
+    EXPECT_FALSE(nodeGo->ActiveSelf()) << c.btn;
+  }
+}
+
+}  // namespace

@@ -188,9 +188,13 @@ TEST_F(TimersTest, ZeroDurationJumpsToTheEndInItsFirstUpdate) {
   eng::GameObject* o = eng::GameObject::Create("o");
   kelvo::TweenScale::Create(0, o, 5);
   kelvo::TweenMoveTo::Create(0, o, eng::Vec3{1, 2, 3});
+  // Started at once by its sequence, and with a time already below zero.
+  eng::GameObject* p = eng::GameObject::Create("p");
+  kelvo::TweenSequence::Create()->Add(kelvo::TweenScale::Create(-1, p, 4));
   Step(1);
   EXPECT_EQ(o->LocalScale(), (eng::Vec3{5, 5, 5}));
   EXPECT_EQ(o->Position(), (eng::Vec3{1, 2, 3}));
+  EXPECT_EQ(p->LocalScale(), (eng::Vec3{4, 4, 4}));
 }
 
 TEST_F(TimersTest, MoveToAMovingObjectEndsOnItsLastPosition) {

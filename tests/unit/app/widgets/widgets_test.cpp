@@ -299,8 +299,7 @@ Radio MakeRadio(int n, bool grouped) {
   std::string text = R"({"name": "group", "components": [)" +
                      std::string(grouped ? R"({"type": "ExToggleGroup"})" : "") + R"(], "children": [)" + children +
                      "]}";
-  static std::unique_ptr<eng::GameObject> proto;
-  proto = eng::Prefabs::Parse(text, "radio.prefab");
+  std::unique_ptr<eng::GameObject> proto = eng::Prefabs::Parse(text, "radio.prefab");
   Radio r;
   r.root = eng::Prefabs::Instantiate(*proto);
   for (int i = 0; i < n; ++i) {

@@ -198,30 +198,45 @@ TEST_F(ContentTest, FlyersAndSidingsHaveTheirParts) {
 }
 
 TEST_F(ContentTest, FlyerAtCruiseHeightMeetsTheTrafficOfItsLane) {
-  // The flyer in lane L1 at cruise height: the car there hits its body, the
-  // coins in R1 pass its outer box only, and nothing else in the block
-  // touches it.
+  // easy_car_left: a car in L1 (x = -1.5) and four coins along R1 (x = 1.5).
+  // What the flyer's body and outer box meet depends on where it flies.
   auto flyerPrefab = eng::Resources::LoadPrefab("cars/bee0");
   auto blockPrefab = eng::Resources::LoadPrefab("blocks/easy_car_left");
   ASSERT_TRUE(flyerPrefab && blockPrefab);
-  GameObject* flyer = eng::Prefabs::Instantiate(*flyerPrefab->root);
-  flyer->SetLocalPosition({-1.5f, 1.0f, 0});
-  auto* body = flyer->Find("dead_box")->AddComponent<ContactLog>();
-  auto* outer = flyer->Find("max_box")->AddComponent<ContactLog>();
-  GameObject* b = eng::Prefabs::Instantiate(*blockPrefab->root);
-  b->SetPosition({0, 0, 20});
-  auto* block = b->GetComponent<kelvo::BlockView>();
-  for (int frame = 0; frame < 120; ++frame) {
-    block->DoUpdate(1.0f / 60, 14);
-    eng::Triggers::Step();
+  using Seen = std::map<std::string, int>;
+  struct Case {
+    float x;
+    bool bodyHitsCar, outerSeesCar;
+    int bodyCoins, outerCoins;
+  };
+  for (const Case& c : {Case{-1.5f, true, true, 0, 0}, Case{0, false, true, 0, 4}, Case{1.5f, false, false, 4, 4}}) {
+    SCOPED_TRACE(c.x);
+    GameObject* flyer = eng::Prefabs::Instantiate(*flyerPrefab->root);
+    flyer->SetLocalPosition({c.x, 1.0f, 0});
+    auto* body = flyer->Find("dead_box")->AddComponent<ContactLog>();
+    auto* outer = flyer->Find("max_box")->AddComponent<ContactLog>();
+    GameObject* b = eng::Prefabs::Instantiate(*blockPrefab->root);
+    b->SetPosition({0, 0, 20});
+    auto* block = b->GetComponent<kelvo::BlockView>();
+    for (int frame = 0; frame < 180; ++frame) {
+      block->DoUpdate(1.0f / 60, 14);
+      eng::Triggers::Step();
+    }
+    ASSERT_LT(block->Pos(), -30);  // the whole block has passed
+    std::string car;
+    for (std::size_t i = 0; i < block->ObstacleCount(); ++i)
+      if (block->Obstacle(i)->CarType() == CarType::Car) car = block->Obstacle(i)->Car()->Name();
+    ASSERT_FALSE(car.empty());
+    Seen wantBody{{"max_box", 1}}, wantOuter{{"dead_box", 1}};
+    if (c.bodyHitsCar) wantBody[car] = 1;
+    if (c.outerSeesCar) wantOuter[car] = 1;
+    if (c.bodyCoins) wantBody["coin"] = c.bodyCoins;
+    if (c.outerCoins) wantOuter["coin"] = c.outerCoins;
+    EXPECT_EQ(body->entered, wantBody);
+    EXPECT_EQ(outer->entered, wantOuter);
+    GameObject::DestroyImmediate(flyer);
+    GameObject::DestroyImmediate(b);
   }
-  ASSERT_LT(block->Pos(), -30);
-  std::string car;
-  for (std::size_t i = 0; i < block->ObstacleCount(); ++i)
-    if (block->Obstacle(i)->CarType() == CarType::Car) car = block->Obstacle(i)->Car()->Name();
-  ASSERT_FALSE(car.empty());
-  EXPECT_EQ(body->entered, (std::map<std::string, int>{{car, 1}, {"max_box", 1}}));
-  EXPECT_EQ(outer->entered, (std::map<std::string, int>{{car, 1}, {"coin", 4}, {"dead_box", 1}}));
 }
 
 }  // namespace

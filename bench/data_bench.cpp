@@ -1,0 +1,61 @@
+// Start-up data loading without its designed waits, and a whole save of a
+// well-played profile.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/saver.hpp"
+#include "data/data_storage.hpp"
+#include "data/player_model.hpp"
+#include "platform/core/log.hpp"
+#include "platform/res/resources.hpp"
+#include "platform/store/data_folder.hpp"
+
+namespace {
+
+std::filesystem::path FreshDataFolder() {
+  auto dir = std::filesystem::temp_directory_path() / ("kelvo-bench-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  eng::DataFolder::SetPath(dir);
+  return dir;
+}
+
+void Prepare() {
+  eng::Log::SetEcho(false);
+  eng::Log::SetInfoEnabled(false);
+  kelvo::PlayerModel::ResetForTests();
+  kelvo::DataStorage::ResetForTests();
+  eng::Resources::Reset();
+  eng::Resources::SetRoot(KELVO_RESOURCE_DIR);
+}
+
+void BM_LoadAllData(benchmark::State& state) {
+  auto dir = FreshDataFolder();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Prepare();
+    state.ResumeTiming();
+    kelvo::DataStorage::LoadAll();
+    benchmark::DoNotOptimize(kelvo::DataStorage::IsLoaded);
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_LoadAllData)->Unit(benchmark::kMillisecond);
+
+void BM_SaveProfileWith200Scores(benchmark::State& state) {
+  auto dir = FreshDataFolder();
+  Prepare();
+  kelvo::DataStorage::LoadAll();
+  for (int i = 0; i < 200; ++i)
+    kelvo::DataStorage::Player->SaveScores("level_" + std::to_string(i), 1000 + i * 7, 0.5f + i, true, i % 3, i, i);
+  for (auto _ : state) benchmark::DoNotOptimize(kelvo::Saver::Instance->Save());
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(kelvo::Saver::GetFileName()));
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_SaveProfileWith200Scores)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

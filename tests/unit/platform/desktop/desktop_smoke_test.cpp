@@ -1,0 +1,375 @@
+// [Desktop][Window] real frames under a private Xvfb: the world, the bend,
+// the canvas and the input mapping, checked on the rendered pictures.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+#include "platform/core/input.hpp"
+#include "platform/core/render.hpp"
+#include "platform/desktop/desktop_backend.hpp"
+#include "support/world_fixture.hpp"
+#include "unit/platform/desktop/xvfb.hpp"
+
+namespace {
+
+using eng::Color;
+using eng::GameObject;
+using eng::Vec2;
+using eng::Vec3;
+
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<unsigned char> rgba;
+  bool Load(const std::string& path) {
+    SDL_Surface* s = IMG_Load(path.c_str());
+    if (!s) return false;
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(s);
+    if (!c) return false;
+    w = c->w;
+    h = c->h;
+    rgba.resize(static_cast<std::size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+      std::memcpy(rgba.data() + static_cast<std::size_t>(y) * w * 4, static_cast<unsigned char*>(c->pixels) + y * c->pitch,
+                  static_cast<std::size_t>(w) * 4);
+    SDL_FreeSurface(c);
+    return true;
+  }
+  /// The pixel at a window point with the origin lower-left.
+  Color At(float x, float y) const {
+    int ix = std::clamp(static_cast<int>(x), 0, w - 1), iy = std::clamp(h - 1 - static_cast<int>(y), 0, h - 1);
+    const unsigned char* p = &rgba[(static_cast<std::size_t>(iy) * w + ix) * 4];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+  }
+  template <class F>
+  int Count(int x0, int y0, int x1, int y1, F f) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += f(At(static_cast<float>(x), static_cast<float>(y))) ? 1 : 0;
+    return n;
+  }
+};
+
+bool Near(Color a, Color b, float tol = 0.08f) {
+  return std::fabs(a.r - b.r) < tol && std::fabs(a.g - b.g) < tol && std::fabs(a.b - b.b) < tol;
+}
+
+class DesktopWindow : public kelvo_test::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    std::string why;
+    if (!xvfb.Start(&why)) GTEST_SKIP() << why;
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // KELVO_SHOTS_DIR keeps the pictures for a look by eye.
+    const char* keep = std::getenv("KELVO_SHOTS_DIR");
+    keep_ = keep && *keep;
+    dir = keep_ ? std::filesystem::path(keep) : std::filesystem::temp_directory_path() / ("kelvo_desktop_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    eng::RenderSettings::Reset();
+  }
+  void TearDown() override {
+    backend.Shutdown();
+    WorldTest::TearDown();
+    std::error_code ec;
+    if (!keep_) std::filesystem::remove_all(dir, ec);
+    unsetenv("SDL_AUDIODRIVER");
+  }
+  void Open(int frames = -1, std::string shot = {}) {
+    eng::desktop::DesktopConfig cfg;
+    cfg.frames = frames;
+    cfg.screenshot = std::move(shot);
+    std::string err;
+    ASSERT_TRUE(backend.Init(cfg, &err)) << err;
+  }
+  Picture Shot(const char* name) {
+    Picture p;
+    std::string path = (dir / name).string();
+    EXPECT_TRUE(backend.SaveScreenshot(path));
+    EXPECT_TRUE(p.Load(path)) << path;
+    return p;
+  }
+  static GameObject* Camera(Vec3 pos, Vec3 rot, Color bg) {
+    auto* go = GameObject::Create("Camera");
+    go->SetLocalPosition(pos);
+    go->SetLocalEulerAngles(rot);
+    auto* cam = go->AddComponent<eng::Camera>();
+    cam->background = bg;
+    cam->fieldOfView = 60;
+    return go;
+  }
+  static eng::MeshRenderer* Mesh(const char* mesh, Vec3 pos, Vec3 scale, Color c, bool lit = true) {
+    auto* go = GameObject::Create(mesh);
+    go->SetLocalPosition(pos);
+    go->SetLocalScale(scale);
+    auto* mr = go->AddComponent<eng::MeshRenderer>();
+    mr->mesh = mesh;
+    mr->color = c;
+    mr->lit = lit;
+    return mr;
+  }
+  static GameObject* CanvasRoot() {
+    auto* root = GameObject::Create("Canvas");
+    root->Rect();
+    root->AddComponent<eng::Canvas>();
+    return root;
+  }
+  // An element at a canvas rect (lower-left corner x, y; size w, h).
+  static GameObject* Element(GameObject* parent, const char* name, float x, float y, float w, float h) {
+    auto* go = GameObject::Create(name, parent);
+    auto& r = go->Rect();
+    r.anchorMin = r.anchorMax = r.pivot = {0, 0};
+    r.anchoredPosition = {x, y};
+    r.sizeDelta = {w, h};
+    return go;
+  }
+  static eng::Image* Block(GameObject* parent, const char* name, float x, float y, float w, float h, Color c) {
+    auto* img = Element(parent, name, x, y, w, h)->AddComponent<eng::Image>();
+    img->color = c;
+    return img;
+  }
+
+  kelvo_test::XvfbSession xvfb;
+  eng::desktop::DesktopBackend backend;
+  std::filesystem::path dir;
+  bool keep_ = false;
+};
+
+const Color kSky{0.1f, 0.1f, 0.2f, 1};
+
+struct PauseProbe : eng::ComponentT<PauseProbe> {
+  static constexpr const char* kTypeName = "PauseProbe";
+  std::vector<bool> seen;
+  void OnApplicationPause(bool p) override { seen.push_back(p); }
+};
+
+TEST_F(DesktopWindow, ScreenshotAfterFramesShowsTheWorldAndText) {
+  Camera({0, 2, -6}, {10, 0, 0}, kSky);
+  auto* sun = GameObject::Create("Sun");
+  sun->SetLocalEulerAngles({50, -30, 0});
+  sun->AddComponent<eng::Light>();
+  Mesh("box", {0, 0, 20}, {40, 0.2f, 60}, {0.3f, 0.6f, 0.3f, 1});
+  Mesh("box", {0, 1, 2}, {2, 2, 2}, {0.9f, 0.1f, 0.1f, 1});
+  Mesh("sphere", {-3, 1, 2}, {1.5f, 1.5f, 1.5f}, {0.9f, 0.9f, 0.1f, 1});
+  auto* root = CanvasRoot();
+  Block(root, "panel", 340, 560, 600, 120, {0.05f, 0.05f, 0.3f, 1});
+  auto* label = Element(root, "txt_title", 340, 560, 600, 120)->AddComponent<eng::Text>();
+  label->SetText("Kelvo 你好");
+  label->fontSize = 64;
+  label->color = {1, 1, 0, 1};
+
+  std::string path = (dir / "frame.png").string();
+  Open(5, path);
+  backend.Run();
+  EXPECT_EQ(backend.Stats().frames, 5);
+  EXPECT_GT(backend.Stats().drawCallsPerFrame, 1.0);
+  Picture p;
+  ASSERT_TRUE(p.Load(path));
+  ASSERT_EQ(p.w, 1280);
+  ASSERT_EQ(p.h, 720);
+
+  std::set<int> colours;
+  for (int y = 0; y < p.h; y += 7)
+    for (int x = 0; x < p.w; x += 7) {
+      Color c = p.At(static_cast<float>(x), static_cast<float>(y));
+      colours.insert(static_cast<int>(c.r * 15) * 256 + static_cast<int>(c.g * 15) * 16 + static_cast<int>(c.b * 15));
+    }
+  EXPECT_GT(colours.size(), 12u) << "the picture is nearly blank";
+
+  auto* cam = eng::Camera::Main();
+  Vec3 box = cam->WorldToScreenPoint({0, 1, 2});
+  Color c = p.At(box.x, box.y);
+  EXPECT_GT(c.r, 0.3f);
+  EXPECT_GT(c.r, 2 * c.g) << "the red box is not at its projected place";
+  Vec3 ground = cam->WorldToScreenPoint({6, 0.1f, 8});
+  Color g = p.At(ground.x, ground.y);
+  EXPECT_GT(g.g, g.r);
+  EXPECT_GT(g.g, g.b);
+
+  int yellow = p.Count(340, 560, 940, 680, [](Color c) { return c.r > 0.7f && c.g > 0.7f && c.b < 0.35f; });
+  EXPECT_GT(yellow, 800) << "no text pixels on the panel";
+  if (backend.HasCjkFont()) {
+    // The Chinese glyphs sit right of the Latin word: the right half has ink too.
+    int right = p.Count(640, 560, 940, 680, [](Color c) { return c.r > 0.7f && c.g > 0.7f && c.b < 0.35f; });
+    EXPECT_GT(right, 300);
+  }
+}
+
+TEST_F(DesktopWindow, BendMovesGeometryExactlyAsWorldBendApplySays) {
+  eng::RenderSettings::fog = false;
+  Camera({0, 2, 0}, {0, 0, 0}, kSky);
+  const Vec3 center{0, 0, 60};
+  Mesh("box", center, {3, 3, 3}, {1, 0.5f, 0, 1}, false);
+  auto* bendObj = GameObject::Create("Bend");
+  auto* bend = bendObj->AddComponent<eng::WorldBend>();
+  Open();
+  auto* cam = eng::Camera::Main();
+  const Color orange{1, 0.5f, 0, 1};
+  struct Case {
+    Vec3 bend;
+    const char* what;
+  } cases[] = {{{0, 0, 0}, "flat"}, {{2, 0, 0}, "up"}, {{-2.4f, 0, 0}, "down"}, {{0, 3.2f, 0}, "side"}, {{-0.4f, -3.2f, 0}, "down and side"}};
+  for (const auto& c : cases) {
+    bend->SetBend({0, 0, 0}, c.bend);
+    Picture p = Shot("bend.png");
+    Vec3 bent = cam->WorldToScreenPoint(bend->Apply(center));
+    EXPECT_TRUE(Near(p.At(bent.x, bent.y), orange)) << c.what;
+    if (c.bend.SqrLength() > 0) {
+      Vec3 flat = cam->WorldToScreenPoint(center);
+      EXPECT_FALSE(Near(p.At(flat.x, flat.y), orange)) << c.what << ": the box did not move";
+    }
+  }
+  // Up and sideways as the run means them: +x lifts, +y moves right.
+  bend->SetBend({0, 0, 0}, {2, 0, 0});
+  EXPECT_GT(bend->Apply(center).y, center.y);
+  bend->SetBend({0, 0, 0}, {0, 3.2f, 0});
+  EXPECT_GT(bend->Apply(center).x, center.x);
+}
+
+TEST_F(DesktopWindow, CanvasFillGreyMaskAndGroupAlpha) {
+  Camera({0, 0, 0}, {0, 0, 0}, kSky);
+  auto* root = CanvasRoot();
+  auto* fill = Block(root, "fill", 100, 100, 200, 100, {1, 0, 0, 1});
+  fill->type = eng::Image::Type::Filled;
+  fill->fillAmount = 0.5f;
+  auto* radial = Block(root, "radial", 100, 300, 100, 100, {0, 1, 0, 1});
+  radial->type = eng::Image::Type::Filled;
+  radial->fillMethod = eng::Image::FillMethod::Radial360;
+  radial->fillAmount = 0.25f;  // clockwise from the bottom: the lower-left quarter
+  Block(root, "grey", 400, 100, 100, 100, {0.1f, 0.9f, 0.1f, 1})->grey = true;
+  auto* mask = Element(root, "mask", 600, 100, 100, 100);
+  mask->AddComponent<eng::RectMask>();
+  Block(mask, "inner", -100, -100, 300, 300, {0, 0, 1, 1});
+  auto* group = Element(root, "group", 800, 100, 100, 100);
+  group->AddComponent<eng::CanvasGroup>()->alpha = 0;
+  Block(group, "hidden", 0, 0, 100, 100, {1, 1, 1, 1});
+  auto* half = Element(root, "half", 1000, 100, 100, 100);
+  half->AddComponent<eng::CanvasGroup>()->alpha = 0.5f;
+  Block(half, "white", 0, 0, 100, 100, {1, 1, 1, 1});
+
+  Open();
+  Picture p = Shot("canvas.png");
+  EXPECT_TRUE(Near(p.At(150, 150), {1, 0, 0, 1}));
+  EXPECT_TRUE(Near(p.At(250, 150), kSky)) << "filled past its amount";
+  EXPECT_TRUE(Near(p.At(125, 325), {0, 1, 0, 1}));
+  EXPECT_TRUE(Near(p.At(175, 375), kSky)) << "radial fill past its quarter";
+  EXPECT_TRUE(Near(p.At(175, 325), kSky));
+  Color grey = p.At(450, 150);
+  EXPECT_NEAR(grey.r, grey.g, 0.03f);
+  EXPECT_NEAR(grey.g, grey.b, 0.03f);
+  EXPECT_GT(grey.g, 0.3f);
+  EXPECT_TRUE(Near(p.At(650, 150), {0, 0, 1, 1}));
+  EXPECT_TRUE(Near(p.At(580, 150), kSky)) << "the mask did not clip";
+  EXPECT_TRUE(Near(p.At(650, 220), kSky)) << "the mask did not clip";
+  EXPECT_TRUE(Near(p.At(850, 150), kSky)) << "a group at alpha 0 still draws";
+  Color mid = p.At(1050, 150);
+  EXPECT_NEAR(mid.r, (1 + kSky.r) / 2, 0.05f);
+}
+
+TEST_F(DesktopWindow, CanvasKeepsItsAspectInAWideWindow) {
+  Camera({0, 0, 0}, {0, 0, 0}, kSky);
+  Block(CanvasRoot(), "corner", 0, 0, 100, 100, {1, 0, 0, 1});
+  eng::desktop::DesktopConfig cfg;
+  cfg.width = 1440;  // wider than 16:9: bars left and right
+  cfg.height = 720;
+  std::string err;
+  ASSERT_TRUE(backend.Init(cfg, &err)) << err;
+  Picture p = Shot("wide.png");
+  if (p.w != 1440) GTEST_SKIP() << "the X server did not give the asked size";
+  EXPECT_TRUE(Near(p.At(80 + 50, 50), {1, 0, 0, 1}));
+  EXPECT_TRUE(Near(p.At(40, 50), kSky));
+}
+
+TEST_F(DesktopWindow, EventsReachInput) {
+  auto* probe = GameObject::Create("probe")->AddComponent<PauseProbe>();
+  Open();
+  auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); };
+  SDL_Event e{};
+
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_LEFT;
+  push(e);
+  e.key.keysym.sym = SDLK_LCTRL;
+  push(e);
+  e = {};
+  e.type = SDL_CONTROLLERAXISMOTION;
+  e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+  e.caxis.value = 32767;
+  push(e);
+  e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
+  e.caxis.value = 1000;  // inside the dead zone
+  push(e);
+  e = {};
+  e.type = SDL_CONTROLLERBUTTONDOWN;
+  e.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+  push(e);
+  Step();
+  EXPECT_TRUE(eng::Input::GetKeyDown(eng::Key::Left));
+  EXPECT_TRUE(eng::Input::GetKey(eng::Key::LeftControl));
+  EXPECT_TRUE(eng::Input::GetKeyDown(eng::Key::PadA));
+  EXPECT_FLOAT_EQ(eng::Input::GetAxis(eng::Axis::Horizontal), 1.0f);
+  EXPECT_FLOAT_EQ(eng::Input::GetAxis(eng::Axis::Vertical), 0.0f);
+
+  // A click inside one frame: pressed this frame, released the next; the
+  // window's top-left is the screen's upper-left.
+  e = {};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 100;
+  e.button.y = 20;
+  push(e);
+  e.type = SDL_MOUSEBUTTONUP;
+  push(e);
+  Step();
+  EXPECT_TRUE(eng::Input::PointerDown());
+  EXPECT_FLOAT_EQ(eng::Input::PointerPosition().x, 100);
+  EXPECT_FLOAT_EQ(eng::Input::PointerPosition().y, 700);
+  ASSERT_EQ(eng::Input::TouchCount(), 1);
+  EXPECT_EQ(eng::Input::GetTouch(0).phase, eng::TouchPhase::Began);
+  Step();
+  EXPECT_TRUE(eng::Input::PointerUp());
+  EXPECT_FALSE(eng::Input::PointerHeld());
+
+  // Losing focus pauses once, however many window events say so.
+  e = {};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  push(e);
+  e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+  push(e);
+  Step();
+  e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  push(e);
+  Step();
+  EXPECT_EQ(probe->seen, (std::vector<bool>{true, false}));
+
+  e = {};
+  e.type = SDL_QUIT;
+  push(e);
+  Step();
+  EXPECT_TRUE(eng::Input::QuitRequested());
+}
+
+TEST(DesktopNoDisplay, InitFailsNamingTheDisplay) {
+  const char* old = std::getenv("DISPLAY");
+  std::string saved = old ? old : "";
+  unsetenv("DISPLAY");
+  const char* oldWl = std::getenv("WAYLAND_DISPLAY");
+  std::string savedWl = oldWl ? oldWl : "";
+  unsetenv("WAYLAND_DISPLAY");
+  eng::desktop::DesktopBackend b;
+  std::string err;
+  EXPECT_FALSE(b.Init({}, &err));
+  EXPECT_NE(err.find("display"), std::string::npos) << err;
+  b.Shutdown();
+  if (old) setenv("DISPLAY", saved.c_str(), 1);
+  if (oldWl) setenv("WAYLAND_DISPLAY", savedWl.c_str(), 1);
+}
+
+}  // namespace
