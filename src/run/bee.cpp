@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/helper.hpp"
+#include "platform/core/log.hpp"
 #include "app/options.hpp"
 #include "app/timers.hpp"
 #include "data/data_storage.hpp"

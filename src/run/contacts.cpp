@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/helper.hpp"
+#include "platform/core/log.hpp"
 #include "app/timers.hpp"
 #include "platform/json/enum_names.hpp"
 #include "platform/physics/triggers.hpp"
@@ -115,8 +116,10 @@ void BeeView::PlayWhop() {
 
 void BeeView::OnCollide(BeeColliderType fromType, GameObject* other) {
   if (!other || other == deadBox_.Get() || other == maxBox_.Get() || other->IsChildOf(GetGameObject())) return;
+  // Only the outer box keeps the contact list: a fast vehicle can enter both
+  // boxes between two frames, and the body's contact must not use up the dodge.
   const bool first = !InContacts(other);
-  if (first) collizions_.push_back(other);
+  if (first && fromType == BeeColliderType::Max) collizions_.push_back(other);
   const std::string& name = other->Name();
   const bool vehicle = !IsNonVehicleName(name);
   RunnerController* runner = GameContext::Controller();

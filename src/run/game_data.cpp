@@ -18,7 +18,7 @@ bool GameData::HaveAdvContinue = true;
 std::array<Equip, 5> GameData::Equips = {Equip::None, Equip::None, Equip::None, Equip::None, Equip::None};
 std::optional<LevelModel> GameData::ArcadeTask;
 std::optional<ALevelModel> GameData::ArcadeMission;
-std::optional<UserArcadeTask> GameData::UserArcadeTask;
+std::optional<::kelvo::UserArcadeTask> GameData::UserArcadeTask;
 
 void GameData::Reset() {
   Scores = 0;

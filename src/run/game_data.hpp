@@ -35,7 +35,7 @@ class GameData {
   /// Arcade mission being played.
   static std::optional<ALevelModel> ArcadeMission;
   /// The player's task record behind ArcadeTask.
-  static std::optional<UserArcadeTask> UserArcadeTask;
+  static std::optional<::kelvo::UserArcadeTask> UserArcadeTask;
 
   /// Clears the run's tallies; the selection and the equipment stay.
   static void Reset();

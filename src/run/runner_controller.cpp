@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/contexts.hpp"
 #include "app/helper.hpp"
 #include "data/data_storage.hpp"
 #include "platform/core/random.hpp"
@@ -105,6 +106,7 @@ void RunnerController::Setup(const LevelModel& level, const std::string& flyer) 
   if (GameObject* rain = RainView::RainFx()) rain->SetActive(false);
 
   curTime_ = 0;
+  lastRunTime_ = 0;
   curDist_ = 0;
   CurNitro = 0;
   CurBreak = 1;
@@ -257,6 +259,7 @@ void RunnerController::UpdateCurves(float dt) {
 void RunnerController::GameOver() {
   bee_.SetVisible(false);
   bee_.GameOver();
+  if (curTime_ > -0.5f) lastRunTime_ = curTime_;
   curTime_ = -1;
 }
 

@@ -63,6 +63,8 @@ class RunnerController {
   /// Share of the level flown, 0..1.
   float GetDist() const;
   float CurTime() const { return curTime_; }
+  /// Seconds of the run so far, or of the last run once it stopped.
+  float RunTime() const { return curTime_ > -0.5f ? curTime_ : lastRunTime_; }
   float CurDist() const { return curDist_; }
   virtual void CarsSoundPause(bool pause);
   /// Removes the roadside chunks (subclasses also their own pieces).
@@ -114,6 +116,7 @@ class RunnerController {
   eng::Vec2 toBendVel_{};
   float waitNextBend_ = -1;
   float curTime_ = -1;
+  float lastRunTime_ = 0;
   float curDist_ = 0;
   LevelModel level_;
 };

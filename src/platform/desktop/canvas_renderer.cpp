@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/game_object.hpp"
+#include "platform/core/world.hpp"
 #include "platform/desktop/gpu.hpp"
 #include "platform/desktop/text.hpp"
 #include "platform/ui/layout.hpp"
@@ -280,17 +281,33 @@ void CanvasRenderer::Visit(GameObject* obj, float alpha, Clip clip) {
   for (std::size_t i = 0; i < obj->ChildCount(); ++i) Visit(obj->Child(i), alpha, clip);
 }
 
+void CanvasRenderer::CollectRoots() {
+  // The canvases in drawing order: higher sort orders later, ties in root
+  // order. An insertion sort keeps the frame free of allocations (a stable
+  // sort would take a buffer from the heap every call).
+  roots_.clear();
+  for (std::size_t i = 0; i < World::RootCount(); ++i) {
+    GameObject* r = World::RootAt(i);
+    auto* c = r->ActiveInHierarchy() ? r->GetComponent<Canvas>() : nullptr;
+    if (!c || !c->Enabled() || !r->HasRect()) continue;
+    roots_.push_back(r);
+    for (std::size_t k = roots_.size() - 1; k > 0; --k) {
+      if (roots_[k - 1]->GetComponent<Canvas>()->sortOrder <= c->sortOrder) break;
+      std::swap(roots_[k - 1], roots_[k]);
+    }
+  }
+}
+
 void CanvasRenderer::Render(Vec2 screen, bool behind, long long frame) {
   if (behind) drawCalls_ = 0;
   if (!program_) return;
   screen_ = screen;
   frame_ = frame;
   scale_ = UILayout::CanvasScale();
-  EventSystem::CollectCanvasRoots(roots_);
+  CollectRoots();
   bool any = false;
   for (GameObject* root : roots_) {
-    auto* canvas = root->GetComponent<Canvas>();
-    if (!canvas || !canvas->Enabled() || canvas->behindWorld != behind || !root->HasRect()) continue;
+    if (root->GetComponent<Canvas>()->behindWorld != behind) continue;
     if (!any) {
       any = true;
       gl::UseProgram(program_);

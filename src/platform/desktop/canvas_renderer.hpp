@@ -37,6 +37,7 @@ class CanvasRenderer {
     bool on = false;
     Rect px;  // window pixels
   };
+  void CollectRoots();
   void Visit(GameObject* obj, float alpha, Clip clip);
   void DrawImage(const Image& img, const Rect& r, float alpha);
   void DrawText(const Text& t, GameObject& obj, const Rect& r, float alpha);

@@ -61,7 +61,8 @@ struct DesktopBackend::Impl {
 
   long frames = 0;
   double seconds = 0;
-  long long drawCalls = 0;
+  long long drawCalls = 0;  // over the frames Run has run
+  int lastDrawCalls = 0;
 
   void UpdateSizes() {
     int dw = 0, dh = 0, ww = 0, wh = 0;
@@ -231,7 +232,7 @@ struct DesktopBackend::Impl {
     calls += world.DrawCalls();
     canvas.Render(drawable, false, frame);
     calls += canvas.DrawCalls();
-    drawCalls += calls;
+    lastDrawCalls = calls;
     if (frame % 60 == 0) text.Sweep(frame);
   }
 
@@ -350,6 +351,7 @@ void DesktopBackend::Run() {
   Uint64 start = SDL_GetPerformanceCounter();
   Uint64 last = start;
   bool first = true;
+  long ran = 0;
   while (true) {
     Uint64 t0 = SDL_GetPerformanceCounter();
     double delta = first ? 1.0 / 60 : static_cast<double>(t0 - last) / freq;
@@ -357,7 +359,9 @@ void DesktopBackend::Run() {
     last = t0;
     World::Step(std::clamp(delta, 1e-4, kMaxDelta));
     ++m.frames;
-    bool lastFrame = m.cfg.frames > 0 && m.frames >= m.cfg.frames;
+    ++ran;
+    m.drawCalls += m.lastDrawCalls;
+    bool lastFrame = m.cfg.frames > 0 && ran >= m.cfg.frames;
     // The frame is still in the back buffer until the swap.
     if (lastFrame && !m.cfg.screenshot.empty()) m.ReadBackBuffer(m.cfg.screenshot);
     SDL_GL_SwapWindow(m.window);

@@ -35,12 +35,13 @@ class DesktopBackend {
   /// missing audio device is only a warning (the game runs silent).
   bool Init(const DesktopConfig& cfg, std::string* error);
   /// Runs frames with real deltas, honouring Time::TargetFrameRate, until the
-  /// game or the window asks to quit or `frames` have run.
+  /// game or the window asks to quit or `frames` have run (in this call).
   void Run();
   /// Draws the current state and writes it as a PNG; false (logged) on failure.
   bool SaveScreenshot(const std::string& pngPath);
   /// Unplugs from the frame and closes the window and devices.
   void Shutdown();
+  /// Totals over every Run since Init.
   DesktopStats Stats() const;
 
   /// Whether sound is playing through a device (false: silent fallback).

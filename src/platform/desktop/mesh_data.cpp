@@ -83,7 +83,8 @@ void Disc(MeshData& m, float y, float r, float ny, int segments) {
 
 MeshData Cylinder() {
   MeshData m;
-  const int seg = 20;
+  // Few segments: vehicles carry many wheels and software GL pays per vertex.
+  const int seg = 14;
   Lathe(m, {{0.5f, -1, 1, 0, 1}, {0.5f, 1, 1, 0, 0}}, seg);
   Disc(m, 1, 0.5f, 1, seg);
   Disc(m, -1, 0.5f, -1, seg);
@@ -93,7 +94,7 @@ MeshData Cylinder() {
 // Half sphere caps at +-offset (0 for a sphere), stacked with the body.
 MeshData Capsuled(float offset) {
   MeshData m;
-  const int seg = 20, stacks = offset > 0 ? 8 : 14;
+  const int seg = 16, stacks = offset > 0 ? 8 : 10;
   std::vector<Ring> rings;
   float total = 1 + 2 * offset;
   auto addRing = [&](float phi, float yOff) {

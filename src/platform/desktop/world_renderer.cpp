@@ -271,6 +271,8 @@ void WorldRenderer::AddItem(int mesh, GLuint texture, bool lit, bool transparent
   float r = meshes_[static_cast<std::size_t>(mesh)].radius * MaxScale(model) * 1.1f + 0.1f;
   Vec3 v = view_.MultiplyPoint3x4(center);
   if (v.z + r < near_ || v.z - r > far_) return;
+  // Wholly inside the fog: it would draw in plain fog colour.
+  if (fogCull_ > 0 && (center - camPos_).Length() - r > fogCull_) return;
   if (std::fabs(v.x) - r * std::sqrt(1 + tanX_ * tanX_) > v.z * tanX_) return;
   if (std::fabs(v.y) - r * std::sqrt(1 + tanY_ * tanY_) > v.z * tanY_) return;
 
@@ -423,6 +425,7 @@ void WorldRenderer::Render(Vec2 size) {
   far_ = cam->farClip;
   tanY_ = std::tan(cam->fieldOfView * kDeg2Rad * 0.5f);
   tanX_ = tanY_ * (size.y > 0 ? size.x / size.y : 16.0f / 9.0f);
+  fogCull_ = RenderSettings::fog && RenderSettings::fogEnd > RenderSettings::fogStart ? RenderSettings::fogEnd : 0;
   WorldBend* wb = WorldBend::Current();
   hasBend_ = wb && wb->IsActiveAndEnabled();
   bendPivot_ = hasBend_ ? wb->pivot : Vec3{};

@@ -84,7 +84,7 @@ class WorldRenderer {
   Quat camRot_;
   Vec3 camPos_, bendPivot_, bend_;
   bool hasBend_ = false;
-  float tanX_ = 1, tanY_ = 1, near_ = 0.3f, far_ = 1000;
+  float tanX_ = 1, tanY_ = 1, near_ = 0.3f, far_ = 1000, fogCull_ = 0;
   long long lastSimFrame_ = -1;
   bool simulate_ = true;
   int drawCalls_ = 0;

@@ -253,8 +253,19 @@ TEST_F(DesktopWindow, CanvasFillGreyMaskAndGroupAlpha) {
   half->AddComponent<eng::CanvasGroup>()->alpha = 0.5f;
   Block(half, "white", 0, 0, 100, 100, {1, 1, 1, 1});
 
+  // A nine-slice button stretched wide keeps its narrow rounded ends.
+  auto* btn = Block(root, "btn", 100, 500, 600, 96, {1, 1, 1, 1});
+  btn->sprite = eng::Resources::LoadSprite("ui/btn_green");
+  ASSERT_TRUE(btn->sprite);
+  ASSERT_GT(btn->sprite->border[0], 0);
+  btn->type = eng::Image::Type::Sliced;
+
   Open();
   Picture p = Shot("canvas.png");
+  Color end = p.At(112, 548);
+  EXPECT_GT(end.g, 0.65f) << "the button's end was stretched";
+  EXPECT_GT(end.g, end.r);
+  EXPECT_TRUE(Near(p.At(101, 501), kSky)) << "the rounded corner is filled";
   EXPECT_TRUE(Near(p.At(150, 150), {1, 0, 0, 1}));
   EXPECT_TRUE(Near(p.At(250, 150), kSky)) << "filled past its amount";
   EXPECT_TRUE(Near(p.At(125, 325), {0, 1, 0, 1}));

@@ -1,0 +1,62 @@
+#pragma once
+// A survival run booted headless on the real resources: the game goes
+// through "loading" into "runner" with a chosen level, and the test reads
+// the live run through the context.
+#include <functional>
+#include <string>
+
+#include "../../../support/game_scenario.hpp"
+#include "app/contexts.hpp"
+#include "data/data_storage.hpp"
+#include "data/player_model.hpp"
+#include "platform/core/world.hpp"
+#include "platform/physics/triggers.hpp"
+#include "run/autopilot.hpp"
+#include "run/bee.hpp"
+#include "run/game_context.hpp"
+#include "run/game_data.hpp"
+#include "run/road_controller.hpp"
+#include "run/run_components.hpp"
+#include "run/run_controllers.hpp"
+
+namespace kelvo_test {
+
+class RunScenario : public GameScenario {
+ protected:
+  void SetUp() override {
+    GameScenario::SetUp();
+    ResetRun();
+  }
+  void TearDown() override {
+    ResetRun();
+    GameScenario::TearDown();
+  }
+  static void ResetRun() {
+    kelvo::ResetRunControllers();
+    kelvo::ResetRunState();
+    eng::Triggers::ResetForTests();
+  }
+
+  /// Boots into "runner" on level `level` of set `set`; `beforeScene` runs
+  /// once the data is loaded, before the run scene opens.
+  void BootRun(int set = 0, int level = 0) {
+    kelvo::GameData::Set = set;
+    kelvo::GameData::Level = level;
+    kelvo::LoadingContext::LoadScene = "runner";
+    Boot("loading");
+    kelvo::RegisterRunComponents();
+    kelvo::RegisterRunControllerComponents();
+    eng::Triggers::Install();
+    ASSERT_TRUE(RunUntilScene("runner", 900)) << "scene " << Scene();
+  }
+
+  static kelvo::GameContext& Ctx() { return *kelvo::GameContext::Instance; }
+  static kelvo::RoadController& Road() {
+    return *dynamic_cast<kelvo::RoadController*>(kelvo::GameContext::Controller());
+  }
+  static kelvo::BeeView& View() { return *Road().Bee().View(); }
+  /// Keeps the flyer out of every contact decision the test does not make.
+  static void Frames(int n) { Driver::Frames(n); }
+};
+
+}  // namespace kelvo_test
