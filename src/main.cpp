@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "app/screens.hpp"
+#include "app/contexts.hpp"
 #include "boot/boot.hpp"
+#include "run/autopilot.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/time.hpp"
 #include "platform/core/world.hpp"
@@ -146,13 +148,23 @@ int RunHeadless(const Args& a) {
       return 2;
     }
   }
+  if (a.autoplay) {
+    // A whole survival level; the frame limit only guards against a run that never ends.
+    long long frames = a.frames >= 0 ? a.frames : 60LL * 60 * a.fps;
+    auto stats = HeadlessBackend::Run(frames, [] { return kelvo::autoplay::Finished(); });
+    std::printf("%s", kelvo::autoplay::Report().c_str());
+    std::printf("kelvo autoplay: %lld frames, %.2f s simulated in %.2f s (%.0fx real time)%s\n", stats.frames,
+                stats.simulatedSeconds, stats.wallSeconds,
+                stats.wallSeconds > 0 ? stats.simulatedSeconds / stats.wallSeconds : 0.0,
+                kelvo::autoplay::Finished() ? "" : ", stopped at the frame limit");
+    return kelvo::autoplay::Finished() ? 0 : 1;
+  }
   // Without a limit the scene flow gets ten simulated seconds to settle.
   long long frames = a.frames >= 0 ? a.frames : 10LL * a.fps;
   auto stats = HeadlessBackend::Run(frames);
   std::printf("kelvo headless: %lld frames, %.2f s simulated in %.2f s, scene \"%s\", screen \"%s\"\n",
               stats.frames, stats.simulatedSeconds, stats.wallSeconds, eng::World::ActiveSceneName().c_str(),
               CurrentScreenName().c_str());
-  if (a.autoplay) std::printf("autoplay: the survival run is not built yet; the scene flow ran instead\n");
   return 0;
 }
 
@@ -183,6 +195,12 @@ int main(int argc, char** argv) {
 #endif
   // Placeholder advertisements wait for a click nobody makes without a window.
   if (a.headless && !a.bridgeGiven) a.boot.bridge = "none";
+  if (a.autoplay) {
+    // Through "loading" into the run scene, with the bot at the controls.
+    a.boot.scene = "loading";
+    kelvo::LoadingContext::LoadScene = "runner";
+    kelvo::autoplay::Prepare();
+  }
   if (!kelvo::Boot(a.boot, &err)) {
     std::cerr << "kelvo: " << err << "\n";
     return 1;
@@ -191,13 +209,15 @@ int main(int argc, char** argv) {
 #ifdef KELVO_HAVE_DESKTOP
   if (!a.headless) {
     desktop.Run();
+    kelvo::Shutdown();
+    // Scene objects go before the devices their sources and textures live on.
+    kelvo::ResetAll();
     desktop.Shutdown();
-  } else {
-    rc = RunHeadless(a);
+    return 0;
   }
-#else
-  rc = RunHeadless(a);
 #endif
+  rc = RunHeadless(a);
   kelvo::Shutdown();
+  kelvo::ResetAll();
   return rc;
 }

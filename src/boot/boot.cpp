@@ -11,6 +11,7 @@
 #ifdef HAVE_KELVO_RUN
 #include "run/game_context.hpp"
 #include "run/run_components.hpp"
+#include "run/run_controllers.hpp"
 #endif
 #ifdef HAVE_KELVO_SERVICES
 #include "platform/bridge/bridge.hpp"
@@ -42,6 +43,7 @@ void RegisterGameComponents() {
 #ifdef HAVE_KELVO_RUN
   RegisterGameContextComponents();
   RegisterRunComponents();
+  RegisterRunControllerComponents();
 #endif
 #ifdef HAVE_KELVO_SERVICES
   RegisterServicesComponents();
@@ -58,6 +60,7 @@ void ResetGameState() {
   eng::bridge::Reset();
 #endif
 #ifdef HAVE_KELVO_RUN
+  ResetRunControllers();
   GameContext::ResetForTests();
   ResetRunState();
 #endif

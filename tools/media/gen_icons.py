@@ -203,10 +203,6 @@ def stroke(pts, width, closed=False, cap="round"):
         if ln < 1e-9:
             continue
         nx, ny = -dy / ln * hw, dx / ln * hw
-        if cap == "butt" and not closed:
-            # Butt ends: lengthen only the inner ends of the end segments so the
-            # joints still overlap.
-            pass
         out.append(oriented([(x0 + nx, y0 + ny), (x1 + nx, y1 + ny), (x1 - nx, y1 - ny), (x0 - nx, y0 - ny)]))
     joints = range(n) if closed else (range(n) if cap == "round" else range(1, n - 1))
     for i in joints:
@@ -238,6 +234,12 @@ def xform(shape, dx=0.0, dy=0.0, s=1.0, rot=0.0, ox=64.0, oy=64.0):
             nc.append((ox + x * cr - y * sr + dx, oy + x * sr + y * cr + dy))
         out.append(nc)
     return out
+
+
+def place(shape, dx, dy, s):
+    """Scales about the grid origin, then moves: draws a 128-grid picture
+    into the box (dx, dy, 128 s, 128 s)."""
+    return xform(shape, dx, dy, s, 0.0, 0.0, 0.0)
 
 
 def mirror_x(shape, cx=64.0):
@@ -518,7 +520,7 @@ def draw_coin(c, cx=64, cy=64, r=52):
 
 def draw_jem(c, dx=0, dy=0, s=1.0):
     def T(sh):
-        return xform(sh, dx, dy, s)
+        return place(sh, dx, dy, s)
     outer = T(poly((24, 46), (44, 22), (84, 22), (104, 46), (64, 108)))
     c.shadow(outer)
     m = c.outlined(outer, PINK)
@@ -548,7 +550,7 @@ def draw_star(c, cx=64, cy=66, R=58, filled=True):
 
 def draw_helmet(c, dx=0, dy=0, s=1.0, body=RED, hi=RED_HI, lo=RED_LO):
     def T(sh):
-        return xform(sh, dx, dy, s)
+        return place(sh, dx, dy, s)
     dome = T(Path(14, 84).cubic(14, 30, 50, 18, 66, 18).cubic(94, 18, 114, 42, 114, 74)
              .line(114, 88).line(14, 88).shape())
     brim = T(rrect(8, 80, 112, 16, 8))
@@ -566,7 +568,6 @@ def draw_helmet(c, dx=0, dy=0, s=1.0, body=RED, hi=RED_HI, lo=RED_LO):
 
 
 def draw_magnet(c):
-    path = [(38, 18)] + arc_pts(64, 72, 26, 180, 0)[0:] + [(90, 18)]
     path = [(38, 22), (38, 72)] + arc_pts(64, 72, 26, 180, 0, 24)[1:-1] + [(90, 72), (90, 22)]
     body = stroke(path, 30, cap="butt")
     body += rect(23, 18, 30, 10) + rect(75, 18, 30, 10)
@@ -598,7 +599,7 @@ def draw_x2(c):
 
 def draw_umbrella(c, dx=0, dy=0, s=1.0, drops=False):
     def T(sh):
-        return xform(sh, dx, dy, s)
+        return place(sh, dx, dy, s)
     handle = T(stroke([(64, 62), (64, 104)] + arc_pts(54, 104, 10, 0, 180, 10)[1:], 8))
     c.fill(dilate(handle, OL * 0.8 * s), OUTLINE)
     c.fill(handle, hexc("#8A5A3B"))
@@ -611,8 +612,7 @@ def draw_umbrella(c, dx=0, dy=0, s=1.0, drops=False):
     c.fill(dilate(can, OL * s), OUTLINE)
     m = c.fill(can, vgrad(12 * s + dy, BLUE_HI, 66 * s + dy, BLUE))
     for x0, x1 in ((37, 64), (91, 118)):
-        c.fill(T(poly((64, 10), (x0 - 1, 70), (x1 - 27 + 0.0, 70)) if False else
-                 poly((64, 8), (x0, 70), (x1 - 27, 70))), WHITE, 0.9, clip=m)
+        c.fill(T(poly((64, 8), (x0, 70), (x1 - 27, 70))), WHITE, 0.9, clip=m)
     c.fill(T(stroke([(64, 8), (64, 14)], 6)), OUTLINE)
     c.gloss(m, 38 * s + dx, 30 * s + dy, 16 * s, 7 * s, -30, 0.45)
     if drops:
@@ -623,7 +623,7 @@ def draw_umbrella(c, dx=0, dy=0, s=1.0, drops=False):
 
 
 def flame_shape(dx=0, dy=0, s=1.0):
-    return xform(Path(64, 8).cubic(72, 30, 104, 44, 104, 78).cubic(104, 102, 86, 118, 64, 118)
+    return place(Path(64, 8).cubic(72, 30, 104, 44, 104, 78).cubic(104, 102, 86, 118, 64, 118)
                  .cubic(42, 118, 24, 102, 24, 78).cubic(24, 60, 36, 50, 42, 40)
                  .cubic(46, 54, 50, 60, 56, 62).cubic(56, 44, 58, 26, 64, 8).shape(), dx, dy, s)
 
@@ -632,7 +632,7 @@ def draw_flame(c, dx=0, dy=0, s=1.0):
     outer = flame_shape(dx, dy, s)
     c.shadow(outer)
     m = c.outlined(outer, vgrad(8 * s + dy, hexc("#FFB000"), 118 * s + dy, hexc("#F0441A")))
-    inner = xform(Path(64, 52).cubic(70, 66, 88, 76, 88, 92).cubic(88, 106, 76, 114, 64, 114)
+    inner = place(Path(64, 52).cubic(70, 66, 88, 76, 88, 92).cubic(88, 106, 76, 114, 64, 114)
                   .cubic(52, 114, 40, 106, 40, 92).cubic(40, 80, 58, 70, 64, 52).shape(), dx, dy, s)
     c.fill(inner, vgrad(52 * s + dy, hexc("#FFF3A0"), 114 * s + dy, hexc("#FFC93C")), clip=m)
     c.gloss(m, 42 * s + dx, 74 * s + dy, 6 * s, 14 * s, 20, 0.4)
@@ -640,7 +640,7 @@ def draw_flame(c, dx=0, dy=0, s=1.0):
 
 def draw_brake_disc(c, dx=0, dy=0, s=1.0):
     def T(sh):
-        return xform(sh, dx, dy, s)
+        return place(sh, dx, dy, s)
     disc = T(circle(60, 66, 48))
     c.shadow(disc)
     m = c.outlined(disc, vgrad(18 * s + dy, GREY_HI, 114 * s + dy, GREY))
@@ -659,7 +659,7 @@ def draw_brake_disc(c, dx=0, dy=0, s=1.0):
 def draw_no(c, dx=0, dy=0, s=1.0):
     """The red 'not allowed' ring with a slash, drawn over another icon."""
     def T(sh):
-        return xform(sh, dx, dy, s)
+        return place(sh, dx, dy, s)
     r = ring(64, 64, 50, 12)
     sl = stroke([(29, 99), (99, 29)], 12)
     c.fill(T(dilate(r + sl, 3.5)), WHITE)
@@ -669,7 +669,7 @@ def draw_no(c, dx=0, dy=0, s=1.0):
 
 def draw_bee(c, dx=0, dy=0, s=1.0, rot=-12):
     def T(sh):
-        return xform(xform(sh, 0, 0, 1.0, rot), dx, dy, s)
+        return place(xform(sh, 0, 0, 1.0, rot), dx, dy, s)
     wing_l = T(ellipse(52, 40, 16, 24, math.radians(-30)))
     wing_r = T(ellipse(74, 38, 15, 22, math.radians(25)))
     for wing in (wing_l, wing_r):
@@ -688,21 +688,19 @@ def draw_bee(c, dx=0, dy=0, s=1.0, rot=-12):
     c.gloss(m, 58 * s + dx, 60 * s + dy, 16 * s, 5 * s, -8, 0.45)
 
 
-def draw_dodge_arrow(c, dx=0, dy=0, s=1.0):
-    """A curved arrow swinging around an obstacle."""
-    def T(sh):
-        return xform(sh, dx, dy, s)
-    pts = arc_pts(64, 112, 52, 200, 300, 16)
+def draw_dodge_arrow(c, p0=(12, 96), p1=(14, 30), p2=(66, 30)):
+    """A green arrow swinging up and over: the flyer's dodge."""
+    pts = [p0] + quad_bez(p0, p1, p2, 18)
     tip = pts[-1]
-    a = math.radians(300 + 90)
-    ux, uy = math.cos(a), math.sin(a)
-    head = poly((tip[0] - uy * 16 + ux * 0, tip[1] + ux * 16),
-                (tip[0] + ux * 20 * -1 + 0, tip[1] + uy * 20 * -1),
-                (tip[0] + uy * 16, tip[1] - ux * 16))
-    head = poly((tip[0] + uy * 15, tip[1] - ux * 15), (tip[0] - ux * 20, tip[1] - uy * 20), (tip[0] - uy * 15, tip[1] + ux * 15))
-    body = stroke(pts[:-2], 11) + head
-    c.fill(T(dilate(body, 4.5)), OUTLINE)
-    c.fill(T(body), vgrad(40 * s + dy, GREEN_HI, 90 * s + dy, GREEN))
+    ux, uy = tip[0] - pts[-3][0], tip[1] - pts[-3][1]
+    ln = math.hypot(ux, uy)
+    ux, uy = ux / ln, uy / ln
+    back = (tip[0] - ux * 4, tip[1] - uy * 4)
+    head = poly((back[0] - uy * 14, back[1] + ux * 14), (tip[0] + ux * 16, tip[1] + uy * 16),
+                (back[0] + uy * 14, back[1] - ux * 14))
+    body = stroke(pts[:-1], 10) + [oriented(head[0])]
+    c.fill(dilate(body, 4), OUTLINE)
+    c.fill(body, vgrad(20, GREEN_HI, 100, GREEN))
 
 
 def wheel(c, cx, cy, r, s=1.0, T=lambda x: x):
@@ -714,7 +712,7 @@ def wheel(c, cx, cy, r, s=1.0, T=lambda x: x):
 
 def draw_car(c, dx=0, dy=0, s=1.0, body=ORANGE, hi=ORANGE_HI, lo=ORANGE_LO):
     def T(sh):
-        return xform(sh, dx, dy, s)
+        return place(sh, dx, dy, s)
     shape = T(Path(10, 88).line(10, 66).cubic(10, 60, 14, 58, 22, 56).line(36, 54).cubic(44, 40, 52, 32, 62, 32)
               .line(84, 32).cubic(94, 32, 100, 44, 106, 54).line(110, 56).cubic(116, 58, 118, 62, 118, 70)
               .line(118, 88).shape())
@@ -730,7 +728,7 @@ def draw_car(c, dx=0, dy=0, s=1.0, body=ORANGE, hi=ORANGE_HI, lo=ORANGE_LO):
 
 def draw_bus(c, dx=0, dy=0, s=1.0):
     def T(sh):
-        return xform(sh, dx, dy, s)
+        return place(sh, dx, dy, s)
     body = T(rrect(8, 28, 112, 62, 10))
     c.shadow(body)
     m = c.outlined(body, vgrad(28 * s + dy, hexc("#FFE066"), 90 * s + dy, hexc("#F2B705")), 5 * s)
@@ -744,7 +742,7 @@ def draw_bus(c, dx=0, dy=0, s=1.0):
 
 def draw_bike(c, dx=0, dy=0, s=1.0):
     def T(sh):
-        return xform(sh, dx, dy, s)
+        return place(sh, dx, dy, s)
     for x in (30, 98):
         w = T(ring(x, 84, 18, 7))
         c.fill(dilate(w, 3 * s), OUTLINE)
@@ -760,7 +758,7 @@ def draw_bike(c, dx=0, dy=0, s=1.0):
 
 def draw_swarm(c, dx=0, dy=0, s=1.0):
     def T(sh):
-        return xform(sh, dx, dy, s)
+        return place(sh, dx, dy, s)
     swirl = []
     pts = []
     for i in range(60):
@@ -782,14 +780,13 @@ def draw_swarm(c, dx=0, dy=0, s=1.0):
 
 
 def draw_bolt(c, dx=0, dy=0, s=1.0):
-    b = xform(poly((72, 8), (30, 70), (60, 70), (50, 120), (98, 52), (68, 52), (82, 8)), dx, dy, s)
+    b = place(poly((72, 8), (30, 70), (60, 70), (50, 120), (98, 52), (68, 52), (82, 8)), dx, dy, s)
     c.shadow(b)
     m = c.outlined(b, vgrad(8 * s + dy, hexc("#FFF59D"), 120 * s + dy, GOLD))
-    c.fill(xform(poly((72, 8), (30, 70), (44, 70)), dx, dy, s), WHITE, 0.45, clip=m)
+    c.fill(place(poly((72, 8), (30, 70), (44, 70)), dx, dy, s), WHITE, 0.45, clip=m)
 
 
 def draw_speedo(c):
-    dial = Path(10, 88).arc(64, 84, 54, 180, 360).line(118, 88).line(118, 96).line(10, 96).shape()
     dial = [arc_pts(64, 86, 56, 180, 360, 48) + [(120, 100), (8, 100)]]
     c.shadow(dial)
     m = c.outlined(dial, vgrad(30, CREAM, 100, CREAM_DARK))
@@ -809,9 +806,7 @@ def draw_speedo(c):
 def draw_stopwatch(c):
     c.outlined(rrect(54, 6, 20, 14, 4), GREY, 4)
     c.outlined(rrect(58, 16, 12, 12, 2), GREY_LO, 4)
-    btn = xform(rrect(58, 16, 14, 10, 3), 0, 0, 1.0, 45, 64, 68)
-    btn = xform(btn, 30, -40)
-    c.outlined(btn, GREY, 4)
+    c.outlined(xform(rrect(94, 20, 14, 10, 3), 0, 0, 1.0, 45, 101, 25), GREY, 4)
     face = circle(64, 72, 46)
     c.shadow(face)
     m = c.outlined(face, vgrad(26, BLUE_HI, 118, BLUE_LO))
@@ -834,8 +829,7 @@ def draw_coin_stack(c):
         c.fill(dilate(side + e, 4), OUTLINE)
         c.fill(side, GOLD_LO)
         c.fill(e, vgrad(y - 12, GOLD_HI, y + 12, GOLD))
-        c.fill(ring(46, y, 24, 2), GOLD_DEEP, 0.0 if False else 0.4) if False else None
-    c2 = xform(circle(84, 60, 34), 0, 0)
+    c2 = circle(84, 60, 34)
     c.shadow(c2)
     m = c.outlined(c2, vgrad(26, GOLD_HI, 94, GOLD_LO))
     c.fill(ring(84, 60, 25, 3), GOLD_DEEP, 0.9, clip=m)
@@ -860,9 +854,9 @@ def draw_medal(c):
 
 def helmet_badge(c):
     """A small helmet in the lower-right corner: 'wearing a helmet'."""
-    c.fill(circle(96, 98, 28), WHITE)
-    c.fill(ring(96, 98, 27, 4), OUTLINE)
-    draw_helmet(c, 96 - 64 * 0.38, 98 - 60 * 0.38, 0.38)
+    c.fill(circle(94, 94, 32), WHITE)
+    c.fill(ring(94, 94, 31, 4), OUTLINE)
+    draw_helmet(c, 94 - 64 * 0.42, 92 - 58 * 0.42, 0.42)
 
 
 def burst(c, cx, cy, R, col=GOLD):
@@ -922,7 +916,7 @@ def draw_clapper(c):
 
 def draw_lock(c, dx=0, dy=0, s=1.0):
     def T(sh):
-        return xform(sh, dx, dy, s)
+        return place(sh, dx, dy, s)
     shackle = T(stroke([(38, 62), (38, 40)] + arc_pts(64, 40, 26, 180, 360, 20)[1:] + [(90, 62)], 12))
     c.fill(dilate(shackle, OL * s), OUTLINE)
     c.fill(shackle, vgrad(10 * s + dy, GREY_HI, 60 * s + dy, GREY))
@@ -998,7 +992,7 @@ def draw_cart(c):
 
 def draw_trophy(c, dx=0, dy=0, s=1.0):
     def T(sh):
-        return xform(sh, dx, dy, s)
+        return place(sh, dx, dy, s)
     handles = T(ring(30, 42, 16, 9) + ring(98, 42, 16, 9))
     c.fill(dilate(handles, OL * s), OUTLINE)
     c.fill(handles, GOLD_LO)
@@ -1035,25 +1029,25 @@ def with_no(fn):
     return draw
 
 
-def small(fn, s=0.78, dx=None, dy=None):
+def small(fn, s=0.78):
+    """The picture shrunk about the centre (room for an overlay)."""
     def draw(c):
-        fn_c = c
-        fn(fn_c, (64 - 64 * s) if dx is None else dx, (64 - 64 * s) if dy is None else dy, s)
+        fn(c, 64 - 64 * s, 64 - 64 * s, s)
     return draw
 
 
 def dodge(vehicle):
     def draw(c):
-        vehicle(c, 4, 34, 0.6)
-        draw_bee(c, 54, 0, 0.5)
-        draw_dodge_arrow(c, 0, -6, 1.0)
+        vehicle(c, 38, 48, 0.66)
+        draw_dodge_arrow(c, (14, 104), (14, 34), (60, 30))
+        draw_bee(c, 62, -8, 0.52)
     return draw
 
 
 def glass(vehicle):
     def draw(c):
         vehicle(c, -4, 6, 0.82)
-        burst(c, 40, 34, 20)
+        burst(c, 34, 30, 20)
         helmet_badge(c)
     return draw
 
@@ -1064,8 +1058,8 @@ def task_helmet(c):
 
 
 def dodge_scores(c):
-    draw_bee(c, 8, 4, 0.8)
-    draw_dodge_arrow(c, 0, 4, 1.0)
+    draw_dodge_arrow(c, (10, 116), (10, 52), (44, 50))
+    draw_bee(c, 34, 10, 0.74)
 
 
 def swarm(c):
@@ -1250,7 +1244,7 @@ def min_time(c):
 
 
 def bolt_no(c):
-    draw_bolt(c, 0, 0, 0.9)
+    small(draw_bolt, 0.8)(c)
     draw_no(c)
 
 
@@ -1364,7 +1358,6 @@ def blit_scaled(dst, src, s):
             if a <= 0.0:
                 continue
             col = (r / a, g / a, b / a, a / (n * n))
-            m = Mask(w, w)
             k = (y * w + x) * 4
             sa = col[3]
             da = dst.px[k + 3]

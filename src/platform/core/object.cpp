@@ -2,13 +2,15 @@
 
 namespace eng {
 
+// The table is never freed: objects held by other statics may be destroyed
+// after it would be at exit, and they still unregister themselves.
 std::vector<ObjectTable::Slot>& ObjectTable::slots() {
-  static std::vector<Slot> s(1);  // slot 0 stays empty
-  return s;
+  static auto* s = new std::vector<Slot>(1);  // slot 0 stays empty
+  return *s;
 }
 std::vector<std::uint32_t>& ObjectTable::freeList() {
-  static std::vector<std::uint32_t> f;
-  return f;
+  static auto* f = new std::vector<std::uint32_t>;
+  return *f;
 }
 
 Handle ObjectTable::Add(Object* o) {

@@ -13,52 +13,20 @@
 #include "platform/core/input.hpp"
 #include "platform/core/render.hpp"
 #include "platform/desktop/desktop_backend.hpp"
+#include "support/picture.hpp"
 #include "support/world_fixture.hpp"
 #include "unit/platform/desktop/xvfb.hpp"
 
 namespace {
+
+using kelvo_test::Near;
+using kelvo_test::Picture;
 
 using eng::Color;
 using eng::GameObject;
 using eng::Vec2;
 using eng::Vec3;
 
-struct Picture {
-  int w = 0, h = 0;
-  std::vector<unsigned char> rgba;
-  bool Load(const std::string& path) {
-    SDL_Surface* s = IMG_Load(path.c_str());
-    if (!s) return false;
-    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(s);
-    if (!c) return false;
-    w = c->w;
-    h = c->h;
-    rgba.resize(static_cast<std::size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-      std::memcpy(rgba.data() + static_cast<std::size_t>(y) * w * 4, static_cast<unsigned char*>(c->pixels) + y * c->pitch,
-                  static_cast<std::size_t>(w) * 4);
-    SDL_FreeSurface(c);
-    return true;
-  }
-  /// The pixel at a window point with the origin lower-left.
-  Color At(float x, float y) const {
-    int ix = std::clamp(static_cast<int>(x), 0, w - 1), iy = std::clamp(h - 1 - static_cast<int>(y), 0, h - 1);
-    const unsigned char* p = &rgba[(static_cast<std::size_t>(iy) * w + ix) * 4];
-    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
-  }
-  template <class F>
-  int Count(int x0, int y0, int x1, int y1, F f) const {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) n += f(At(static_cast<float>(x), static_cast<float>(y))) ? 1 : 0;
-    return n;
-  }
-};
-
-bool Near(Color a, Color b, float tol = 0.08f) {
-  return std::fabs(a.r - b.r) < tol && std::fabs(a.g - b.g) < tol && std::fabs(a.b - b.b) < tol;
-}
 
 class DesktopWindow : public kelvo_test::WorldTest {
  protected:
@@ -230,6 +198,30 @@ TEST_F(DesktopWindow, BendMovesGeometryExactlyAsWorldBendApplySays) {
   EXPECT_GT(bend->Apply(center).y, center.y);
   bend->SetBend({0, 0, 0}, {0, 3.2f, 0});
   EXPECT_GT(bend->Apply(center).x, center.x);
+}
+
+TEST_F(DesktopWindow, ParticlesAndBillboardSpritesDraw) {
+  Camera({0, 1, -6}, {0, 0, 0}, kSky);
+  auto* fx = GameObject::Create("fx");
+  fx->SetLocalPosition({2.5f, 1, 2});
+  auto* pe = fx->AddComponent<eng::ParticleEmitter>();
+  pe->rate = 200;
+  pe->spread = 1;
+  pe->speed = 0.5f;
+  pe->color = pe->endColor = {1, 0, 1, 1};
+  auto* spriteObj = GameObject::Create("sprite");
+  spriteObj->SetLocalPosition({-2.5f, 1, 2});
+  spriteObj->SetLocalEulerAngles({0, 70, 0});  // turned away: the billboard still faces the camera
+  auto* sr = spriteObj->AddComponent<eng::SpriteRenderer>();
+  sr->sprite = eng::Resources::LoadSprite("ui/star_on");
+  sr->billboard = true;
+  Open();
+  Step(30);
+  Picture p = Shot("fx.png");
+  int magenta = p.Count(640, 0, 1280, 720, [](Color c) { return c.r > 0.5f && c.b > 0.5f && c.g < 0.3f; });
+  EXPECT_GT(magenta, 200) << "no particles";
+  int gold = p.Count(0, 0, 640, 720, [](Color c) { return c.r > 0.8f && c.g > 0.6f && c.b < 0.4f; });
+  EXPECT_GT(gold, 1500) << "the billboard sprite is missing or edge-on";
 }
 
 TEST_F(DesktopWindow, CanvasFillGreyMaskAndGroupAlpha) {

@@ -126,6 +126,30 @@ TEST_F(RunScenario, HelmetSavesWithHalfASecondOfGodMode) {
   }
 }
 
+TEST_F(RunScenario, VehicleDrivingIntoAHelmetedFlyerIsADodgeAndASave) {
+  BootRun(0, 0);
+  Road().Bee().OnTakeBonus(BonusType::Helmet);
+  CarView* car = FindCar(CarType::Car);
+  ASSERT_NE(car, nullptr);
+  // A little ahead in the flyer's lane: the traffic brings it in.
+  const Vec3 bee = View().Position();
+  car->Go().SetPosition(Vec3{bee.x, 0, bee.z + 4});
+  ASSERT_TRUE(Driver::RunUntil([] { return View().HelmetSaves() > 0 || Ctx().IsLost(); }, 60));
+  Frames(1);
+  EXPECT_FALSE(Ctx().IsLost());
+  EXPECT_EQ(Ctx().Dodges(), 1);
+  EXPECT_GT(Ctx().DodgePoints(), 10);  // straight through the body: closeness above 1
+  EXPECT_TRUE(View().IsGodMode());
+}
+
+TEST_F(RunScenario, CoinSoundsPoolAtMostFive) {
+  BootRun(0, 0);
+  PlayerSounds* sounds = View().Sounds();
+  ASSERT_NE(sounds, nullptr);
+  for (int i = 0; i < 6; ++i) sounds->Play("coin");
+  EXPECT_EQ(sounds->CoinPoolSize(), PlayerSounds::kMaxCoinSources);
+}
+
 TEST_F(RunScenario, DodgeClosenessAndPointsComeFromTheTriggerBoxes) {
   BootRun(0, 0);
   const float span = View().MaxSize() - View().BeeSize();
