@@ -1243,6 +1243,27 @@ def min_time(c):
     draw_stopwatch(c)
 
 
+def bee(c):
+    draw_bee(c, 0, 0, 1.0)
+
+
+def draw_clipboard(c):
+    board = rrect(18, 14, 92, 108, 12)
+    c.shadow(board)
+    c.outlined(board, vgrad(14, hexc("#C98B55"), 122, hexc("#9C6236")))
+    sheet = rrect(28, 26, 72, 86, 6)
+    c.fill(sheet, CREAM)
+    clip = rrect(44, 6, 40, 20, 7)
+    c.outlined(clip, vgrad(6, GREY_HI, 26, GREY), 4)
+    for i, y in enumerate((46, 68, 90)):
+        box = rrect(36, y - 8, 16, 16, 4)
+        c.fill(dilate(box, 2), OUTLINE)
+        c.fill(box, WHITE)
+        c.fill(stroke([(58, y), (90, y)], 5), hexc("#B9A57E"))
+        if i < 2:
+            c.fill(stroke([(38, y - 2), (44, y + 5), (56, y - 12)], 5), GREEN_LO)
+
+
 def bolt_no(c):
     small(draw_bolt, 0.8)(c)
     draw_no(c)
@@ -1287,6 +1308,8 @@ ICONS = [
     (max_vel, ["icons/speedometer", "icons/tasks/task_MaxVel", "icons/achievs/Maxvel"]),
     (min_time, ["icons/stopwatch", "icons/tasks/task_MinTime"]),
     (bolt_no, ["icons/no_spark", "icons/achievs/NoElectro"]),
+    (bee, ["icons/bee"]),
+    (draw_clipboard, ["icons/tasks_list"]),
     (lock, ["icons/lock"]),
     (back, ["icons/back"]),
     (close, ["icons/close"]),
@@ -1376,6 +1399,7 @@ BUTTONS = {
     "blue": (BLUE_HI, BLUE, BLUE_LO),
     "red": (RED_HI, RED, RED_LO),
     "grey": (GREY_HI, GREY, GREY_LO),
+    "purple": (hexc("#B7A3FF"), PURPLE, PURPLE_LO),
 }
 
 
@@ -1413,21 +1437,21 @@ def sprite_panel():
     return c, [48, 48, 48, 48]
 
 
-def sprite_ribbon():
+def sprite_ribbon(hi=ORANGE_HI, mid=ORANGE, lo=ORANGE_LO, deep=hexc("#A8430F")):
     c = Canvas(256, 96)
     tail_l = poly((4, 30), (52, 30), (52, 84), (4, 84), (22, 57))
     tail_r = [[(256 - x, y) for x, y in tail_l[0][::-1]]]
     for t in (tail_l, tail_r):
         c.fill(dilate(t, 3.5), OUTLINE)
-        c.fill(t, ORANGE_LO)
+        c.fill(t, lo)
     folds = poly((40, 72), (60, 72), (60, 86)) + poly((216, 72), (196, 72), (196, 86))
     c.fill(dilate(folds, 3), OUTLINE)
-    c.fill(folds, hexc("#A8430F"))
+    c.fill(folds, deep)
     band = rrect(36, 8, 184, 66, 10)
     c.fill(dilate(band, 4), OUTLINE)
-    m = c.fill(band, vgrad(8, ORANGE_HI, 74, ORANGE))
+    m = c.fill(band, vgrad(8, hi, 74, mid))
     c.fill(rect(30, 8, 200, 10), WHITE, 0.25, clip=m)
-    c.fill(rect(30, 62, 200, 12), ORANGE_LO, 0.55, clip=m)
+    c.fill(rect(30, 62, 200, 12), lo, 0.55, clip=m)
     return c, [80, 26, 80, 22]
 
 
@@ -1491,9 +1515,13 @@ def sprite_tile():
     return c, [30, 30, 30, 30]
 
 
-def sprite_shade():
-    c = Canvas(4, 4)
-    c.fill(rect(0, 0, 4, 4), hexc("#1E140C", 0.6))
+def sprite_glow():
+    """A soft white light for behind titles."""
+    c = Canvas(128, 64)
+    def paint(x, y):
+        t = min(1.0, math.hypot((x - 64) / 62.0, (y - 32) / 30.0))
+        return (1.0, 1.0, 1.0, (1.0 - t) ** 1.5)
+    c.fill(rect(0, 0, 128, 64), paint)
     return c
 
 
@@ -1509,6 +1537,9 @@ def sprites():
     out.append(("sprites/tile", c, b))
     c, b = sprite_ribbon()
     out.append(("sprites/ribbon", c, b))
+    c, b = sprite_ribbon(BLUE_HI, BLUE, BLUE_LO, hexc("#1A4690"))
+    out.append(("sprites/ribbon_blue", c, b))
+    out.append(("sprites/glow", sprite_glow(), None))
     c, b = sprite_bar_frame()
     out.append(("sprites/bar_frame", c, b))
     c, b = sprite_bar_fill()
