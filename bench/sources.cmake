@@ -9,3 +9,8 @@ kelvo_target_defaults(kelvo_data_bench)
 target_compile_definitions(kelvo_data_bench PRIVATE KELVO_RESOURCE_DIR="${PROJECT_SOURCE_DIR}/resources")
 target_link_libraries(kelvo_data_bench PRIVATE kelvo_data benchmark::benchmark)
 include(${CMAKE_CURRENT_LIST_DIR}/desktop_bench.cmake)
+
+add_executable(kelvo_run_bench ${CMAKE_CURRENT_LIST_DIR}/run_bench.cpp)
+kelvo_target_defaults(kelvo_run_bench)
+target_compile_definitions(kelvo_run_bench PRIVATE KELVO_RESOURCE_DIR="${PROJECT_SOURCE_DIR}/resources")
+target_link_libraries(kelvo_run_bench PRIVATE kelvo_game kelvo_headless benchmark::benchmark)

@@ -131,3 +131,24 @@ TEST_F(MenuScreens, TimersStartedInTheMenuNeverFireAfterTheSceneChanges) {
 
 }  // namespace
 }  // namespace kelvo_test
+
+namespace kelvo_test {
+namespace {
+
+// Screens that later versions add answer with a message instead of nothing.
+TEST_F(MenuScreens, EveryMenuButtonLeadsSomewhere) {
+  for (const char* btn : {"btn_tasks", "btn_shop", "btn_rating"}) {
+    ASSERT_TRUE(Driver::Click(btn)) << btn;
+    ASSERT_TRUE(RunUntilScreen("message")) << btn;
+    EXPECT_NE(Driver::TextOf("txt_desc").value_or(""), "") << btn;
+    ASSERT_TRUE(Driver::Click("btn_ok"));
+    ASSERT_TRUE(RunUntilScreen("menu"));
+    Driver::Frames(10);
+  }
+  ASSERT_TRUE(Driver::Click("btn_play"));
+  EXPECT_TRUE(RunUntilScreen("map"));
+  EXPECT_EQ(Logged("screen not found", eng::LogLevel::Error), 0);
+}
+
+}  // namespace
+}  // namespace kelvo_test

@@ -75,6 +75,7 @@ ROWS = [
     ("txt_shop", "Магазин", "Shop", "Negozio", "Laden", "Boutique", "商店", "ショップ"),
     ("txt_options", "Настройки", "Settings", "Impostazioni", "Einstellungen", "Paramètres", "设置", "設定"),
     ("txt_about", "Об игре", "About", "Info sul gioco", "Über das Spiel", "À propos", "关于游戏", "ゲームについて"),
+    ("txt_coming_soon", "Скоро в игре", "Coming soon", "Prossimamente", "Demnächst", "Bientôt disponible", "即将推出，敬请期待！", "近日公開"),
     ("txt_leaderboard", "Рейтинг", "Leaderboard", "Classifica", "Bestenliste", "Classement", "排行榜", "ランキング"),
     ("txt_your_place", "Ваше место", "Your place", "La tua posizione", "Dein Platz", "Votre place", "我的排名", "あなたの順位"),
     ("txt_news", "Новости", "News", "Novità", "Neuigkeiten", "Actualités", "资讯", "お知らせ"),

@@ -242,10 +242,6 @@ def place(shape, dx, dy, s):
     return xform(shape, dx, dy, s, 0.0, 0.0, 0.0)
 
 
-def mirror_x(shape, cx=64.0):
-    return [[(2 * cx - x, y) for x, y in c[::-1]] for c in shape]
-
-
 # --- raster -------------------------------------------------------------------------------------
 
 SUB = 6  # sub-scanlines per pixel; horizontal coverage is exact
@@ -342,17 +338,6 @@ def mask_mul(a, b):
     return out
 
 
-def mask_sub(a, b):
-    """a without b."""
-    out = Mask(a.w, a.h)
-    out.box = a.box
-    x0, y0, x1, y1 = a.box
-    for y in range(y0, y1):
-        for x in range(x0 + y * a.w, x1 + y * a.w):
-            out.v[x] = a.v[x] * (1.0 - b.v[x])
-    return out
-
-
 def mask_blur(m, radius):
     """Three box passes each way, close to a gaussian."""
     r = max(1, int(radius))
@@ -399,13 +384,6 @@ def lgrad(p0, c0, p1, c1):
 
     def paint(x, y):
         t = min(1.0, max(0.0, ((x - p0[0]) * dx + (y - p0[1]) * dy) / ll))
-        return tuple(c0[i] + (c1[i] - c0[i]) * t for i in range(4))
-    return paint
-
-
-def rgrad(cx, cy, r, c0, c1):
-    def paint(x, y):
-        t = min(1.0, math.hypot(x - cx, y - cy) / r)
         return tuple(c0[i] + (c1[i] - c0[i]) * t for i in range(4))
     return paint
 
@@ -502,9 +480,6 @@ def png_bytes(w, h, rgba):
 
 
 # --- shared pieces ------------------------------------------------------------------------------
-
-def gold_paint(top=14, bottom=114):
-    return vgrad(top, GOLD_HI, bottom, GOLD_LO)
 
 
 def draw_coin(c, cx=64, cy=64, r=52):
@@ -759,7 +734,6 @@ def draw_bike(c, dx=0, dy=0, s=1.0):
 def draw_swarm(c, dx=0, dy=0, s=1.0):
     def T(sh):
         return place(sh, dx, dy, s)
-    swirl = []
     pts = []
     for i in range(60):
         t = i / 59.0
@@ -823,7 +797,7 @@ def draw_stopwatch(c):
 
 
 def draw_coin_stack(c):
-    for i, y in enumerate((98, 84, 70)):
+    for y in (98, 84, 70):
         e = ellipse(46, y, 34, 12)
         side = rect(12, y, 68, 12) + ellipse(46, y + 12, 34, 12)
         c.fill(dilate(side + e, 4), OUTLINE)
@@ -1264,6 +1238,25 @@ def draw_clipboard(c):
             c.fill(stroke([(38, y - 2), (44, y + 5), (56, y - 12)], 5), GREEN_LO)
 
 
+def overall(c):
+    """The flying suit: dungarees with a bee-yellow pocket."""
+    straps = stroke([(40, 10), (44, 44)], 9) + stroke([(88, 10), (84, 44)], 9)
+    c.fill(dilate(straps, 4), OUTLINE)
+    c.fill(straps, BLUE_LO)
+    suit = Path(36, 40).line(92, 40).line(96, 70).line(104, 120).line(70, 120).line(64, 88).line(58, 120) \
+        .line(24, 120).line(32, 70).shape()
+    c.shadow(suit)
+    m = c.outlined(suit, vgrad(40, BLUE_HI, 120, BLUE_LO))
+    c.fill(stroke([(64, 90), (64, 70)], 3), OUTLINE, 0.5, clip=m)
+    pocket = rrect(50, 48, 28, 20, 5)
+    c.fill(dilate(pocket, 3), OUTLINE)
+    c.fill(pocket, GOLD)
+    c.fill(rect(50, 55, 28, 4), OUTLINE, clip=c.mask(pocket))
+    for x in (42, 86):
+        c.fill(circle(x, 46, 4.5), GOLD_HI)
+    c.gloss(m, 40, 80, 5, 16, 10, 0.35)
+
+
 def bolt_no(c):
     small(draw_bolt, 0.8)(c)
     draw_no(c)
@@ -1308,6 +1301,7 @@ ICONS = [
     (max_vel, ["icons/speedometer", "icons/tasks/task_MaxVel", "icons/achievs/Maxvel"]),
     (min_time, ["icons/stopwatch", "icons/tasks/task_MinTime"]),
     (bolt_no, ["icons/no_spark", "icons/achievs/NoElectro"]),
+    (overall, ["icons/overall", "icons/boost/support_Overall"]),
     (bee, ["icons/bee"]),
     (draw_clipboard, ["icons/tasks_list"]),
     (lock, ["icons/lock"]),
@@ -1404,16 +1398,19 @@ BUTTONS = {
 
 
 def sprite_button(hi, mid, lo):
-    """96x96 rounded button with a darker lip below: borders 28 (34 at the bottom)."""
-    c = Canvas(96, 96)
-    face = rrect(4, 3, 88, 82, 22)
-    lip = rrect(4, 9, 88, 82, 22)
+    """Rounded button with a darker lip below: borders 28 (34 at the bottom).
+    The stretched middle is kept a few pixels small: a short button then
+    magnifies it instead of minifying it, which would blur the rim into the
+    side slices."""
+    c = Canvas(96, 66)
+    face = rrect(4, 3, 88, 52, 22)
+    lip = rrect(4, 9, 88, 52, 22)
     c.fill(xform(lip, 0, 2), OUTLINE, 0.25)
     c.fill(dilate(lip, 3), OUTLINE)
     c.fill(dilate(face, 3), OUTLINE)
     c.fill(lip, lo)
-    m = c.fill(face, vgrad(3, hi, 85, mid))
-    c.fill(rrect(12, 9, 72, 22, 11), WHITE, 0.28, clip=m)
+    m = c.fill(face, vgrad(3, hi, 55, mid))
+    c.fill(rrect(12, 8, 72, 18, 9), WHITE, 0.28, clip=m)
     return c, [28, 34, 28, 28]
 
 
@@ -1569,7 +1566,7 @@ def contact_sheet(items, path, cell=136, cols=10):
     rows = (len(items) + cols - 1) // cols
     sheet = Canvas(cols * cell, rows * cell)
     sheet.fill(rect(0, 0, cols * cell, rows * cell), hexc("#8FD3F4"))
-    for k, (name, c) in enumerate(items):
+    for k, (_, c) in enumerate(items):
         ox, oy = (k % cols) * cell, (k // cols) * cell
         sw, sh = min(c.w, cell - 8), min(c.h, cell - 8)
         fx, fy = c.w / sw, c.h / sh

@@ -213,7 +213,7 @@ TEST_F(DesktopWindow, ParticlesAndBillboardSpritesDraw) {
   spriteObj->SetLocalPosition({-2.5f, 1, 2});
   spriteObj->SetLocalEulerAngles({0, 70, 0});  // turned away: the billboard still faces the camera
   auto* sr = spriteObj->AddComponent<eng::SpriteRenderer>();
-  sr->sprite = eng::Resources::LoadSprite("ui/star_on");
+  sr->sprite = eng::Resources::LoadSprite("icons/star");
   sr->billboard = true;
   Open();
   Step(30);
@@ -247,7 +247,7 @@ TEST_F(DesktopWindow, CanvasFillGreyMaskAndGroupAlpha) {
 
   // A nine-slice button stretched wide keeps its narrow rounded ends.
   auto* btn = Block(root, "btn", 100, 500, 600, 96, {1, 1, 1, 1});
-  btn->sprite = eng::Resources::LoadSprite("ui/btn_green");
+  btn->sprite = eng::Resources::LoadSprite("sprites/btn_green");
   ASSERT_TRUE(btn->sprite);
   ASSERT_GT(btn->sprite->border[0], 0);
   btn->type = eng::Image::Type::Sliced;

@@ -1,0 +1,234 @@
+// The survival run, booted headless on the real resources:
+//  - one frame of the heaviest road (the long endless level: every block of
+//    it is built at set-up and moves every frame), with its time and heap
+//    allocations per frame; steady frames must allocate nothing;
+//  - a whole level flown by the autopilot, as a multiple of real time.
+// Heap allocations are counted by replacing the global operator new.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+
+#include "app/contexts.hpp"
+#include "boot/boot.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/world.hpp"
+#include "platform/headless/headless_backend.hpp"
+#include "platform/physics/triggers.hpp"
+#include "platform/store/data_folder.hpp"
+#include "run/autopilot.hpp"
+#include "run/bee.hpp"
+#include "run/contacts.hpp"
+#include "run/game_context.hpp"
+#include "run/game_data.hpp"
+#include "run/road_controller.hpp"
+#include "run/traffic.hpp"
+
+// --- counting allocator --------------------------------------------------------
+// Single-threaded benchmark: plain counters are enough.
+namespace {
+long long g_allocs = 0;
+long long g_bytes = 0;
+
+void* Allocate(std::size_t n) {
+  ++g_allocs;
+  g_bytes += static_cast<long long>(n);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* AllocateAligned(std::size_t n, std::align_val_t al) {
+  ++g_allocs;
+  g_bytes += static_cast<long long>(n);
+  std::size_t a = static_cast<std::size_t>(al);
+  std::size_t size = (n + a - 1) / a * a;
+  if (void* p = std::aligned_alloc(a, size ? size : a)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t n) { return Allocate(n); }
+void* operator new[](std::size_t n) { return Allocate(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return Allocate(n);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return Allocate(n);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new(std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+using eng::headless::HeadlessBackend;
+
+/// A fresh game process state with its own temporary data folder.
+class Game {
+ public:
+  Game() {
+    static int counter = 0;
+    dir_ = std::filesystem::temp_directory_path() /
+           ("kelvo-run-bench-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    kelvo::ResetAll();
+    eng::Log::Reset();
+    eng::Log::SetEcho(false);
+  }
+  ~Game() {
+    kelvo::Shutdown();
+    kelvo::ResetAll();
+    HeadlessBackend::Uninstall();
+    eng::DataFolder::Reset();
+    eng::Log::Reset();
+    eng::Log::SetEcho(true);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  /// Boots through "loading" into "runner" with the autopilot at the controls,
+  /// on survival level 1 of set 0 or, with `endless`, on the endless level.
+  bool Boot(bool endless, std::string* err) {
+    kelvo::LoadingContext::LoadScene = "runner";
+    kelvo::autoplay::Prepare();
+    if (endless) {
+      kelvo::GameData::Set = -1;
+      kelvo::GameData::Level = -1;
+      kelvo::GameData::IsSurvive = true;
+    }
+    kelvo::BootOptions o;
+    o.resourceDir = KELVO_RESOURCE_DIR;
+    o.dataDir = dir_.string();
+    o.scene = "loading";
+    o.seed = 1;
+    o.offline = true;
+    o.bridge = "none";
+    HeadlessBackend::Install(1.0 / 60);
+    return kelvo::Boot(o, err);
+  }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+struct RoadCounts {
+  long long blocks = 0;
+  long long vehicles = 0;
+  long long pickups = 0;
+};
+
+RoadCounts CountRoad(kelvo::RoadController& road) {
+  RoadCounts c;
+  c.blocks = static_cast<long long>(road.BlockCount());
+  for (std::size_t b = 0; b < road.BlockCount(); ++b) {
+    kelvo::BlockView* block = road.Block(b);
+    if (!block) continue;
+    for (std::size_t i = 0; i < block->ObstacleCount(); ++i) {
+      kelvo::ObstacleView* slot = block->Obstacle(i);
+      kelvo::CarView* car = slot ? slot->Car() : nullptr;
+      if (!car) continue;
+      // Told apart the way the flyer's contacts tell them apart: by the name
+      // of the touched box.
+      auto* box = car->GetGameObject()->GetComponentInChildren<eng::BoxTrigger>();
+      if (box && !kelvo::IsNonVehicleName(box->Go().Name())) ++c.vehicles;
+      else ++c.pickups;
+    }
+  }
+  return c;
+}
+
+kelvo::RoadController* LiveRoad() {
+  auto* road = dynamic_cast<kelvo::RoadController*>(kelvo::GameContext::Controller());
+  return road && road->IsRunning() ? road : nullptr;
+}
+
+/// One frame of the endless level's road with every block built: the flyer
+/// keeps god mode so no crash ends the run during the measurement.
+void BM_HeavyRunFrame(benchmark::State& state) {
+  Game game;
+  std::string err;
+  if (!game.Boot(true, &err)) {
+    state.SkipWithError(("boot failed: " + err).c_str());
+    return;
+  }
+  for (int i = 0; i < 1200 && !LiveRoad(); ++i) HeadlessBackend::Step();
+  kelvo::RoadController* road = LiveRoad();
+  if (!road || !road->Bee().View()) {
+    state.SkipWithError("the run did not start");
+    return;
+  }
+  const RoadCounts counts = CountRoad(*road);
+  // Warm-up: first updates, contact lists, effect pools and tweens grown.
+  for (int i = 0; i < 600; ++i) {
+    if (kelvo::BeeView* v = road->Bee().View()) v->SetGodMode(1e6f);
+    HeadlessBackend::Step();
+  }
+  long long a0 = g_allocs, b0 = g_bytes, frames = 0;
+  for (auto _ : state) {
+    HeadlessBackend::Step();
+    ++frames;
+  }
+  const long long allocs = g_allocs - a0, bytes = g_bytes - b0;
+  if (!LiveRoad()) state.SkipWithError("the run ended during the measurement");
+  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
+  state.counters["bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(frames);
+  state.counters["blocks"] = static_cast<double>(counts.blocks);
+  state.counters["vehicles"] = static_cast<double>(counts.vehicles);
+  state.counters["pickups"] = static_cast<double>(counts.pickups);
+  state.counters["components"] = static_cast<double>(eng::World::LiveComponentCount());
+}
+BENCHMARK(BM_HeavyRunFrame)->Unit(benchmark::kMicrosecond);
+
+/// Survival level 1 of set 0 flown whole by the autopilot, boot included in
+/// the wall time of each iteration; the multiple counts the frames only, as
+/// `kelvo --headless --autoplay` prints it.
+void BM_AutoplayLevel(benchmark::State& state) {
+  double simulated = 0, wall = 0;
+  long long frames = 0, ended = 0;
+  for (auto _ : state) {
+    Game game;
+    std::string err;
+    if (!game.Boot(false, &err)) {
+      state.SkipWithError(("boot failed: " + err).c_str());
+      return;
+    }
+    const eng::headless::RunStats stats =
+        HeadlessBackend::Run(60LL * 60 * 60, [] { return kelvo::autoplay::Finished(); });
+    simulated += stats.simulatedSeconds;
+    wall += stats.wallSeconds;
+    frames += stats.frames;
+    if (kelvo::autoplay::Finished()) ++ended;
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["x_real_time"] = wall > 0 ? simulated / wall : 0.0;
+  state.counters["frames_per_run"] = static_cast<double>(frames) / runs;
+  state.counters["us_per_frame"] = frames > 0 ? wall * 1e6 / static_cast<double>(frames) : 0.0;
+  state.counters["runs_ended"] = static_cast<double>(ended) / runs;
+}
+BENCHMARK(BM_AutoplayLevel)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();
