@@ -6,6 +6,7 @@
 // Heap allocations are counted by replacing the global operator new.
 #include <benchmark/benchmark.h>
 
+#include <execinfo.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -31,17 +32,36 @@
 
 // --- counting allocator --------------------------------------------------------
 // Single-threaded benchmark: plain counters are enough.
+// With KELVO_BENCH_ALLOC_TRACE=N set, the first N allocations of the measured
+// frames print their call stacks to stderr (to find what allocates).
 namespace {
 long long g_allocs = 0;
 long long g_bytes = 0;
+int g_traceLeft = 0;
+bool g_tracing = false;
+
+void TraceAllocation(std::size_t n) {
+  if (g_traceLeft <= 0 || g_tracing) return;
+  g_tracing = true;
+  --g_traceLeft;
+  void* frames[24];
+  const int depth = backtrace(frames, 24);
+  char head[64];
+  const int len = std::snprintf(head, sizeof head, "--- allocation of %zu bytes\n", n);
+  if (len > 0) (void)!write(2, head, static_cast<std::size_t>(len));
+  backtrace_symbols_fd(frames, depth, 2);
+  g_tracing = false;
+}
 
 void* Allocate(std::size_t n) {
+  TraceAllocation(n);
   ++g_allocs;
   g_bytes += static_cast<long long>(n);
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
 void* AllocateAligned(std::size_t n, std::align_val_t al) {
+  TraceAllocation(n);
   ++g_allocs;
   g_bytes += static_cast<long long>(n);
   std::size_t a = static_cast<std::size_t>(al);
@@ -133,6 +153,14 @@ class Game {
   std::filesystem::path dir_;
 };
 
+void StartAllocationTrace() {
+  const char* n = std::getenv("KELVO_BENCH_ALLOC_TRACE");
+  if (!n) return;
+  void* warm[2];
+  (void)backtrace(warm, 2);  // the first call loads the unwinder, which allocates
+  g_traceLeft = std::atoi(n);
+}
+
 struct RoadCounts {
   long long blocks = 0;
   long long vehicles = 0;
@@ -185,12 +213,14 @@ void BM_HeavyRunFrame(benchmark::State& state) {
     if (kelvo::BeeView* v = road->Bee().View()) v->SetGodMode(1e6f);
     HeadlessBackend::Step();
   }
+  StartAllocationTrace();
   long long a0 = g_allocs, b0 = g_bytes, frames = 0;
   for (auto _ : state) {
     HeadlessBackend::Step();
     ++frames;
   }
   const long long allocs = g_allocs - a0, bytes = g_bytes - b0;
+  g_traceLeft = 0;
   if (!LiveRoad()) state.SkipWithError("the run ended during the measurement");
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
   state.counters["bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(frames);

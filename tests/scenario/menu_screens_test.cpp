@@ -152,3 +152,24 @@ TEST_F(MenuScreens, EveryMenuButtonLeadsSomewhere) {
 
 }  // namespace
 }  // namespace kelvo_test
+
+#include "app/lang.hpp"
+
+namespace kelvo_test {
+namespace {
+
+TEST_F(MenuScreens, LanguageNodeStoresTheChosenLanguage) {
+  ASSERT_TRUE(Driver::Click("btn_options"));
+  ASSERT_TRUE(RunUntilScreen("options"));
+  Driver::Frames(2);
+  ASSERT_TRUE(Driver::Click("btn_lang"));
+  ASSERT_TRUE(Shown("node_lang"));
+  ASSERT_TRUE(Driver::Click("btn_de"));
+  Driver::Frames(20);
+  EXPECT_FALSE(Shown("node_lang"));
+  EXPECT_EQ(kelvo::Lang::Instance->CurLang(), kelvo::SystemLanguage::German);
+  EXPECT_NE(ReadDataFile("org.varnel.kelvo.options").find("German"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kelvo_test

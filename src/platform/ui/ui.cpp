@@ -316,13 +316,19 @@ void EventSystem::CollectCanvasRoots(std::vector<GameObject*>& out) {
     if (r->ActiveInHierarchy()) out.push_back(r);
   }
   // Canvases with a higher sort order draw later (on top); ties keep root order.
-  std::stable_sort(out.begin(), out.end(), [](GameObject* a, GameObject* b) {
-    auto order = [](GameObject* g) {
-      auto* c = g->GetComponent<Canvas>();
-      return c ? c->sortOrder : 0;
-    };
-    return order(a) < order(b);
-  });
+  // A stable insertion sort in place: std::stable_sort takes a buffer from the
+  // heap on every call, and the roots are nearly always in order already.
+  auto order = [](const GameObject* g) {
+    auto* c = g->GetComponent<Canvas>();
+    return c ? c->sortOrder : 0;
+  };
+  for (std::size_t i = 1; i < out.size(); ++i) {
+    GameObject* g = out[i];
+    const int key = order(g);
+    std::size_t j = i;
+    for (; j > 0 && key < order(out[j - 1]); --j) out[j] = out[j - 1];
+    out[j] = g;
+  }
 }
 
 GameObject* EventSystem::Raycast(Vec2 canvasPoint) {
