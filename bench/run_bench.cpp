@@ -214,13 +214,18 @@ void BM_HeavyRunFrame(benchmark::State& state) {
     HeadlessBackend::Step();
   }
   StartAllocationTrace();
-  long long a0 = g_allocs, b0 = g_bytes, frames = 0;
+  long long a0 = g_allocs, b0 = g_bytes, frames = 0, allocating = 0;
   for (auto _ : state) {
+    const long long before = g_allocs;
     HeadlessBackend::Step();
     ++frames;
+    if (g_allocs != before) ++allocating;
   }
   const long long allocs = g_allocs - a0, bytes = g_bytes - b0;
   g_traceLeft = 0;
+  // The stored preferences are written at most once a second when something
+  // changed them; those frames allocate while the file text is built.
+  state.counters["allocating_frames"] = static_cast<double>(allocating) / static_cast<double>(frames);
   if (!LiveRoad()) state.SkipWithError("the run ended during the measurement");
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
   state.counters["bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(frames);

@@ -1,5 +1,7 @@
 #include "run/game_context.hpp"
 
+#include <cmath>
+
 #include "app/contexts.hpp"
 #include "app/helper.hpp"
 #include "app/options.hpp"
@@ -180,8 +182,23 @@ void GameContext::BareHudStep(float dt) {
   if (Input::GetKey(Key::Left)) JoystickAxes::AxeX = -1;
   if (Input::GetKey(Key::Right)) JoystickAxes::AxeX = 1;
   if (Input::GetKeyUp(Key::Left) || Input::GetKeyUp(Key::Right)) JoystickAxes::AxeX = 0;
-  BeeController::Break = Input::GetKey(Key::LeftControl);
-  BeeController::Nitro = Input::GetKey(Key::Space);
+  if (Input::GetKey(Key::Up)) JoystickAxes::AxeY = 1;
+  if (Input::GetKey(Key::Down)) JoystickAxes::AxeY = -1;
+  if (Input::GetKeyUp(Key::Up) || Input::GetKeyUp(Key::Down)) JoystickAxes::AxeY = 0;
+  // A controller's left stick steers like the on-screen stick; a small dead
+  // zone keeps a resting stick from drifting the flyer.
+  constexpr float kDeadZone = 0.2f;
+  const float sx = Input::GetAxis(eng::Axis::Horizontal), sy = Input::GetAxis(eng::Axis::Vertical);
+  const bool stick = std::fabs(sx) > kDeadZone || std::fabs(sy) > kDeadZone;
+  if (stick) {
+    JoystickAxes::AxeX = std::fabs(sx) > kDeadZone ? sx : 0;
+    JoystickAxes::AxeY = std::fabs(sy) > kDeadZone ? sy : 0;
+  } else if (stickActive_) {
+    JoystickAxes::AxeX = JoystickAxes::AxeY = 0;
+  }
+  stickActive_ = stick;
+  BeeController::Break = Input::GetKey(Key::LeftControl) || Input::GetKey(Key::PadB);
+  BeeController::Nitro = Input::GetKey(Key::Space) || Input::GetKey(Key::PadA);
   if (BeforeStep) BeforeStep(*road_, dt);
 
   road_->DoUpdate(dt);

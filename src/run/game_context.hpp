@@ -126,6 +126,7 @@ class GameContext : public eng::ComponentT<GameContext, ScreenManager> {
   bool lost_ = false;
   bool finished_ = false;
   bool appPaused_ = false;
+  bool stickActive_ = false;  // the controller stick moved the flyer last frame
   float speedScores_ = 0;
   int speedPoints_ = 0;
   int dodgePoints_ = 0;
