@@ -240,7 +240,7 @@ BENCHMARK(BM_HeavyRunFrame)->Unit(benchmark::kMicrosecond);
 /// the wall time of each iteration; the multiple counts the frames only, as
 /// `kelvo --headless --autoplay` prints it.
 void BM_AutoplayLevel(benchmark::State& state) {
-  double simulated = 0, wall = 0;
+  double simulated = 0, wall = 0, components = 0;
   long long frames = 0, ended = 0;
   for (auto _ : state) {
     Game game;
@@ -251,6 +251,7 @@ void BM_AutoplayLevel(benchmark::State& state) {
     }
     const eng::headless::RunStats stats =
         HeadlessBackend::Run(60LL * 60 * 60, [] { return kelvo::autoplay::Finished(); });
+    components = static_cast<double>(eng::World::LiveComponentCount());
     simulated += stats.simulatedSeconds;
     wall += stats.wallSeconds;
     frames += stats.frames;
@@ -261,6 +262,7 @@ void BM_AutoplayLevel(benchmark::State& state) {
   state.counters["frames_per_run"] = static_cast<double>(frames) / runs;
   state.counters["us_per_frame"] = frames > 0 ? wall * 1e6 / static_cast<double>(frames) : 0.0;
   state.counters["runs_ended"] = static_cast<double>(ended) / runs;
+  state.counters["components"] = components;
 }
 BENCHMARK(BM_AutoplayLevel)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -169,8 +169,7 @@ void MenuContext::Start() {
   SwitchMusic(true);
 }
 
-void MenuContext::SwitchMusic(bool play) {
-  eng::AudioSource* music = gameMusic_.Get();
+void SwitchSceneMusic(eng::AudioSource* music, bool play) {
   if (!music) return;
   bool musicOn = Options::Instance ? Options::Instance->MusicOn : true;
   if (musicOn && play) {
@@ -181,7 +180,11 @@ void MenuContext::SwitchMusic(bool play) {
   }
 }
 
-bool MenuContext::IsSoundOn() { return Options::Instance ? Options::Instance->SoundsOn : true; }
+bool SoundOptionOn() { return Options::Instance ? Options::Instance->SoundsOn : true; }
+
+void MenuContext::SwitchMusic(bool play) { SwitchSceneMusic(gameMusic_.Get(), play); }
+
+bool MenuContext::IsSoundOn() { return SoundOptionOn(); }
 
 void MenuContext::Update() {
   ScreenManager::Update();

@@ -126,6 +126,12 @@ class LoadingWnd : public eng::ComponentT<LoadingWnd, GuiScreen> {
 /// Whether start-up loading has finished (through the hooks; true without them).
 bool IsDataLoaded();
 
+/// Plays a scene's music (un-pausing it, or starting it when stopped) when
+/// `play` is true and the music option is on; otherwise pauses it.
+void SwitchSceneMusic(eng::AudioSource* music, bool play);
+/// The sound option (on while no options are loaded).
+bool SoundOptionOn();
+
 void RegisterContextComponents();
 
 }  // namespace kelvo

@@ -200,8 +200,16 @@ void BeeView::Awake() {
   dodgesFx_.reserve(32);
 }
 
-void BeeView::Start() {
-  if (eng::Camera* cam = MainCamera()) cameraY_ = cam->Go().Position().y - Go().Position().y;
+void BeeView::Start() { MeasureCamera(); }
+
+void BeeView::MeasureCamera() {
+  if (cameraMeasured_) return;
+  eng::Camera* cam = MainCamera();
+  if (!cam) return;
+  // The scene places the camera relative to the flyer's start; that height
+  // above the flyer is kept for the whole run.
+  cameraY_ = cam->Go().Position().y - Go().Position().y;
+  cameraMeasured_ = true;
 }
 
 eng::Camera* BeeView::MainCamera() {
@@ -293,6 +301,9 @@ void BeeView::DoUpdate(float dt) {
   if (p.y > roadVertLimit_.y) p.y = Lerp(p.y, roadVertLimit_.y, std::fabs(velocity_.y * dt));
   Go().SetLocalPosition(p);
 
+  // The run may step the flyer in the frame it is created, before its
+  // Start: the camera must be measured before it is first moved.
+  MeasureCamera();
   eng::Camera* cam = MainCamera();
   if (cam) {
     const Vec3 world = Go().Position();

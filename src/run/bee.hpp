@@ -167,6 +167,7 @@ class BeeView : public eng::ComponentT<BeeView, ExtMonoBeh> {
  private:
   void PlayWhop();
   eng::Camera* MainCamera();
+  void MeasureCamera();
   bool InContacts(eng::GameObject* o) const;
   void RemoveContact(eng::GameObject* o);
 
@@ -181,6 +182,7 @@ class BeeView : public eng::ComponentT<BeeView, ExtMonoBeh> {
   eng::Vec3 acc_{}, force_{}, velocity_{};
   float beeSize_ = 0, maxSize_ = 0;
   float cameraY_ = 0;
+  bool cameraMeasured_ = false;
   float turbulentTime_ = -1;
   float turbulentParam_ = 0;
   int helmetSaves_ = 0;

@@ -291,19 +291,9 @@ void GameContext::OnDestroy() {
   ScreenManager::OnDestroy();
 }
 
-bool GameContext::IsSoundOn() { return Options::Instance ? Options::Instance->SoundsOn : true; }
+bool GameContext::IsSoundOn() { return SoundOptionOn(); }
 
-void GameContext::SwitchMusic(bool game) {
-  eng::AudioSource* music = gameMusic_.Get();
-  if (!music) return;
-  bool musicOn = Options::Instance ? Options::Instance->MusicOn : true;
-  if (game && musicOn) {
-    if (music->IsPaused()) music->UnPause();
-    else if (!music->IsPlaying()) music->Play();
-  } else if (music->IsPlaying()) {
-    music->Pause();
-  }
-}
+void GameContext::SwitchMusic(bool game) { SwitchSceneMusic(gameMusic_.Get(), game); }
 
 void GameContext::ResetForTests() {
   Instance = nullptr;

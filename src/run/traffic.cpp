@@ -56,6 +56,7 @@ void LightBlinker::Update() {
 
 void CarView::Awake() {
   lights_.clear();
+  lightsOn_ = -1;
   ForEachNamed<eng::Component>(Go(), "light", [&](GameObject& g, eng::Component&) {
     if (g.GetComponent<eng::MeshRenderer>() || g.GetComponent<eng::SpriteRenderer>()) lights_.push_back(&g);
   });
@@ -74,6 +75,7 @@ void CarView::Awake() {
   ForEachNamed<eng::ParticleEmitter>(Go(), "fx_lighting", [&](GameObject& g, eng::ParticleEmitter&) {
     if (!lectricity_) lectricity_ = &g;
   });
+  signal_ = 0;
   if (GameObject* s = _special.Get()) s->SetActive(false);
   UpdateSound();
 }
@@ -121,9 +123,19 @@ void CarView::FlyToPlayer(GameObject* player) {
   player_ = player;
 }
 
-void CarView::DoUpdate(float dt, float velZ, float velX, float line) {
+void CarView::DoUpdate(float dt, float velZ, float velX, float line) { Drive(dt, velZ, velX, line, nullptr); }
+
+void CarView::DoUpdate(float dt, float velZ, float velX, float line, Vec3 pos) { Drive(dt, velZ, velX, line, &pos); }
+
+void CarView::Drive(float dt, float velZ, float velX, float line, const Vec3* pos) {
   const int hour = DayTimeSettings::CurDayTime;
-  SetLightsVis(hour > 18 || hour < 6);
+  // Only a change of the hour's side touches the lights: nothing else
+  // switches them, and hundreds of vehicles are on the road.
+  const int lights = hour > 18 || hour < 6 ? 1 : 0;
+  if (lights != lightsOn_) {
+    lightsOn_ = lights;
+    SetLightsVis(lights == 1);
+  }
 
   if (GameObject* player = player_.Get()) {
     // Pulled by the magnet: nothing but the flight moves it.
@@ -132,22 +144,36 @@ void CarView::DoUpdate(float dt, float velZ, float velX, float line) {
     return;
   }
 
-  Vec3 p = Go().Position();
-  p.z -= velZ * dt;
-  if (!Approx(velX, 0)) {
-    p.x += velX * dt;
-    // The lane change ends exactly on its line.
-    if (velX > 0 && p.x > line) p.x = line;
-    else if (velX < 0 && p.x < line) p.x = line;
-  }
-  Go().SetPosition(p);
-
-  if (GameObject* l = left_.Get(); l && right_) {
-    bool moving = !Approx(velX, 0) && !Approx(p.x, line);
-    l->SetActive(moving && velX > 0);
-    right_->SetActive(moving && velX < 0);
+  // A vehicle without motion of its own stays where its block carries it;
+  // writing its world position back would only add rounding to its place.
+  const bool sideways = !Approx(velX, 0);
+  if (velZ != 0 || sideways) {
+    Vec3 p = pos ? *pos : Go().Position();
+    p.z -= velZ * dt;
+    if (sideways) {
+      p.x += velX * dt;
+      // The lane change ends exactly on its line.
+      if (velX > 0 && p.x > line) p.x = line;
+      else if (velX < 0 && p.x < line) p.x = line;
+    }
+    Go().SetPosition(p);
+    const bool moving = sideways && !Approx(p.x, line);
+    ShowSignal(moving ? (velX > 0 ? 1 : -1) : 0);
+  } else {
+    ShowSignal(0);
   }
   if (!Approx(velZ, 0)) RunSpecial();
+}
+
+void CarView::ShowSignal(int side) {
+  // Only this view switches its signals: a repeat of the last state changes nothing.
+  if (side == signal_) return;
+  GameObject* l = left_.Get();
+  GameObject* r = right_.Get();
+  if (!l || !r) return;
+  signal_ = side;
+  l->SetActive(side > 0);
+  r->SetActive(side < 0);
 }
 
 // --- ObstacleView -----------------------------------------------------------------------------------
@@ -204,10 +230,16 @@ void ObstacleView::SpawnFromCatalogue() {
 void ObstacleView::DoUpdate(float dt) {
   CarView* car = car_.Get();
   if (!car) return;
-  float pos = car->Pos();
-  float velZ = pos < _accDist ? _acc : 0.0f;
-  float velX = pos < _sideDist ? _sideVel : 0.0f;
-  car->DoUpdate(dt, velZ, velX, _sidePos);
+  if (_acc == 0 && Approx(_sideVel, 0)) {
+    // Most slots neither speed up nor change lane: where the vehicle is does
+    // not matter to them.
+    car->DoUpdate(dt, 0, 0, _sidePos);
+    return;
+  }
+  const Vec3 pos = car->Position();
+  float velZ = pos.z < _accDist ? _acc : 0.0f;
+  float velX = pos.z < _sideDist ? _sideVel : 0.0f;
+  car->DoUpdate(dt, velZ, velX, _sidePos, pos);
 }
 
 void ObstacleView::CarsSoundPause(bool pause) {

@@ -52,6 +52,8 @@ class CarView : public eng::ComponentT<CarView, ExtMonoBeh> {
   /// the lane line `line`), turn signals, and the special object once the
   /// vehicle speeds up.
   void DoUpdate(float dt, float velZ, float velX, float line);
+  /// The same, for a caller that has just read the view's world position.
+  void DoUpdate(float dt, float velZ, float velX, float line, eng::Vec3 pos);
 
   /// World position along the road.
   float Pos() const;
@@ -83,9 +85,14 @@ class CarView : public eng::ComponentT<CarView, ExtMonoBeh> {
   void Awake() override;
 
  private:
+  void Drive(float dt, float velZ, float velX, float line, const eng::Vec3* pos);
+  void ShowSignal(int side);
+
   CarModel model_;
   bool hasModel_ = false;
   std::vector<eng::Ref<eng::GameObject>> lights_;
+  int lightsOn_ = -1;  // what the headlights were last set to; -1 before the first frame
+  int signal_ = 0;     // the turn signal last shown: 1 left, -1 right, 0 none
   eng::Ref<eng::GameObject> left_, right_;
   eng::Ref<eng::GameObject> lectricity_;
   eng::Ref<eng::GameObject> player_;

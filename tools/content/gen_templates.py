@@ -12,6 +12,9 @@ primitive meshes with flat colours:
   resources/enveronment/siding/<name>.prefab
                                           a roadside chunk with three scenery variants for
                                           every siding of levels/blocks.json
+  resources/meshes/strip.mesh             a unit box cut into slices along z: the world bends
+                                          per vertex, so long road and ground pieces need
+                                          vertices all along their length to curve
 
 World layout: the road runs along z, traffic comes toward the flyer at z = 0.
 Lanes sit at x = -4.5 (L2), -1.5 (L1), 1.5 (R1), 4.5 (R2); the road surface is
@@ -38,6 +41,10 @@ FLYER_Y = 1.0
 LANES = {"L2": -4.5, "L1": -1.5, "C": 0.0, "R1": 1.5, "R2": 4.5, "L": -3.0, "R": 3.0}
 ROAD_HALF_WIDTH = 6.5
 CHUNK_LENGTH = 60
+# Slices of the strip mesh: a 60 m chunk bends in 2.5 m steps, which reads as
+# a smooth curve from the flyer's camera.
+STRIP = "meshes/strip"
+STRIP_SLICES = 24
 
 # The flyer's own behaviour (its view on the root, a collider beside each
 # trigger box). Switch on once those component types are registered with the
@@ -140,6 +147,33 @@ def write(path, data):
     text = json.dumps(data, indent=1, ensure_ascii=False) + "\n"
     with open(path, "w", encoding="utf-8") as f:
         f.write(text)
+
+
+def strip_mesh(slices):
+    """Text of a unit box (centred, 1 x 1 x 1) whose four long faces are cut
+    into `slices` along z. Normals are given, so the reader winds each face."""
+    lines = ["# unit box sliced along z for the world bend (gen_templates.py)"]
+    verts = []
+    faces = []
+
+    def v(p, n):
+        verts.append("v %s %s %s %s %s %s" % tuple(round(c, 6) for c in (p + n)))
+        return len(verts) - 1
+
+    zs = [-0.5 + i / slices for i in range(slices + 1)]
+    # Long faces: (normal, two corner offsets across the face).
+    for n, a, b in (((0, 1, 0), (-0.5, 0.5), (0.5, 0.5)), ((0, -1, 0), (0.5, -0.5), (-0.5, -0.5)),
+                    ((1, 0, 0), (0.5, 0.5), (0.5, -0.5)), ((-1, 0, 0), (-0.5, -0.5), (-0.5, 0.5))):
+        row = [(v([a[0], a[1], z], list(n)), v([b[0], b[1], z], list(n))) for z in zs]
+        for i in range(slices):
+            (p0, p1), (q0, q1) = row[i], row[i + 1]
+            faces += [(p0, p1, q1), (p0, q1, q0)]
+    for z, nz in ((-0.5, -1), (0.5, 1)):
+        c = [v([x, y, z], [0, 0, nz]) for x, y in ((-0.5, -0.5), (0.5, -0.5), (0.5, 0.5), (-0.5, 0.5))]
+        faces += [(c[0], c[1], c[2]), (c[0], c[2], c[3])]
+    lines += verts
+    lines += ["f %d %d %d" % f for f in faces]
+    return "\n".join(lines) + "\n"
 
 
 # --- vehicles ------------------------------------------------------------------------------
@@ -706,14 +740,14 @@ def siding(name):
     ground, far, kinds = SIDING_STYLE[name]
     half = CHUNK_LENGTH / 2
     children = [
-        part("road", "box", "#424242", [0, -0.05, 0], [2 * ROAD_HALF_WIDTH, 0.1, CHUNK_LENGTH]),
-        part("kerb_l", "box", "#E0E0E0", [ROAD_HALF_WIDTH + 0.2, 0.08, 0], [0.4, 0.16, CHUNK_LENGTH]),
-        part("kerb_r", "box", "#E0E0E0", [-ROAD_HALF_WIDTH - 0.2, 0.08, 0], [0.4, 0.16, CHUNK_LENGTH]),
-        part("ground_l", "box", ground, [ROAD_HALF_WIDTH + 30.4, -0.08, 0], [60, 0.1, CHUNK_LENGTH]),
-        part("ground_r", "box", far if name in ("coast", "cliffs") else ground,
+        part("road", STRIP, "#424242", [0, -0.05, 0], [2 * ROAD_HALF_WIDTH, 0.1, CHUNK_LENGTH]),
+        part("kerb_l", STRIP, "#E0E0E0", [ROAD_HALF_WIDTH + 0.2, 0.08, 0], [0.4, 0.16, CHUNK_LENGTH]),
+        part("kerb_r", STRIP, "#E0E0E0", [-ROAD_HALF_WIDTH - 0.2, 0.08, 0], [0.4, 0.16, CHUNK_LENGTH]),
+        part("ground_l", STRIP, ground, [ROAD_HALF_WIDTH + 30.4, -0.08, 0], [60, 0.1, CHUNK_LENGTH]),
+        part("ground_r", STRIP, far if name in ("coast", "cliffs") else ground,
              [-ROAD_HALF_WIDTH - 30.4, -0.08 if name not in ("coast", "cliffs") else -0.6, 0],
              [60, 0.1, CHUNK_LENGTH]),
-        part("centre_line", "box", "#FFD54F", [0, 0.01, 0], [0.15, 0.02, CHUNK_LENGTH], lit=False),
+        part("centre_line", STRIP, "#FFD54F", [0, 0.01, 0], [0.15, 0.02, CHUNK_LENGTH], lit=False),
     ]
     dashes = []
     for x in (-3.0, 3.0):
@@ -756,7 +790,10 @@ def main():
     with open(os.path.join(res, "params", "cars.json"), encoding="utf-8") as f:
         cars = json.load(f)
 
-    written = 0
+    os.makedirs(os.path.join(res, "meshes"), exist_ok=True)
+    with open(os.path.join(res, STRIP + ".mesh"), "w", encoding="utf-8") as f:
+        f.write(strip_mesh(STRIP_SLICES))
+    written = 1
     v = vehicles()
     for car in cars:
         if car["prefab"] not in v:

@@ -273,8 +273,13 @@ struct WorldImpl {
     for (std::size_t i = 0; i < n && i < w.startQueue.size(); ++i) {
       Component* c = w.startQueue[i];
       if (!c) continue;
-      if (!c->IsActiveAndEnabled() || c->owner_->IsDestroyPending()) continue;
       w.startQueue[i] = nullptr;
+      if (!c->IsActiveAndEnabled() || c->owner_->IsDestroyPending()) {
+        // Switched off before its first frame: OnEnable queues it again when
+        // it comes back, so hidden pickups do not sit in the queue all run.
+        c->startQueued_ = false;
+        continue;
+      }
       c->startQueued_ = false;
       c->started_ = true;
       c->Start();

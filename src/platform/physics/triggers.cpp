@@ -13,6 +13,9 @@ namespace eng {
 namespace {
 
 constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+// Up to this many detectors, testing each box against every detector beats
+// sorting all boxes along z.
+constexpr std::size_t kFewDetectors = 16;
 
 struct Entry {
   BoxTrigger* trigger;
@@ -151,21 +154,49 @@ void Triggers::ResetForTests() {
 void Triggers::Step() {
   auto& s = S();
 
-  // 1. World bounds of every live box, sorted by their near end along the road.
+  // 1. The detectors' world bounds. With only a few detectors (the usual
+  // case: one player), every other box is tested against each of them as its
+  // bounds are made: no list of all boxes and no sort. Many detectors take
+  // the sort and sweep along z instead. Both find the same pairs.
   s.entries.clear();
-  bool anyDetector = false;
+  s.next.clear();
   for (BoxTrigger* t : s.live) {
+    if (!t->detector) continue;
     const GameObject* g = t->GetGameObject();
     if (!g || g->IsDestroyPending()) continue;
     Bounds b = t->WorldBounds();
-    s.entries.push_back({t, t->GetHandle(), g, b, b.center.z - b.extents.z, b.center.z + b.extents.z, t->detector});
-    anyDetector = anyDetector || t->detector;
+    s.entries.push_back({t, t->GetHandle(), g, b, b.center.z - b.extents.z, b.center.z + b.extents.z, true});
   }
-
-  // 2. Sweep along z. Each box meets only the open boxes whose z range still
-  // reaches it, and a plain box only meets open detectors.
-  s.next.clear();
-  if (anyDetector) {
+  const std::size_t detectors = s.entries.size();
+  if (detectors > 0 && detectors <= kFewDetectors) {
+    for (std::size_t i = 0; i < detectors; ++i)
+      for (std::size_t j = i + 1; j < detectors; ++j) {
+        const Entry& x = s.entries[i];
+        const Entry& y = s.entries[j];
+        if (x.owner != y.owner && x.bounds.Intersects(y.bounds)) s.next.push_back(MakePair(x.handle, y.handle));
+      }
+    for (BoxTrigger* t : s.live) {
+      if (t->detector) continue;
+      const GameObject* g = t->GetGameObject();
+      if (!g || g->IsDestroyPending()) continue;
+      const Bounds b = t->WorldBounds();
+      for (std::size_t i = 0; i < detectors; ++i) {
+        const Entry& d = s.entries[i];
+        if (d.owner != g && d.bounds.Intersects(b)) s.next.push_back(MakePair(d.handle, t->GetHandle()));
+      }
+    }
+    std::sort(s.next.begin(), s.next.end(), PairLess);
+  } else if (detectors > 0) {
+    // 2. Sweep along z over every live box sorted by its near end. Each box
+    // meets only the open boxes whose z range still reaches it, and a plain
+    // box only meets open detectors.
+    for (BoxTrigger* t : s.live) {
+      if (t->detector) continue;
+      const GameObject* g = t->GetGameObject();
+      if (!g || g->IsDestroyPending()) continue;
+      Bounds b = t->WorldBounds();
+      s.entries.push_back({t, t->GetHandle(), g, b, b.center.z - b.extents.z, b.center.z + b.extents.z, false});
+    }
     std::sort(s.entries.begin(), s.entries.end(), [](const Entry& x, const Entry& y) {
       if (x.minZ != y.minZ) return x.minZ < y.minZ;
       return HandleLess(x.handle, y.handle);  // stable order for equal ends

@@ -1,8 +1,9 @@
 #pragma once
 // Trigger volumes: axis-aligned boxes that report when they start and stop
 // overlapping. Only detector boxes are tested against the others, so a road
-// with hundreds of vehicles and one detecting player costs a sort and a sweep
-// along z instead of every pair.
+// with hundreds of vehicles and one detecting player costs one test per
+// vehicle instead of every pair; many detectors take a sort and a sweep
+// along z.
 #include <cstddef>
 
 #include "platform/core/component.hpp"

@@ -166,33 +166,39 @@ TEST_F(TriggersTest, HandlerThatHidesOrDestroysTheOtherIsSafe) {
 }
 
 TEST_F(TriggersTest, SweepFindsExactlyTheOverlappingPairs) {
-  // A road of many boxes and a few detectors moving through it: the entered
-  // pairs of each step must match a brute-force test of every pair.
-  eng::Random::Seed(7);
-  std::vector<BoxTrigger*> boxes;
-  for (int i = 0; i < 300; ++i) {
-    Vec3 pos{eng::Random::Range(-6.f, 6.f), eng::Random::Range(0.f, 2.f), eng::Random::Range(0.f, 600.f)};
-    Vec3 size{eng::Random::Range(0.5f, 3.f), eng::Random::Range(0.5f, 3.f), eng::Random::Range(0.5f, 12.f)};
-    boxes.push_back(Box(("b" + std::to_string(i)).c_str(), pos, size, i % 60 == 0));
-  }
-  std::set<std::pair<std::string, std::string>> inContact;
-  for (int frame = 0; frame < 40; ++frame) {
-    for (std::size_t i = 0; i < boxes.size(); i += 60) {
-      Vec3 p = boxes[i]->Go().LocalPosition();
-      boxes[i]->Go().SetLocalPosition({p.x + eng::Random::Range(-0.5f, 0.5f), p.y, p.z + 3});
+  // A road of many boxes and detectors moving through it: the entered pairs
+  // of each step must match a brute-force test of every pair, both with a few
+  // detectors (each box tested against each) and with many (sort and sweep).
+  for (int stride : {60, 10}) {
+    SCOPED_TRACE("a detector every " + std::to_string(stride) + " boxes");
+    SetUp();
+    eng::Random::Seed(7);
+    std::vector<BoxTrigger*> boxes;
+    for (int i = 0; i < 300; ++i) {
+      Vec3 pos{eng::Random::Range(-6.f, 6.f), eng::Random::Range(0.f, 2.f), eng::Random::Range(0.f, 600.f)};
+      Vec3 size{eng::Random::Range(0.5f, 3.f), eng::Random::Range(0.5f, 3.f), eng::Random::Range(0.5f, 12.f)};
+      boxes.push_back(Box(("b" + std::to_string(i)).c_str(), pos, size, i % stride == 0));
     }
-    Log().clear();
-    Step();
-    std::set<std::pair<std::string, std::string>> expected;
-    for (auto* a : boxes)
-      for (auto* b : boxes)
-        if (a != b && (a->detector || b->detector) && a->WorldBounds().Intersects(b->WorldBounds()))
-          expected.insert({a->Name(), b->Name()});
-    for (auto& c : Log()) {
-      if (c.enter) inContact.insert({c.self, c.other});
-      else inContact.erase({c.self, c.other});
+    std::set<std::pair<std::string, std::string>> inContact;
+    for (int frame = 0; frame < 40; ++frame) {
+      for (std::size_t i = 0; i < boxes.size(); i += static_cast<std::size_t>(stride)) {
+        Vec3 p = boxes[i]->Go().LocalPosition();
+        boxes[i]->Go().SetLocalPosition({p.x + eng::Random::Range(-0.5f, 0.5f), p.y, p.z + 3});
+      }
+      Log().clear();
+      Step();
+      std::set<std::pair<std::string, std::string>> expected;
+      for (auto* a : boxes)
+        for (auto* b : boxes)
+          if (a != b && (a->detector || b->detector) && a->WorldBounds().Intersects(b->WorldBounds()))
+            expected.insert({a->Name(), b->Name()});
+      for (auto& c : Log()) {
+        if (c.enter) inContact.insert({c.self, c.other});
+        else inContact.erase({c.self, c.other});
+      }
+      ASSERT_EQ(inContact, expected) << "frame " << frame;
     }
-    ASSERT_EQ(inContact, expected) << "frame " << frame;
+    TearDown();
   }
 }
 
