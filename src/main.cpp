@@ -209,6 +209,9 @@ int main(int argc, char** argv) {
 #ifdef KELVO_HAVE_DESKTOP
   if (!a.headless) {
     desktop.Run();
+    auto st = desktop.Stats();
+    std::printf("kelvo window: %ld frames in %.2f s (%.1f fps), %.1f draw calls per frame, scene \"%s\"\n", st.frames,
+                st.seconds, st.avgFps, st.drawCallsPerFrame, eng::World::ActiveSceneName().c_str());
     kelvo::Shutdown();
     // Scene objects go before the devices their sources and textures live on.
     kelvo::ResetAll();
