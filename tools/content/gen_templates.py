@@ -45,6 +45,8 @@ CHUNK_LENGTH = 60
 # a smooth curve from the flyer's camera.
 STRIP = "meshes/strip"
 STRIP_SLICES = 24
+# Roadside ground reaches the edges of the view out to the fog.
+GROUND_WIDTH = 140
 
 # The flyer's own behaviour (its view on the root, a collider beside each
 # trigger box). Switch on once those component types are registered with the
@@ -389,47 +391,98 @@ FLYER_COLOURS = {
 }
 
 
+def flap_clip(period, up, down):
+    """Wing beat: both wing roots swing about the body's long axis, mirrored."""
+    def keys(sign):
+        return [[0, [0, 0, sign * down]], [period / 2, [0, 0, sign * up]], [period, [0, 0, sign * down]]]
+    return {"length": period, "loop": True,
+            "tracks": [{"path": "wing_l", "prop": "rot", "keys": keys(1)},
+                       {"path": "wing_r", "prop": "rot", "keys": keys(-1)}]}
+
+
+# Wing beat of each kind: (seconds per beat, upper and lower angle in degrees).
+FLAPS = {"bee": (0.09, 32, -18), "bug": (0.12, 28, -12), "dragonfly": (0.16, 18, -14)}
+
+
+def kind_of(fid):
+    return fid.rstrip("0123456789")
+
+
+def wing_pair(x, y, z, panes):
+    """The two wing roots "wing_l" (+x) and "wing_r" (-x); each pane is
+    (name, x out from the root, z, length across, width along z, yaw, colour)."""
+    out = []
+    for name, side in (("wing_l", 1), ("wing_r", -1)):
+        kids = [part(n, "quad", c, [side * dx, 0, dz], [span, chord, 1], rot=[90, side * yaw, 0], lit=False)
+                for n, dx, dz, span, chord, yaw, c in panes]
+        out.append(obj(name, [side * x, y, z], children=kids))
+    return out
+
+
+def stripe_ring(name, colour, z, rx, ry, centre_z, half_len, thick=0.045):
+    """A band around an ellipsoid body (radii rx, ry, half length half_len) at z."""
+    f = max(0.0, 1 - ((z - centre_z) / half_len) ** 2) ** 0.5
+    return part(name, "cylinder", colour, [0, 0, z], [2 * rx * f + 0.02, thick, 2 * ry * f + 0.02], rot=[90, 0, 0])
+
+
 def flyer_model(fid):
+    """The flyer's body, head forward (+z, the way it flies), tail towards the
+    camera behind it. The wings beat on their roots."""
     main, accent, wing = FLYER_COLOURS[fid]
     grade = int(fid[-1])
-    wing_c = wing + "B0"
+    kind = kind_of(fid)
+    wing_c = wing + "A0"
+    vein = wing + "D0"
     kids = []
-    if fid.startswith("bee"):
-        kids += [part("abdomen", "sphere", main, [0, 0, 0.22], [0.42, 0.38, 0.55]),
-                 part("thorax", "sphere", accent, [0, 0.02, -0.1], [0.3, 0.3, 0.3]),
-                 part("head", "sphere", accent, [0, 0.04, -0.32], [0.24, 0.24, 0.22])]
-        for i in range(2 + grade):
-            kids.append(part("stripe_%d" % i, "cylinder", accent, [0, 0, 0.12 + 0.12 * i],
-                             [0.43 - 0.05 * i, 0.035, 0.4 - 0.05 * i], rot=[90, 0, 0]))
-        kids += [part("wing_l", "quad", wing_c, [0.26, 0.2, -0.05], [0.45, 0.22, 1], rot=[90, 0, -15], lit=False),
-                 part("wing_r", "quad", wing_c, [-0.26, 0.2, -0.05], [0.45, 0.22, 1], rot=[90, 0, 15], lit=False),
-                 part("sting", "sphere", accent, [0, 0, 0.5], [0.06, 0.06, 0.14])]
-    elif fid.startswith("bug"):
-        kids += [part("shell", "sphere", main, [0, 0.05, 0.05], [0.5, 0.32, 0.6]),
-                 part("head", "sphere", accent, [0, 0.02, -0.3], [0.26, 0.2, 0.2]),
-                 part("seam", "box", accent, [0, 0.2, 0.05], [0.03, 0.04, 0.5])]
+    if kind == "bee":
+        # Fat striped abdomen behind, fuzzy thorax, dark head with big eyes.
+        kids += [part("abdomen", "sphere", main, [0, 0, -0.17], [0.42, 0.38, 0.5]),
+                 part("thorax", "sphere", "#5D4037" if grade == 0 else accent, [0, 0.03, 0.1], [0.32, 0.3, 0.3]),
+                 part("fuzz", "sphere", main, [0, 0.1, 0.1], [0.22, 0.16, 0.22]),
+                 part("head", "sphere", accent, [0, 0.03, 0.3], [0.24, 0.22, 0.2])]
+        for i, z in enumerate([-0.04, -0.16, -0.28][:2 + min(grade, 1)]):
+            kids.append(stripe_ring("stripe_%d" % i, accent, z, 0.21, 0.19, -0.17, 0.25))
+        # The dark tail end is what the camera sees most of.
+        kids.append(part("tail", "sphere", accent, [0, -0.01, -0.36], [0.22, 0.2, 0.16]))
+        kids += [part("sting", "sphere", accent, [0, -0.02, -0.44], [0.06, 0.06, 0.14]),
+                 part("antenna_l", "box", accent, [0.06, 0.16, 0.38], [0.025, 0.2, 0.025], rot=[35, 0, -20]),
+                 part("antenna_r", "box", accent, [-0.06, 0.16, 0.38], [0.025, 0.2, 0.025], rot=[35, 0, 20])]
+        kids += wing_pair(0.08, 0.16, 0.08, [("fore", 0.26, 0.02, 0.48, 0.24, 10, wing_c),
+                                             ("hind", 0.2, -0.12, 0.32, 0.16, -12, wing_c)])
+    elif kind == "bug":
+        # A round shell split down the middle, spots on it, hind wings showing beneath.
+        kids += [part("belly", "sphere", "#263238", [0, -0.04, 0], [0.46, 0.24, 0.56]),
+                 part("shell_l", "sphere", main, [0.06, 0.05, -0.02], [0.32, 0.3, 0.58]),
+                 part("shell_r", "sphere", main, [-0.06, 0.05, -0.02], [0.32, 0.3, 0.58]),
+                 part("seam", "box", accent, [0, 0.19, -0.02], [0.025, 0.03, 0.5]),
+                 part("head", "sphere", accent, [0, 0.02, 0.3], [0.26, 0.18, 0.16]),
+                 part("horn_l", "box", accent, [0.07, 0.1, 0.38], [0.025, 0.14, 0.025], rot=[50, 0, -25]),
+                 part("horn_r", "box", accent, [-0.07, 0.1, 0.38], [0.025, 0.14, 0.025], rot=[50, 0, 25])]
         rng = Rng(seed_of(fid))
         for i in range(4 + 2 * grade):
             side = 1 if i % 2 == 0 else -1
             kids.append(part("spot_%d" % i, "sphere", accent,
-                             [side * rng.between(0.08, 0.18), 0.17, rng.between(-0.15, 0.28)], [0.1, 0.05, 0.1]))
-        kids += [part("wing_l", "quad", wing_c, [0.2, 0.22, 0.1], [0.3, 0.5, 1], rot=[90, 0, -10], lit=False),
-                 part("wing_r", "quad", wing_c, [-0.2, 0.22, 0.1], [0.3, 0.5, 1], rot=[90, 0, 10], lit=False)]
+                             [side * rng.between(0.07, 0.15), 0.17, rng.between(-0.22, 0.18)], [0.09, 0.05, 0.09]))
+        kids += wing_pair(0.05, 0.1, -0.05, [("hind", 0.24, -0.06, 0.42, 0.26, -8, wing_c)])
     else:
-        kids += [part("body", "capsule", main, [0, 0, 0.25], [0.14, 0.45, 0.14], rot=[90, 0, 0]),
-                 part("thorax", "sphere", main, [0, 0.02, -0.18], [0.2, 0.18, 0.24]),
-                 part("head", "sphere", accent, [0, 0.03, -0.36], [0.22, 0.18, 0.16])]
-        for i, (x, z, a) in enumerate([(0.4, -0.2, -8), (-0.4, -0.2, 8), (0.36, 0.0, 8), (-0.36, 0.0, -8)]):
-            kids.append(part("wing_%d" % i, "quad", wing_c, [x, 0.12, z], [0.75, 0.16, 1], rot=[90, a, 0],
-                             lit=False))
-        for i in range(grade + 1):
-            kids.append(part("ring_%d" % i, "cylinder", accent, [0, 0, 0.35 + 0.15 * i], [0.15, 0.02, 0.15],
+        # Long thin tail behind, big round eyes, two long pairs of clear wings.
+        kids += [part("body", "capsule", main, [0, 0, -0.3], [0.11, 0.36, 0.11], rot=[90, 0, 0]),
+                 part("thorax", "sphere", main, [0, 0.02, 0.12], [0.2, 0.2, 0.26]),
+                 part("head", "sphere", accent, [0, 0.03, 0.3], [0.16, 0.14, 0.12]),
+                 part("eye_big_l", "sphere", accent, [0.08, 0.06, 0.32], [0.13, 0.13, 0.13]),
+                 part("eye_big_r", "sphere", accent, [-0.08, 0.06, 0.32], [0.13, 0.13, 0.13])]
+        for i in range(grade + 2):
+            kids.append(part("ring_%d" % i, "cylinder", accent, [0, 0, -0.2 - 0.14 * i], [0.125, 0.02, 0.125],
                              rot=[90, 0, 0]))
-    kids += [part("eye_l", "sphere", "#111111", [0.08, 0.08, -0.4], [0.08, 0.08, 0.06]),
-             part("eye_r", "sphere", "#111111", [-0.08, 0.08, -0.4], [0.08, 0.08, 0.06])]
+        kids += wing_pair(0.05, 0.1, 0.08, [("fore", 0.36, 0.07, 0.72, 0.14, 6, wing_c),
+                                            ("hind", 0.34, -0.08, 0.68, 0.15, -6, wing_c),
+                                            ("vein_f", 0.36, 0.07, 0.7, 0.02, 6, vein)])
+    kids += [part("eye_l", "sphere", "#111111", [0.08, 0.08, 0.36], [0.08, 0.08, 0.06]),
+             part("eye_r", "sphere", "#111111", [-0.08, 0.08, 0.36], [0.08, 0.08, 0.06])]
     if grade == 2:
-        kids.append(part("crown", "cylinder", "#FFD700", [0, 0.22, -0.3], [0.14, 0.04, 0.14], lit=False))
-    return obj("bee", children=kids)
+        kids.append(part("crown", "cylinder", "#FFD700", [0, 0.2, 0.28], [0.14, 0.035, 0.14], lit=False))
+    beat = {"type": "AnimationPlayer", "clip": "cars/anims/flap_" + kind}
+    return obj("bee", comps=[beat], children=kids)
 
 
 def flyer(fid):
@@ -438,14 +491,16 @@ def flyer(fid):
         flyer_model(fid),
         obj("dead_box", comps=[trigger([0, 0, 0], [wide, 0.4, 0.6], detector=True)] + FLYER_BOX_COMPONENTS["dead_box"]),
         obj("max_box", comps=[trigger([0, 0, 0], [3.2, 1.6, 1.2], detector=True)] + FLYER_BOX_COMPONENTS["max_box"]),
-        obj("helmet", [0, 0.18, -0.3], active=False, children=[
-            part("shell", "sphere", "#E53935", [0, 0, 0], [0.34, 0.24, 0.34]),
-            part("stripe", "box", "#FAFAFA", [0, 0.1, 0], [0.06, 0.06, 0.34])]),
-        obj("umbrella", [0, 0.75, 0], active=False, children=[
-            part("canopy", "sphere", "#8E24AA", [0, 0.2, 0], [1.3, 0.35, 1.3]),
-            part("stick", "cylinder", "#4E342E", [0, -0.2, 0], [0.04, 0.4, 0.04])]),
-        obj("suit", active=False, children=[part("overall", "sphere", "#1565C0", [0, 0, 0.1], [0.52, 0.42, 0.7])]),
-        part("Quad", "quad", "#00000066", [0, -FLYER_Y + 0.03, 0], [0.7, 0.9, 1], rot=[90, 0, 0], lit=False),
+        obj("helmet", [0, 0.16, 0.28], active=False, children=[
+            part("shell", "sphere", "#E53935", [0, 0, 0], [0.32, 0.24, 0.32]),
+            part("stripe", "box", "#FAFAFA", [0, 0.1, 0], [0.06, 0.06, 0.32])]),
+        obj("umbrella", [0, 0.8, 0], active=False, children=[
+            part("canopy", "sphere", "#8E24AA", [0, 0.18, 0], [1.1, 0.3, 1.1]),
+            part("tip", "sphere", "#FAFAFA", [0, 0.34, 0], [0.08, 0.08, 0.08]),
+            part("stick", "cylinder", "#4E342E", [0, -0.2, 0], [0.035, 0.4, 0.035])]),
+        obj("suit", active=False, children=[part("overall", "sphere", "#1565C0", [0, 0, -0.1], [0.52, 0.42, 0.7])]),
+        # A soft round shadow on the road under the flyer.
+        part("Quad", "cylinder", "#00000038", [0, -FLYER_Y + 0.03, 0], [0.55, 0.005, 0.7], lit=False),
     ]
     return obj(fid, comps=list(FLYER_ROOT_COMPONENTS) or None, children=children)
 
@@ -699,7 +754,7 @@ def prop(kind, x, z, rng, side):
     if kind == "bench":
         return part(n, "box", "#795548", [x, 0.45, z], [0.6, 0.15, 2.0])
     if kind == "pond":
-        return part(n, "cylinder", "#4FC3F7", [x, 0.02, z], [rng.between(5, 8), 0.02, rng.between(4, 7)], lit=False)
+        return part(n, "cylinder", "#4FC3F7", [x, 0.02, z], [rng.between(5, 8), 0.02, rng.between(4, 7)])
     if kind == "palm":
         return obj(n, [x, 0, z], children=[
             part("trunk", "cylinder", "#A1887F", [0.3, 2.5, 0], [0.35, 2.5, 0.35], rot=[0, 0, 6]),
@@ -743,10 +798,11 @@ def siding(name):
         part("road", STRIP, "#424242", [0, -0.05, 0], [2 * ROAD_HALF_WIDTH, 0.1, CHUNK_LENGTH]),
         part("kerb_l", STRIP, "#E0E0E0", [ROAD_HALF_WIDTH + 0.2, 0.08, 0], [0.4, 0.16, CHUNK_LENGTH]),
         part("kerb_r", STRIP, "#E0E0E0", [-ROAD_HALF_WIDTH - 0.2, 0.08, 0], [0.4, 0.16, CHUNK_LENGTH]),
-        part("ground_l", STRIP, ground, [ROAD_HALF_WIDTH + 30.4, -0.08, 0], [60, 0.1, CHUNK_LENGTH]),
+        part("ground_l", STRIP, ground, [ROAD_HALF_WIDTH + 0.4 + GROUND_WIDTH / 2, -0.08, 0],
+             [GROUND_WIDTH, 0.1, CHUNK_LENGTH]),
         part("ground_r", STRIP, far if name in ("coast", "cliffs") else ground,
-             [-ROAD_HALF_WIDTH - 30.4, -0.08 if name not in ("coast", "cliffs") else -0.6, 0],
-             [60, 0.1, CHUNK_LENGTH]),
+             [-ROAD_HALF_WIDTH - 0.4 - GROUND_WIDTH / 2, -0.08 if name not in ("coast", "cliffs") else -0.6, 0],
+             [GROUND_WIDTH, 0.1, CHUNK_LENGTH]),
         part("centre_line", STRIP, "#FFD54F", [0, 0.01, 0], [0.15, 0.02, CHUNK_LENGTH], lit=False),
     ]
     dashes = []
@@ -805,6 +861,9 @@ def main():
         write(os.path.join(res, "cars", key + ".prefab"), v[key])
         written += 1
 
+    for kind, (period, up, down) in sorted(FLAPS.items()):
+        write(os.path.join(res, "cars", "anims", "flap_" + kind + ".anim"), flap_clip(period, up, down))
+        written += 1
     for fid in FLYERS:
         with open(os.path.join(res, "params", fid + ".json"), encoding="utf-8") as f:
             prefab = json.load(f).get("prefab", "cars/" + fid)

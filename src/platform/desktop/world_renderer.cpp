@@ -38,11 +38,10 @@ uniform mat4 uViewProj;
 uniform vec3 uBendPivot;
 uniform vec3 uBend;
 uniform float uBendStrength;
-uniform vec3 uCamPos;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
-out float vDist;
+out vec3 vBent;
 void main() {
   mat4 model = mat4(aM0, aM1, aM2, aM3);
   vec4 w = model * vec4(aPos, 1.0);
@@ -56,7 +55,7 @@ void main() {
   vNormal = m * (aNormal / s2);
   vUv = aUv;
   vColor = aColor;
-  vDist = length(w.xyz - uCamPos);
+  vBent = w.xyz;
   gl_Position = uViewProj * w;
 }
 )";
@@ -65,7 +64,8 @@ const char* const kFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-in float vDist;
+in vec3 vBent;
+uniform vec3 uCamPos;
 uniform sampler2D uTex;
 uniform int uLit;
 uniform vec3 uSunDir;
@@ -86,7 +86,10 @@ void main() {
     vec3 amb = n.y >= 0.0 ? mix(uAmbEq, uAmbSky, n.y) : mix(uAmbEq, uAmbGround, -n.y);
     rgb *= amb + uSunColor * max(dot(n, uSunDir), 0.0);
   }
-  float f = clamp((vDist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0) * uFogOn;
+  // The distance is taken per fragment: interpolated from the corners of a
+  // wide ground piece it would fog the ground right under the camera.
+  float dist = length(vBent - uCamPos);
+  float f = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0) * uFogOn;
   fragColor = vec4(mix(rgb, uFogColor, f), c.a);
 }
 )";

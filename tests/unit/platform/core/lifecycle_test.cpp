@@ -92,6 +92,24 @@ TEST_F(Lifecycle, InactiveObjectAwakesAtFirstActivationOnly) {
   EXPECT_EQ(Take(), (Events{"b.Start", "b.Update", "b.LateUpdate"}));
 }
 
+TEST_F(Lifecycle, ObjectHiddenBeforeItsFirstFrameStartsOnceWhenShownAgain) {
+  // Hidden by its creator in the frame it was made (as road pickups are):
+  // no Start while hidden, then exactly one, a frame after it is shown.
+  Probe* p = Make("a");
+  p->GetGameObject()->SetActive(false);
+  Take();
+  Step(3);
+  EXPECT_TRUE(Take().empty());
+  p->GetGameObject()->SetActive(true);
+  EXPECT_EQ(Take(), (Events{"a.OnEnable"}));
+  Step();
+  EXPECT_EQ(Take(), (Events{"a.Start", "a.Update", "a.LateUpdate"}));
+  p->SetEnabled(false);
+  p->SetEnabled(true);
+  Step();
+  EXPECT_EQ(Take(), (Events{"a.OnDisable", "a.OnEnable", "a.Update", "a.LateUpdate"}));
+}
+
 TEST_F(Lifecycle, ParentActivationReachesChildrenAndUpdatesKeepCreationOrder) {
   Probe* a = Make("a");
   Probe* b = Make("b", true, a->GetGameObject());

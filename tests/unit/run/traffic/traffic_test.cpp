@@ -204,6 +204,27 @@ TEST_F(TrafficTest, BlockMovesItsShownSlotsAndHandsOutSlotsByType) {
   EXPECT_NEAR(made[0]->Car()->Pos(), 90, 1e-4) << "a hidden slot stands still";
 }
 
+TEST_F(TrafficTest, VehicleWithoutMotionOfItsOwnKeepsItsExactPlaceInItsBlock) {
+  // A block carried thousands of metres: a slot that neither speeds up nor
+  // changes lane leaves its vehicle's local place untouched (writing the world
+  // position back every frame would add rounding to it).
+  GameObject* b = GameObject::Create("block");
+  b->SetActive(false);
+  b->SetLocalPosition({0, 0, 1234.567f});
+  auto* block = b->AddComponent<kelvo::BlockView>();
+  GameObject* s = GameObject::Create("slot", b);
+  s->SetLocalPosition({0.3f, 0, 17.1f});
+  s->AddComponent<kelvo::ObstacleView>();
+  CarView* car = MakeCar({-1.7f, 0.25f, 3.3f});
+  car->Go().SetParent(s);
+  b->SetActive(true);
+  const Vec3 local = car->Go().LocalPosition();
+  for (int i = 0; i < 3000; ++i) block->DoUpdate(1.0f / 60, 23.7f);
+  EXPECT_LT(block->Pos(), 0);
+  EXPECT_EQ(car->Go().LocalPosition().x, local.x);
+  EXPECT_EQ(car->Go().LocalPosition().z, local.z);
+}
+
 TEST_F(TrafficTest, RoadChunkShowsOneVariantAndMovesOnlyAlongTheRoad) {
   GameObject* g = GameObject::Create("chunk");
   g->SetLocalPosition({1, 2, 3});
