@@ -1,5 +1,6 @@
 #include "boot/boot.hpp"
 
+#include <chrono>
 #include <filesystem>
 
 #include "app/app_components.hpp"
@@ -110,7 +111,12 @@ bool Boot(const BootOptions& o, std::string* error) {
   auto& hooks = eng::World::Hooks();
   hooks.uiEvents = [] { eng::EventSystem::Process(); };
   hooks.pollNetwork = [] { eng::Net::Poll(); };
-  hooks.preferencesTick = [](double now) { eng::Prefs::Tick(now); };
+  // Preference writes are paced by the wall clock: a headless run simulates a
+  // level in a fraction of a second and must not write the file per game second.
+  hooks.preferencesTick = [](double) {
+    using Clock = std::chrono::steady_clock;
+    eng::Prefs::Tick(std::chrono::duration<double>(Clock::now().time_since_epoch()).count());
+  };
 
   // Off a phone there is no settings service: publish the local file (or
   // nothing) once so the game's listeners fill in their defaults.

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
+#include <typeinfo>
 
 #include "platform/core/game_object.hpp"
 #include "platform/core/object.hpp"
@@ -54,6 +56,10 @@ class Component : public Object {
   virtual void OnMessage(std::string_view method, std::string_view arg) {}
   virtual void OnTriggerEnter(BoxTrigger& other) {}
   virtual void OnTriggerExit(BoxTrigger& other) {}
+
+  /// Which of Update (1) and LateUpdate (2) the type overrides: the world
+  /// calls only those, so objects without per-frame behaviour cost nothing.
+  virtual unsigned UpdateKinds() const { return 3; }
 
   // Serialisation (implemented by ComponentT).
   virtual const char* TypeName() const = 0;
@@ -110,6 +116,16 @@ class ComponentT : public Base {
   void DumpFields(FieldOut& out) const override {
     Base::DumpFields(out);
     if constexpr (HasOwnFields()) fields::DumpAll(static_cast<const D&>(*this), D::Fields(), out);
+  }
+  unsigned UpdateKinds() const override {
+    // A class derived further than D may add its own hooks.
+    if (typeid(*this) != typeid(D)) return 3;
+    // A hook named from here resolves to the class that declared it last; one
+    // that cannot be named here (private) counts as overridden.
+    constexpr bool plainUpdate = requires { requires std::is_same_v<decltype(&D::Update), void (Component::*)()>; };
+    constexpr bool plainLate =
+        requires { requires std::is_same_v<decltype(&D::LateUpdate), void (Component::*)()>; };
+    return (plainUpdate ? 0u : 1u) | (plainLate ? 0u : 2u);
   }
 
  private:

@@ -31,6 +31,7 @@ struct WorldState {
   std::vector<std::unique_ptr<GameObject>> sceneRoots;
   std::vector<std::unique_ptr<GameObject>> keptRoots;
   std::vector<Component*> comps;  // creation order; nullptr once gone
+  std::vector<unsigned char> kinds;  // UpdateKinds() of comps[i], read without touching the component
   std::size_t deadComps = 0;
   std::vector<Component*> startQueue;
   std::vector<Handle> destroyQueue;
@@ -83,6 +84,7 @@ void World::RegisterComponent(Component* c) {
   if (c->updateIndex_ != static_cast<std::size_t>(-1)) return;
   c->updateIndex_ = w.comps.size();
   w.comps.push_back(c);
+  w.kinds.push_back(static_cast<unsigned char>(c->UpdateKinds()));
 }
 
 void World::QueueStart(Component* c) {
@@ -251,12 +253,15 @@ struct WorldImpl {
     auto& w = W();
     if (w.deadComps > 0 && w.deadComps * 4 >= w.comps.size()) {
       std::size_t out = 0;
-      for (Component* c : w.comps) {
+      for (std::size_t k = 0; k < w.comps.size(); ++k) {
+        Component* c = w.comps[k];
         if (!c) continue;
         c->updateIndex_ = out;
+        w.kinds[out] = w.kinds[k];
         w.comps[out++] = c;
       }
       w.comps.resize(out);
+      w.kinds.resize(out);
       w.deadComps = 0;
     }
     if (w.deadRoutines > 0) {
@@ -289,7 +294,9 @@ struct WorldImpl {
   static void RunUpdates(bool late) {
     auto& w = W();
     std::size_t n = w.comps.size();
+    const unsigned char kind = late ? 2 : 1;
     for (std::size_t i = 0; i < n; ++i) {
+      if (!(w.kinds[i] & kind)) continue;
       Component* c = w.comps[i];
       if (!c || !c->started_ || !c->enabled_) continue;
       GameObject* g = c->owner_;

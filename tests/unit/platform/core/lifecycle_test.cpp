@@ -44,6 +44,28 @@ struct Killer : eng::ComponentT<Killer> {
   }
 };
 
+// Per-frame hooks declared out of the usual places: private, in a base, or
+// in a class derived from a finished component type.
+class PrivateHook : public eng::ComponentT<PrivateHook> {
+ public:
+  static constexpr const char* kTypeName = "PrivateHook";
+
+ private:
+  void Update() override { g_events.push_back("private.Update"); }
+};
+struct Quiet : eng::ComponentT<Quiet> {
+  static constexpr const char* kTypeName = "Quiet";
+};
+struct LoudQuiet : Quiet {
+  void LateUpdate() override { g_events.push_back("derived.LateUpdate"); }
+};
+struct HookBase : eng::Component {
+  void Update() override { g_events.push_back("base.Update"); }
+};
+struct FromBase : eng::ComponentT<FromBase, HookBase> {
+  static constexpr const char* kTypeName = "FromBase";
+};
+
 class Lifecycle : public kelvo_test::WorldTest {
  protected:
   void SetUp() override {
@@ -108,6 +130,17 @@ TEST_F(Lifecycle, ObjectHiddenBeforeItsFirstFrameStartsOnceWhenShownAgain) {
   p->SetEnabled(true);
   Step();
   EXPECT_EQ(Take(), (Events{"a.OnDisable", "a.OnEnable", "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(Lifecycle, EveryWayOfDeclaringAPerFrameHookIsCalled) {
+  eng::GameObject* go = eng::GameObject::Create("hooks");
+  go->AddComponent<Quiet>();
+  go->AddComponent<PrivateHook>();
+  go->AddComponent<LoudQuiet>();
+  go->AddComponent<FromBase>();
+  Step(2);
+  EXPECT_EQ(Take(), (Events{"private.Update", "base.Update", "derived.LateUpdate", "private.Update", "base.Update",
+                            "derived.LateUpdate"}));
 }
 
 TEST_F(Lifecycle, ParentActivationReachesChildrenAndUpdatesKeepCreationOrder) {
