@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "alloc_counter.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/render.hpp"
@@ -16,22 +17,6 @@
 #include "platform/desktop/desktop_backend.hpp"
 #include "platform/res/resources.hpp"
 #include "platform/ui/ui.hpp"
-
-namespace {
-long long g_allocs = 0;
-void* Allocate(std::size_t n) {
-  ++g_allocs;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -125,9 +110,9 @@ void Measure(const char* name, int frames) {
   eng::Time::SetTargetFrameRate(-1);
   b.Run();  // warm-up: meshes, textures, text and particle pools are made here
   auto s0 = b.Stats();
-  long long a0 = g_allocs;
+  long long a0 = bench::Allocations();
   b.Run();
-  long long allocs = g_allocs - a0;
+  long long allocs = bench::Allocations() - a0;
   auto s1 = b.Stats();
   double fps = static_cast<double>(s1.frames - s0.frames) / (s1.seconds - s0.seconds);
   double calls = (s1.drawCallsPerFrame * s1.frames - s0.drawCallsPerFrame * s0.frames) / (s1.frames - s0.frames);

@@ -4,6 +4,8 @@
 // Steady frames must allocate nothing.
 #include <benchmark/benchmark.h>
 
+#include "alloc_counter.hpp"
+
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -20,54 +22,6 @@
 #include "platform/ui/animation.hpp"
 #include "platform/ui/ui.hpp"
 
-// --- counting allocator --------------------------------------------------------
-// Single-threaded benchmark: plain counters are enough.
-namespace {
-long long g_allocs = 0;
-long long g_bytes = 0;
-
-void* Allocate(std::size_t n) {
-  ++g_allocs;
-  g_bytes += static_cast<long long>(n);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* AllocateAligned(std::size_t n, std::align_val_t al) {
-  ++g_allocs;
-  g_bytes += static_cast<long long>(n);
-  std::size_t a = static_cast<std::size_t>(al);
-  std::size_t size = (n + a - 1) / a * a;
-  if (void* p = std::aligned_alloc(a, size ? size : a)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(n);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(n);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new(std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -195,12 +149,12 @@ void BM_SteadyFrame(benchmark::State& state) {
   StartLongTweens(scene);
   // Warm-up: starts, first updates, list growth.
   for (int i = 0; i < 120; ++i) eng::World::Step(1.0 / 60);
-  long long a0 = g_allocs, b0 = g_bytes, frames = 0;
+  long long a0 = bench::Allocations(), b0 = bench::AllocatedBytes(), frames = 0;
   for (auto _ : state) {
     eng::World::Step(1.0 / 60);
     ++frames;
   }
-  Report(state, g_allocs - a0, g_bytes - b0, frames);
+  Report(state, bench::Allocations() - a0, bench::AllocatedBytes() - b0, frames);
   eng::World::Reset();
 }
 BENCHMARK(BM_SteadyFrame)->Unit(benchmark::kMicrosecond);
@@ -223,12 +177,12 @@ void BM_FrameWithTweenTurnover(benchmark::State& state) {
   // Two tweens per chain: a scale and the wait that starts the next round.
   for (int i = 0; i < kTweens / 2; ++i) Restarter::Start(targets[static_cast<std::size_t>(i) % targets.size()], i);
   for (int i = 0; i < 240; ++i) eng::World::Step(1.0 / 60);
-  long long a0 = g_allocs, b0 = g_bytes, frames = 0, r0 = restarts;
+  long long a0 = bench::Allocations(), b0 = bench::AllocatedBytes(), frames = 0, r0 = restarts;
   for (auto _ : state) {
     eng::World::Step(1.0 / 60);
     ++frames;
   }
-  Report(state, g_allocs - a0, g_bytes - b0, frames);
+  Report(state, bench::Allocations() - a0, bench::AllocatedBytes() - b0, frames);
   state.counters["restarts_per_frame"] = static_cast<double>(restarts - r0) / static_cast<double>(frames);
   eng::World::Reset();
 }

@@ -6,6 +6,8 @@
 // Heap allocations are counted by replacing the global operator new.
 #include <benchmark/benchmark.h>
 
+#include "alloc_counter.hpp"
+
 #include <execinfo.h>
 #include <unistd.h>
 
@@ -30,73 +32,6 @@
 #include "run/road_controller.hpp"
 #include "run/traffic.hpp"
 
-// --- counting allocator --------------------------------------------------------
-// Single-threaded benchmark: plain counters are enough.
-// With KELVO_BENCH_ALLOC_TRACE=N set, the first N allocations of the measured
-// frames print their call stacks to stderr (to find what allocates).
-namespace {
-long long g_allocs = 0;
-long long g_bytes = 0;
-int g_traceLeft = 0;
-bool g_tracing = false;
-
-void TraceAllocation(std::size_t n) {
-  if (g_traceLeft <= 0 || g_tracing) return;
-  g_tracing = true;
-  --g_traceLeft;
-  void* frames[24];
-  const int depth = backtrace(frames, 24);
-  char head[64];
-  const int len = std::snprintf(head, sizeof head, "--- allocation of %zu bytes\n", n);
-  if (len > 0) (void)!write(2, head, static_cast<std::size_t>(len));
-  backtrace_symbols_fd(frames, depth, 2);
-  g_tracing = false;
-}
-
-void* Allocate(std::size_t n) {
-  TraceAllocation(n);
-  ++g_allocs;
-  g_bytes += static_cast<long long>(n);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* AllocateAligned(std::size_t n, std::align_val_t al) {
-  TraceAllocation(n);
-  ++g_allocs;
-  g_bytes += static_cast<long long>(n);
-  std::size_t a = static_cast<std::size_t>(al);
-  std::size_t size = (n + a - 1) / a * a;
-  if (void* p = std::aligned_alloc(a, size ? size : a)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(n);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(n);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new(std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -158,7 +93,7 @@ void StartAllocationTrace() {
   if (!n) return;
   void* warm[2];
   (void)backtrace(warm, 2);  // the first call loads the unwinder, which allocates
-  g_traceLeft = std::atoi(n);
+  bench::TraceAllocations(std::atoi(n));
 }
 
 struct RoadCounts {
@@ -214,15 +149,15 @@ void BM_HeavyRunFrame(benchmark::State& state) {
     HeadlessBackend::Step();
   }
   StartAllocationTrace();
-  long long a0 = g_allocs, b0 = g_bytes, frames = 0, allocating = 0;
+  long long a0 = bench::Allocations(), b0 = bench::AllocatedBytes(), frames = 0, allocating = 0;
   for (auto _ : state) {
-    const long long before = g_allocs;
+    const long long before = bench::Allocations();
     HeadlessBackend::Step();
     ++frames;
-    if (g_allocs != before) ++allocating;
+    if (bench::Allocations() != before) ++allocating;
   }
-  const long long allocs = g_allocs - a0, bytes = g_bytes - b0;
-  g_traceLeft = 0;
+  const long long allocs = bench::Allocations() - a0, bytes = bench::AllocatedBytes() - b0;
+  bench::TraceAllocations(0);
   // The stored preferences are written at most once a second when something
   // changed them; those frames allocate while the file text is built.
   state.counters["allocating_frames"] = static_cast<double>(allocating) / static_cast<double>(frames);

@@ -1,5 +1,8 @@
 # Benchmarks: Google Benchmark binaries, run by hand (never part of the tests).
-add_executable(kelvo_frame_bench ${CMAKE_CURRENT_LIST_DIR}/frame_bench.cpp)
+# The counting allocator is one library every benchmark that counts links.
+add_library(kelvo_bench_alloc OBJECT ${CMAKE_CURRENT_LIST_DIR}/alloc_counter.cpp)
+kelvo_target_defaults(kelvo_bench_alloc)
+add_executable(kelvo_frame_bench ${CMAKE_CURRENT_LIST_DIR}/frame_bench.cpp $<TARGET_OBJECTS:kelvo_bench_alloc>)
 kelvo_target_defaults(kelvo_frame_bench)
 target_include_directories(kelvo_frame_bench PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(kelvo_frame_bench PRIVATE kelvo_app kelvo_headless benchmark::benchmark)
@@ -10,7 +13,7 @@ target_compile_definitions(kelvo_data_bench PRIVATE KELVO_RESOURCE_DIR="${PROJEC
 target_link_libraries(kelvo_data_bench PRIVATE kelvo_data benchmark::benchmark)
 include(${CMAKE_CURRENT_LIST_DIR}/desktop_bench.cmake)
 
-add_executable(kelvo_run_bench ${CMAKE_CURRENT_LIST_DIR}/run_bench.cpp)
+add_executable(kelvo_run_bench ${CMAKE_CURRENT_LIST_DIR}/run_bench.cpp $<TARGET_OBJECTS:kelvo_bench_alloc>)
 kelvo_target_defaults(kelvo_run_bench)
 target_compile_definitions(kelvo_run_bench PRIVATE KELVO_RESOURCE_DIR="${PROJECT_SOURCE_DIR}/resources")
 target_link_libraries(kelvo_run_bench PRIVATE kelvo_game kelvo_headless benchmark::benchmark)
