@@ -39,6 +39,9 @@ bool RainOn() {
   return fx && fx->ActiveSelf();
 }
 
+// How far behind the flyer's centre its nitro trail starts (world z).
+constexpr float kNitroTail = -0.45f;
+
 float Sign(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
 
 void SetShown(const eng::Ref<GameObject>& o, bool on) {
@@ -313,6 +316,13 @@ void BeeView::DoUpdate(float dt) {
     c.y = Lerp(c.y, FollowCamera ? cameraY_ + world.y : cameraY_, t);
     cam->Go().SetPosition(c);
   }
+
+  // The nitro trail streams from the flyer's tail wherever it steers.
+  if (GameContext* ctx = GameContext::Instance)
+    if (GameObject* nitro = ctx->NitroFx.Get()) {
+      const Vec3 tail = Go().Position() + Vec3{0, 0, kNitroTail};
+      nitro->SetPosition(tail);
+    }
 
   if (force_.SqrLength() < 0.001f) velocity_ -= velocity_ * (2 * mass_ * dt);
 

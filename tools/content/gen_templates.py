@@ -12,11 +12,13 @@ primitive meshes with flat colours:
   resources/enveronment/siding/<name>.prefab
                                           a roadside chunk with three scenery variants for
                                           every siding of levels/blocks.json
+  resources/cars/anims/flap_<kind>.anim   the wing beat of each kind of flyer
   resources/meshes/strip.mesh             a unit box cut into slices along z: the world bends
                                           per vertex, so long road and ground pieces need
                                           vertices all along their length to curve
 
-World layout: the road runs along z, traffic comes toward the flyer at z = 0.
+World layout: the road runs along z, traffic comes toward the flyer at z = 0;
+the flyer faces +z (its head leads, its tail faces the camera behind it).
 Lanes sit at x = -4.5 (L2), -1.5 (L1), 1.5 (R1), 4.5 (R2); the road surface is
 y = 0 and the flyer cruises at y = FLYER_Y, where pickups float. A vehicle's
 front (headlights) faces -z; its "left" turn signal is on the +x side, the
@@ -31,6 +33,7 @@ Usage: gen_templates.py [--res DIR]   (DIR defaults to the repository's resource
 
 import argparse
 import json
+import math
 import os
 import sys
 
@@ -327,9 +330,11 @@ def vehicles():
         part("disc", "cylinder", "#FFC107", [0, 0, 0], [0.6, 0.08, 0.6], rot=[90, 0, 0]),
         part("rim", "cylinder", "#FFA000", [0, 0, 0.01], [0.66, 0.06, 0.66], rot=[90, 0, 0])], size=0.8)
     v["pickup_helmet"] = pickup("helmet", "Helmet", [
-        part("shell", "sphere", "#E53935", [0, 0, 0], [0.7, 0.5, 0.8]),
-        part("stripe", "box", "#FAFAFA", [0, 0.18, 0], [0.12, 0.2, 0.82]),
-        part("visor", "box", GLASS, [0, -0.05, -0.35], [0.55, 0.16, 0.06])])
+        part("shell", "sphere", "#E53935", [0, 0.06, 0.04], [0.72, 0.58, 0.78]),
+        part("rim", "cylinder", "#212121", [0, -0.2, 0.04], [0.74, 0.03, 0.8]),
+        part("stripe", "box", "#FAFAFA", [0, 0.3, 0.04], [0.14, 0.12, 0.7]),
+        part("visor", "box", GLASS, [0, -0.04, -0.34], [0.5, 0.2, 0.06]),
+        part("shine", "sphere", "#FFCDD2", [0.14, 0.22, -0.2], [0.14, 0.1, 0.1], lit=False)])
     v["pickup_umbrella"] = pickup("umbrella", "Umbrella", [
         part("canopy", "sphere", "#8E24AA", [0, 0.25, 0], [1.0, 0.35, 1.0]),
         part("stick", "cylinder", "#4E342E", [0, -0.15, 0], [0.05, 0.4, 0.05]),
@@ -343,20 +348,35 @@ def vehicles():
         part("can", "cylinder", "#1E88E5", [0, 0, 0], [0.4, 0.35, 0.4]),
         part("cap", "cylinder", "#B0BEC5", [0, 0.4, 0], [0.18, 0.08, 0.18]),
         part("label", "cylinder", "#FAFAFA", [0, 0, 0], [0.42, 0.08, 0.42])])
+    # A disc brake: a drilled grey rotor facing the flyer with an orange calliper.
+    holes = [part("hole_%d" % k, "cylinder", "#424242",
+                  [0.2 * math.cos(k * math.pi / 3), 0.2 * math.sin(k * math.pi / 3), -0.05],
+                  [0.07, 0.01, 0.07], rot=[90, 0, 0]) for k in range(6)]
     v["pickup_break"] = pickup("break", "Break", [
-        part("block", "box", "#FB8C00", [0, 0, 0], [0.6, 0.45, 0.35]),
-        part("bar", "box", "#FAFAFA", [0, 0, -0.18], [0.5, 0.1, 0.02], lit=False)])
+        part("rotor", "cylinder", "#B0BEC5", [0, 0, 0], [0.7, 0.04, 0.7], rot=[90, 0, 0]),
+        part("hub", "cylinder", "#616161", [0, 0, -0.05], [0.24, 0.02, 0.24], rot=[90, 0, 0]),
+        part("calliper", "box", "#FB8C00", [0, 0.3, -0.02], [0.3, 0.18, 0.18], rot=[0, 0, 0])] + holes)
+    # A purple token showing "x2" on the side the flyer meets.
+    white = "#FFFFFF"
+    two = [((0.17, 0.11), (0.13, 0.035)), ((0.22, 0.06), (0.035, 0.1)), ((0.17, 0.0), (0.13, 0.035)),
+           ((0.12, -0.06), (0.035, 0.1)), ((0.17, -0.11), (0.13, 0.035))]
     v["pickup_x2"] = pickup("x2", "X2", [
-        part("token", "cylinder", "#7C4DFF", [0, 0, 0], [0.7, 0.08, 0.7], rot=[90, 0, 0], lit=False),
-        part("cross_a", "box", "#FFFFFF", [-0.12, 0, -0.05], [0.3, 0.06, 0.02], rot=[0, 0, 45], lit=False),
-        part("cross_b", "box", "#FFFFFF", [-0.12, 0, -0.05], [0.3, 0.06, 0.02], rot=[0, 0, -45], lit=False),
-        part("two", "box", "#FFFFFF", [0.16, 0, -0.05], [0.14, 0.22, 0.02], lit=False)])
+        part("token", "cylinder", "#7C4DFF", [0, 0, 0], [0.7, 0.06, 0.7], rot=[90, 0, 0]),
+        part("rim", "cylinder", "#B388FF", [0, 0, 0.01], [0.76, 0.04, 0.76], rot=[90, 0, 0], lit=False),
+        part("cross_a", "box", white, [-0.1, 0, -0.075], [0.22, 0.05, 0.02], rot=[0, 0, 45], lit=False),
+        part("cross_b", "box", white, [-0.1, 0, -0.075], [0.22, 0.05, 0.02], rot=[0, 0, -45], lit=False)] +
+        [part("two_%d" % k, "box", white, [x, y, -0.075], [w, h, 0.02], lit=False)
+         for k, ((x, y), (w, h)) in enumerate(two)])
+    # A five-pointed star: a round heart and five rhombus arms pointing out
+    # from it (a square turned 45 degrees inside a stretched arm).
+    arms = []
+    for k in range(5):
+        a = math.radians(72 * k)
+        arms.append(obj("arm_%d" % k, [0.18 * math.sin(a), 0.18 * math.cos(a), 0], rot=[0, 0, -72 * k],
+                        scale=[0.55, 1.9, 1], children=[
+                            part("point", "box", "#FFD600", [0, 0, 0], [0.16, 0.16, 0.1], rot=[0, 0, 45], lit=False)]))
     v["pickup_star"] = pickup("star", "Star", [
-        part("arm_0", "box", "#FFD600", [0, 0, 0], [0.22, 0.8, 0.12], lit=False),
-        part("arm_1", "box", "#FFD600", [0, 0, 0], [0.22, 0.8, 0.12], rot=[0, 0, 72], lit=False),
-        part("arm_2", "box", "#FFD600", [0, 0, 0], [0.22, 0.8, 0.12], rot=[0, 0, 144], lit=False),
-        part("arm_3", "box", "#FFD600", [0, 0, 0], [0.22, 0.8, 0.12], rot=[0, 0, 216], lit=False),
-        part("arm_4", "box", "#FFD600", [0, 0, 0], [0.22, 0.8, 0.12], rot=[0, 0, 288], lit=False)])
+        part("heart", "cylinder", "#FFC400", [0, 0, 0], [0.3, 0.06, 0.3], rot=[90, 0, 0], lit=False)] + arms)
     return v
 
 

@@ -40,7 +40,7 @@ TEST_F(RunCamera, StaysBehindAndAboveTheFlyerWithTheFlyerInTheLowerMiddle) {
   EXPECT_LT(at.y, 0.45f);
 }
 
-TEST_F(RunCamera, FollowsSideways) {
+TEST_F(RunCamera, CameraAndNitroTrailFollowTheFlyerSideways) {
   BootRun(0, 0);
   Frames(10);
   const float height = Cam().Go().Position().y - View().Position().y;
@@ -56,6 +56,12 @@ TEST_F(RunCamera, FollowsSideways) {
   EXPECT_FLOAT_EQ(cam.z, camZ);
   // The camera rolls a little with the sideways motion; the flyer stays central.
   EXPECT_NEAR(FlyerOnScreen().x, 0.5f, 0.05f);
+  // The nitro trail starts at the flyer's tail, not where the flyer started.
+  eng::GameObject* nitro = Ctx().NitroFx.Get();
+  ASSERT_NE(nitro, nullptr);
+  EXPECT_NEAR(nitro->Position().x, bee.x, 1e-4f);
+  EXPECT_NEAR(nitro->Position().y, bee.y, 1e-4f);
+  EXPECT_LT(nitro->Position().z, bee.z);
 }
 
 TEST_F(RunCamera, TheRandomBendWalkReachesTheDrawnBendAndLeavesLogicPositionsStraight) {
