@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/contexts.hpp"
 #include "data/data_storage.hpp"
@@ -18,22 +19,61 @@
 #include "run/run_components.hpp"
 #include "run/run_controllers.hpp"
 #include "run/traffic.hpp"
+#include "run/world_dressing.hpp"
 
 namespace kelvo::autoplay {
 namespace {
 
-constexpr float kLookAhead = 45;   // metres of road the bot reads
-constexpr float kLaneMin = -5.5f;  // candidate lateral positions
-constexpr float kLaneMax = 5.5f;
-constexpr float kLaneStep = 0.25f;
-constexpr float kMargin = 0.45f;   // clearance kept from a vehicle's side
-constexpr float kLateralAcc = 9;   // what the flyer can reach sideways, about
+// The bot plans like a model-predictive controller: every frame it rolls the
+// flyer's own lateral physics forward toward each candidate line, against
+// where every vehicle and pickup ahead will be, and keeps the line with the
+// best score (no crash, close passes for dodge points, pickups). The speed
+// buttons are chosen by replaying the best plans at nitro and brake speed.
+constexpr float kStep = 0.05f;     // seconds per planning step
+constexpr int kSteps = 48;         // planning horizon: 2.4 s
+constexpr int kCap = 128;          // things tracked at once
+constexpr float kLineMin = -5.75f; // candidate lateral lines
+constexpr float kLineMax = 5.75f;
+constexpr float kLineStep = 0.25f;
+constexpr int kLines = 47;         // (kLineMax - kLineMin) / kLineStep + 1
+constexpr float kMarginNow = 0.12f;  // extra clearance from a vehicle's side...
+constexpr float kMarginGrow = 0.1f;  // ...growing with the time of the pass
+constexpr float kTurbulenceCloseness = 0.2f;  // a swarm passing closer shakes the flyer
+constexpr float kCrashCost = 20000;
+
+enum class Kind : unsigned char { Vehicle, Turbulence, Pickup };
+enum class Mode : unsigned char { Cruise, Nitro, Brake };
+
+struct Thing {
+  Kind kind = Kind::Vehicle;
+  float z = 0, ez = 0;  // centre along the road and half length
+  float x = 0, ex = 0;  // centre across the road and half width
+  float yMin = 0, yMax = 0;
+  float speed = 0;      // own speed toward the flyer
+  float acc = 0, accDist = -1000;
+  float sideVel = 0, sideDist = -1000, sidePos = 0;
+  float reward = 0;     // pickups
+  bool touching = false;  // already inside the outer box: its dodge is spent
+};
+
+// What the bot knows of the flyer for one decision.
+struct Flyer {
+  float x = 0, vx = 0, y = 0, z = 0;
+  float vel = 0, maxVel = 0, minVel = 0, acc = 0, nitro = 0, brake = 0;
+  float force = 9;            // sideways acceleration at full stick
+  float turbulence = -1;      // seconds the flyer still spins without control
+  float body = 0.25f, bodyY = 0.2f, bodyZ = 0.3f;  // half sizes of "dead_box"
+  float outer = 1.6f, outerY = 0.8f, outerZ = 0.6f;  // of "max_box"
+  float dodgeScore = 10;
+};
 
 struct State {
   bool prepared = false;
   bool ended = false;
   bool finished = false;
   float target = 0;
+  Mode mode = Mode::Cruise;
+  eng::Ref<eng::BoxTrigger> dead, outer;
   std::string report;
 };
 
@@ -42,57 +82,283 @@ State& S() {
   return s;
 }
 
-struct Thing {
-  float t = 0;       // seconds until it reaches the flyer
-  float xMin = 0, xMax = 0;
-  bool threat = false;
-  float reward = 0;  // pickups worth flying through
+// Working memory of the planner, kept out of the frame's stack and heap.
+struct Plan {
+  Thing things[kCap];
+  int count = 0;
+  float tz[kSteps + 1][kCap];  // each thing's centre per step
+  float tx[kSteps + 1][kCap];
+  int first[kCap];             // steps in which a thing passes the outer box
+  int last[kCap];              // (first > last: it never does)
+  float bx[kSteps + 1];        // the flyer's line per step for one flight
 };
 
-// Lateral reach within t seconds, from rest, under the velocity cap.
-float Reach(float t) { return std::min(0.5f * kLateralAcc * t * t, 10 * t); }
+Plan& P() {
+  static Plan p;
+  return p;
+}
 
-float PickupWorth(std::string_view name) {
-  if (name == "helmet") return 60;
-  if (name == "coin") return 25;
-  if (name == "star" || name == "x2" || name == "nitro" || name == "umbrella") return 15;
+float PickupWorth(std::string_view name, bool helmetOn, bool raining) {
+  if (name == "helmet") return helmetOn ? 6 : 60;
+  if (name == "umbrella") return raining ? 30 : 8;
+  if (name == "coin") return 12;
+  if (name == "star" || name == "x2" || name == "nitro" || name == "magnite" || name == "break") return 18;
+  if (name == "honey") return 4;
   return 0;
 }
 
 // The vehicles and pickups ahead, from the blocks of the road.
-int ReadRoad(RoadController& road, float flyerZ, float closing, Thing* out, int cap) {
-  int n = 0;
-  for (std::size_t b = 0; b < road.BlockCount() && n < cap; ++b) {
+void ReadRoad(RoadController& road, const Flyer& f, bool helmetOn, bool raining, Plan& p) {
+  p.count = 0;
+  const float reach = (f.vel + 12 + f.nitro * kSteps * kStep) * kSteps * kStep + 20;
+  for (std::size_t b = 0; b < road.BlockCount() && p.count < kCap; ++b) {
     BlockView* block = road.Block(b);
     if (!block || !block->Go().ActiveInHierarchy()) continue;
-    const float blockZ = block->Pos() - flyerZ;
-    if (blockZ > kLookAhead + 60) break;  // blocks are in road order
+    const float blockZ = block->Pos() - f.z;
+    if (blockZ > reach + 60) break;  // blocks are in road order
     if (blockZ < -80) continue;
-    for (std::size_t i = 0; i < block->ObstacleCount() && n < cap; ++i) {
+    for (std::size_t i = 0; i < block->ObstacleCount() && p.count < kCap; ++i) {
       ObstacleView* slot = block->Obstacle(i);
       CarView* car = slot ? slot->Car() : nullptr;
       if (!car || !car->Go().ActiveInHierarchy()) continue;
-      const float z = car->Pos() - flyerZ;
-      if (z < -2.5f || z > kLookAhead) continue;
+      const float z = car->Pos() - f.z;
+      if (z > reach) continue;
       auto* box = car->GetGameObject()->GetComponentInChildren<eng::BoxTrigger>();
       if (!box) continue;
       const eng::Bounds bounds = box->WorldBounds();
+      if (bounds.center.z + bounds.extents.z < f.z - f.outerZ - 0.5f) continue;  // behind the flyer
       const std::string& name = box->Go().Name();
       Thing th;
-      th.t = std::max(0.0f, (z - bounds.extents.z) / std::max(closing + block->_speed, 1.0f));
-      th.xMin = bounds.center.x - bounds.extents.x;
-      th.xMax = bounds.center.x + bounds.extents.x;
-      if (!eng::math::Approx(slot->_sideVel, 0)) {
-        // A lane change may happen before it arrives: keep clear of both lanes.
-        th.xMin = std::min(th.xMin, slot->_sidePos - bounds.extents.x);
-        th.xMax = std::max(th.xMax, slot->_sidePos + bounds.extents.x);
+      if (name == "muha") th.kind = Kind::Turbulence;
+      else if (IsNonVehicleName(name)) th.kind = Kind::Pickup;
+      if (th.kind == Kind::Pickup) {
+        th.reward = PickupWorth(name, helmetOn, raining);
+        if (th.reward <= 0) continue;
       }
-      if (!IsNonVehicleName(name) || name == "muha") th.threat = true;
-      else th.reward = PickupWorth(name);
-      if (th.threat || th.reward > 0) out[n++] = th;
+      th.z = bounds.center.z;
+      th.ez = bounds.extents.z;
+      th.x = bounds.center.x;
+      th.ex = bounds.extents.x;
+      th.yMin = bounds.center.y - bounds.extents.y;
+      th.yMax = bounds.center.y + bounds.extents.y;
+      th.speed = block->_speed;
+      th.acc = slot->_acc;
+      th.accDist = slot->_accDist + (bounds.center.z - car->Pos());
+      if (!eng::math::Approx(slot->_sideVel, 0)) {
+        th.sideVel = slot->_sideVel;
+        th.sideDist = slot->_sideDist + (bounds.center.z - car->Pos());
+        th.sidePos = slot->_sidePos + (bounds.center.x - car->Position().x);
+      }
+      th.touching = std::fabs(th.z - f.z) < th.ez + f.outerZ && std::fabs(th.x - f.x) < th.ex + f.outer &&
+                    th.yMax > f.y - f.outerY && th.yMin < f.y + f.outerY;
+      p.things[p.count++] = th;
     }
   }
-  return n;
+}
+
+// The flyer's speed after one planning step in a speed mode.
+float NextVel(const Flyer& f, Mode m, float v) {
+  if (m == Mode::Nitro) return v + f.nitro * kStep;
+  if (m == Mode::Brake) return eng::math::Clamp(v - f.brake * kStep, f.minVel, f.maxVel);
+  return eng::math::Clamp(v + f.acc * kStep, f.minVel, f.maxVel);
+}
+
+// Where every thing will be at each step, with the flyer in mode `m`, and
+// the steps in which it passes the flyer's outer box along the road.
+void Predict(const Flyer& f, Mode m, Plan& p) {
+  for (int i = 0; i < p.count; ++i) {
+    p.tz[0][i] = p.things[i].z;
+    p.tx[0][i] = p.things[i].x;
+    p.first[i] = kSteps;
+    p.last[i] = -1;
+  }
+  float v = f.vel;
+  for (int k = 0; k < kSteps; ++k) {
+    v = NextVel(f, m, v);
+    for (int i = 0; i < p.count; ++i) {
+      const Thing& th = p.things[i];
+      float z = p.tz[k][i];
+      float x = p.tx[k][i];
+      if (th.sideVel != 0 && z < th.sideDist) {
+        x += th.sideVel * kStep;
+        if ((th.sideVel > 0 && x > th.sidePos) || (th.sideVel < 0 && x < th.sidePos)) x = th.sidePos;
+      }
+      const float z1 = z - (th.speed + v + (z < th.accDist ? th.acc : 0)) * kStep;
+      p.tz[k + 1][i] = z1;
+      p.tx[k + 1][i] = x;
+      // The swept stretch of the step: a short pickup cannot slip between two steps.
+      if (z1 - th.ez < f.z + f.outerZ && z + th.ez > f.z - f.outerZ) {
+        if (p.first[i] > k) p.first[i] = k;
+        p.last[i] = k;
+      }
+    }
+  }
+}
+
+// The stick that takes the flyer to `line`: the same law in plan and flight.
+float StickFor(float line, float x, float vx) {
+  const float error = line - x;
+  if (std::fabs(error) < 0.05f && std::fabs(vx) < 0.3f) return 0;
+  return eng::math::Clamp(1.6f * error - 0.38f * vx, -1, 1);
+}
+
+// The flyer's sideways motion toward `line` and, from step `turn`, toward
+// `then`, mirroring its own physics.
+void Fly(const Flyer& f, float line, float then, int turn, Plan& p) {
+  float x = f.x, v = f.vx, turb = f.turbulence;
+  p.bx[0] = x;
+  for (int k = 0; k < kSteps; ++k) {
+    float a = 0;
+    if (turb > -0.5f) {
+      turb -= kStep;
+      if (turb < 0) turb = -1;
+    } else {
+      a = f.force * StickFor(k < turn ? line : then, x, v);
+    }
+    if (v != 0 && a != 0 && (v > 0) != (a > 0)) a *= 2;
+    v = eng::math::Clamp(v + a * kStep, -10, 10);
+    x += v * kStep;
+    if (std::fabs(a) < 0.001f) v -= v * (2 * kStep);
+    p.bx[k + 1] = x;
+  }
+}
+
+struct Score {
+  float value = 0;
+  float crash = 0;  // the crash part alone
+};
+
+// Rewards further ahead count less: the plan will be made again long before.
+float Soon(float t) {
+  const float r = 1 - t / (kSteps * kStep * 1.15f);
+  return r * r;
+}
+
+// How good the flight in p.bx is against the predicted things.
+Score Judge(const Flyer& f, const Plan& p, bool x2) {
+  Score s;
+  for (int i = 0; i < p.count; ++i) {
+    const Thing& th = p.things[i];
+    if (p.first[i] > p.last[i]) continue;
+    const bool yBody = th.yMax > f.y - f.bodyY && th.yMin < f.y + f.bodyY;
+    const bool yOuter = th.yMax > f.y - f.outerY && th.yMin < f.y + f.outerY;
+    if (!yOuter) continue;
+    bool entered = th.touching;
+    for (int k = p.first[i]; k <= p.last[i]; ++k) {
+      const float z0 = p.tz[k][i], z1 = p.tz[k + 1][i];
+      const float zLo = z1 - th.ez, zHi = z0 + th.ez;
+      const float t = static_cast<float>(k + 1) * kStep;
+      const float bLo = std::min(p.bx[k], p.bx[k + 1]), bHi = std::max(p.bx[k], p.bx[k + 1]);
+      const float xLo = std::min(p.tx[k][i], p.tx[k + 1][i]) - th.ex;
+      const float xHi = std::max(p.tx[k][i], p.tx[k + 1][i]) + th.ex;
+      const bool zBody = zHi > f.z - f.bodyZ && zLo < f.z + f.bodyZ;
+      if (th.kind == Kind::Pickup) {
+        if (zBody && yBody && bHi + f.body > xLo && bLo - f.body < xHi) {
+          s.value -= th.reward * Soon(t);
+          break;
+        }
+        continue;
+      }
+      const float margin = kMarginNow + kMarginGrow * t;
+      const bool body = zBody && yBody && bHi + f.body + margin > xLo && bLo - f.body - margin < xHi;
+      if (th.kind == Kind::Turbulence) {
+        // A swarm shakes the flyer when touched, or when it comes into the
+        // outer box closer than kTurbulenceCloseness; once inside, only the
+        // body counts.
+        bool shaken = body;
+        if (!entered && bHi + f.outer > xLo && bLo - f.outer < xHi) {
+          entered = true;
+          const float gap = std::fabs(p.tx[k + 1][i] - p.bx[k + 1]) - th.ex - f.body - margin;
+          shaken = shaken || 1 - gap / std::max(f.outer - f.body, 0.01f) > kTurbulenceCloseness;
+        }
+        if (shaken) {
+          const float c = kCrashCost * 0.4f / (1 + t);
+          s.value += c;
+          s.crash += c;
+          break;
+        }
+        continue;
+      }
+      if (body) {
+        const float c = kCrashCost / (1 + 2 * t);
+        s.value += c;
+        s.crash += c;
+        break;
+      }
+      if (!entered && bHi + f.outer > xLo && bLo - f.outer < xHi) {
+        entered = true;
+        const float gap = std::fabs(p.tx[k + 1][i] - p.bx[k + 1]) - th.ex - f.body;
+        const float closeness = eng::math::Clamp01(1 - gap / std::max(f.outer - f.body, 0.01f));
+        s.value -= 4 * closeness * f.dodgeScore * (x2 ? 2.0f : 1.0f) * Soon(t);
+      }
+    }
+  }
+  return s;
+}
+
+struct Choice {
+  float line = 0;
+  Score score;
+};
+
+constexpr int kDestinations = 6;  // best single lines tried as second legs
+constexpr int kTurns[] = {8, 18};  // steps after which a two-leg flight turns
+
+// The best first line for speed mode `m`: single lines, then two-leg flights
+// that first take something near and then head for one of the best lines.
+Choice Best(const Flyer& f, Mode m, float previous, bool x2, Plan& p) {
+  Predict(f, m, p);
+  auto line = [](int l) { return kLineMin + kLineStep * static_cast<float>(l); };
+  // Keeping to a plan and to the middle of the road breaks ties calmly.
+  auto calm = [&](float first) { return 0.8f * std::fabs(first - previous) + 0.1f * std::fabs(first); };
+  Choice best;
+  best.score.value = 1e30f;
+  int dest[kDestinations];
+  float destValue[kDestinations];
+  int destCount = 0;
+  for (int l = 0; l < kLines; ++l) {
+    Fly(f, line(l), line(l), kSteps, p);
+    Score s = Judge(f, p, x2);
+    s.value += calm(line(l));
+    if (s.value < best.score.value) {
+      best.line = line(l);
+      best.score = s;
+    }
+    // Keep the few best as destinations, in order.
+    int at = destCount;
+    while (at > 0 && destValue[at - 1] > s.value) --at;
+    if (at < kDestinations) {
+      for (int j = std::min(destCount, kDestinations - 1); j > at; --j) {
+        dest[j] = dest[j - 1];
+        destValue[j] = destValue[j - 1];
+      }
+      dest[at] = l;
+      destValue[at] = s.value;
+      if (destCount < kDestinations) ++destCount;
+    }
+  }
+  for (int l = 0; l < kLines; l += 2) {
+    for (int d = 0; d < destCount; ++d) {
+      if (dest[d] == l) continue;
+      for (int turn : kTurns) {
+        Fly(f, line(l), line(dest[d]), turn, p);
+        Score s = Judge(f, p, x2);
+        s.value += calm(line(l));
+        if (s.value < best.score.value) {
+          best.line = line(l);
+          best.score = s;
+        }
+      }
+    }
+  }
+  return best;
+}
+
+float HalfSize(const eng::Ref<eng::BoxTrigger>& box, int axis, float fallback) {
+  const eng::BoxTrigger* b = box.Get();
+  if (!b) return fallback;
+  const eng::Vec3 e = b->Extents();
+  return axis == 0 ? e.x : axis == 1 ? e.y : e.z;
 }
 
 void OnRunEnded(bool finished) {
@@ -142,48 +408,81 @@ void Steer(RunnerController& run, float dt) {
   BeeView* view = run.Bee().View();
   if (!road || !view) return;
   State& s = S();
+  if (!s.dead || !s.outer) {
+    eng::GameObject* d = view->Go().FindDeep("dead_box");
+    eng::GameObject* o = view->Go().FindDeep("max_box");
+    s.dead = d ? d->GetComponent<eng::BoxTrigger>() : nullptr;
+    s.outer = o ? o->GetComponent<eng::BoxTrigger>() : nullptr;
+  }
+
+  const FlyerModel& params = run.Bee().Params();
+  const bool raining = RainView::RainFx() && RainView::RainFx()->ActiveSelf();
+  Flyer f;
   const eng::Vec3 pos = view->Position();
-  const float vx = view->Velocity().x;
-  const float half = view->BeeSize() + kMargin;
+  f.x = pos.x;
+  f.y = pos.y;
+  f.z = pos.z;
+  f.vx = view->Velocity().x;
+  f.vel = run.Bee().CurVel();
+  f.maxVel = params.max_speed;
+  f.minVel = params.min_speed;
+  f.acc = params.acc;
+  f.nitro = params.nitro;
+  f.brake = params.acc_break;
+  const float handling =
+      !raining ? params.handling * 1.2f : view->UmbrellaVis() ? params.umbrella_handling * 1.2f : params.rain_handling;
+  f.force = 9 * handling;
+  f.turbulence = view->TurbulentTime();
+  f.body = view->BeeSize() > 0 ? view->BeeSize() : f.body;
+  f.outer = view->MaxSize() > f.body ? view->MaxSize() : f.body + 1;
+  f.bodyY = HalfSize(s.dead, 1, f.bodyY);
+  f.bodyZ = HalfSize(s.dead, 2, f.bodyZ);
+  f.outerY = HalfSize(s.outer, 1, f.outerY);
+  f.outerZ = HalfSize(s.outer, 2, f.outerZ);
+  f.dodgeScore = params.dodge_score;
+  const bool x2 = run.Bonuses().IsActive(BonusType::X2);
 
-  static Thing things[96];
-  const int n = ReadRoad(*road, pos.z, run.Bee().CurVel(), things, 96);
-
-  float best = s.target, bestCost = 1e30f, bestDanger = 0;
-  for (float x = kLaneMin; x <= kLaneMax + 1e-4f; x += kLaneStep) {
-    float cost = 1.5f * std::fabs(x - pos.x) + 0.5f * std::fabs(x - s.target) + 0.2f * std::fabs(x);
-    float danger = 0;
-    for (int i = 0; i < n; ++i) {
-      const Thing& th = things[i];
-      // Where the flyer is when the thing arrives, heading for x.
-      const float reach = Reach(th.t);
-      const float at = pos.x + eng::math::Clamp(x - pos.x, -reach, reach);
-      const bool overlap = at + half > th.xMin && at - half < th.xMax;
-      const float weight = 1 / (th.t + 0.25f);
-      if (th.threat && overlap) danger += 100 * weight;
-      if (!th.threat && at + half * 0.5f > th.xMin && at - half * 0.5f < th.xMax) cost -= th.reward * weight * 0.2f;
-    }
-    cost += danger;
-    if (cost < bestCost) {
-      bestCost = cost;
-      best = x;
-      bestDanger = danger;
+  Plan& p = P();
+  ReadRoad(*road, f, view->HelmetVisible(), raining, p);
+  if (std::getenv("H13DBG")) {
+    static int frame = 0;
+    ++frame;
+    for (int i = 0; i < p.count; ++i) {
+      const Thing& th = p.things[i];
+      if (th.z - f.z < 1.5f && th.z - f.z > -1.5f)
+        std::fprintf(stderr, "DBG f%d bee x %.2f y %.2f z %.2f | thing x %.2f ex %.2f y %.2f..%.2f z %.2f target %.2f\n", frame, f.x, f.y, f.z, th.x, th.ex, th.yMin, th.yMax, th.z, s.target);
     }
   }
-  s.target = best;
 
-  const float error = best - pos.x;
-  float axis = eng::math::Clamp(0.9f * error - 0.22f * vx, -1, 1);
-  if (std::fabs(error) < 0.08f && std::fabs(vx) < 0.4f) axis = 0;
+  // The speed buttons: nitro only while a nitro flight is as clean as a
+  // cruise, brake only when braking saves a flight that would crash.
+  const Choice cruise = Best(f, Mode::Cruise, s.target, x2, p);
+  Choice chosen = cruise;
+  Mode mode = Mode::Cruise;
+  if (cruise.score.crash > 0) {
+    if (run.GetBreak() > 0.02f && f.vel > f.minVel + 0.5f) {
+      const Choice brake = Best(f, Mode::Brake, s.target, x2, p);
+      if (brake.score.crash < cruise.score.crash * 0.5f) {
+        chosen = brake;
+        mode = Mode::Brake;
+      }
+    }
+  } else if (run.GetNitro() > 0.05f && (s.mode == Mode::Nitro || run.GetNitro() > 0.25f)) {
+    const Choice nitro = Best(f, Mode::Nitro, s.target, x2, p);
+    if (nitro.score.crash <= 0) {
+      chosen = nitro;
+      mode = Mode::Nitro;
+    }
+  }
+  s.mode = mode;
+  // The planned line is always the flight that was judged.
+  s.target = chosen.line;
+
+  const float axis = f.turbulence > -0.5f ? 0.0f : StickFor(s.target, f.x, f.vx);
   JoystickAxes::AxeX = axis;
   JoystickAxes::AxeY = 0;
-
-  bool threatAhead = false;
-  for (int i = 0; i < n; ++i)
-    if (things[i].threat && things[i].t < 2.5f) threatAhead = true;
-  // Brake only when no lane is clear of what is about to arrive.
-  BeeController::Break = bestDanger > 100 / (0.9f + 0.25f) && run.GetBreak() > 0.05f;
-  BeeController::Nitro = !BeeController::Break && !threatAhead && run.GetNitro() > 0.3f;
+  BeeController::Break = mode == Mode::Brake;
+  BeeController::Nitro = mode == Mode::Nitro;
   (void)dt;
 }
 
@@ -197,6 +496,8 @@ void Prepare() {
   if (!eng::World::Hooks().triggerStep) eng::Triggers::Install();
   GameData::Set = 0;
   GameData::Level = 0;
+  if (const char* e = std::getenv("H13SET")) GameData::Set = std::atoi(e);
+  if (const char* e = std::getenv("H13LEVEL")) GameData::Level = std::atoi(e);
   GameData::IsSurvive = false;
   GameData::ArcadeTask.reset();
   GameData::ArcadeMission.reset();

@@ -45,6 +45,7 @@ void DayTimeSettings::Apply(DayTimeSettings* to, float dist, bool force) {
   eng::RenderSettings::ambientGround = LerpColor(GroundColor, to->GroundColor, dist);
   eng::RenderSettings::ambientEquator = LerpColor(EquatorColor, to->EquatorColor, dist);
   eng::RenderSettings::ambientSky = LerpColor(SkyColor, to->SkyColor, dist);
+  eng::RenderSettings::fogColor = LerpColor(FogColor, to->FogColor, dist);
   if (!sun_) {
     for (std::size_t i = 0; i < eng::World::RootCount(); ++i) {
       GameObject* root = eng::World::RootAt(i);

@@ -1,6 +1,6 @@
 #pragma once
 // The look of the world around the road: the hour of day (ambient and sun
-// light blended between four key hours, the sky images), day-time and rain
+// light and the fog colour blended between four key hours, the sky images), day-time and rain
 // markers placed along a level, the storm cloud, drifting clouds, sprites
 // that face the camera and a small spline for interface pieces.
 #include <array>
@@ -37,6 +37,8 @@ class DayTimeSettings : public eng::ComponentT<DayTimeSettings, ExtMonoBeh> {
   eng::Color EquatorColor{0.45f, 0.45f, 0.45f, 1};
   eng::Color GroundColor{0.25f, 0.22f, 0.2f, 1};
   float Ambient = 0.85f;
+  /// What distant objects fade to; set near the horizon colour of the key's sky.
+  eng::Color FogColor{0.75f, 0.82f, 0.9f, 1};
   static auto Fields() {
     return std::tuple{eng::Field("Clock", &DayTimeSettings::Clock),
                       eng::Field("LightColor", &DayTimeSettings::LightColor),
@@ -44,11 +46,12 @@ class DayTimeSettings : public eng::ComponentT<DayTimeSettings, ExtMonoBeh> {
                       eng::Field("SkyColor", &DayTimeSettings::SkyColor),
                       eng::Field("EquatorColor", &DayTimeSettings::EquatorColor),
                       eng::Field("GroundColor", &DayTimeSettings::GroundColor),
-                      eng::Field("Ambient", &DayTimeSettings::Ambient)};
+                      eng::Field("Ambient", &DayTimeSettings::Ambient),
+                      eng::Field("FogColor", &DayTimeSettings::FogColor)};
   }
 
   /// Sets the world to hour `tm` (0 <= tm < 24; other values are wrapped into
-  /// that range with a logged warning): light, ambient, CurDayTime and sky.
+  /// that range with a logged warning): light, ambient, fog, CurDayTime and sky.
   static void ApplyClock(float tm);
   /// Blends this key toward `to` by `dist` (0..1). Skipped when the same
   /// blend was the last one made from this key, unless `force`.

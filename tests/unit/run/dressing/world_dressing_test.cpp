@@ -3,6 +3,7 @@
 
 #include "app/timers.hpp"
 #include "platform/core/render.hpp"
+#include "platform/core/world.hpp"
 #include "platform/ui/ui.hpp"
 #include "run/run_components.hpp"
 #include "run/world_dressing.hpp"
@@ -74,6 +75,43 @@ TEST_F(DressingTest, ApplyClockBlendsTheKeysAroundTheHour) {
     EXPECT_NEAR(sun->intensity, c.ambient, 1e-5);
     EXPECT_NEAR(sun->color.r, c.ambient, 1e-5);
     EXPECT_EQ(DayTimeSettings::CurDayTime, c.rounded);
+  }
+}
+
+TEST_F(DressingTest, FogColourFollowsTheHourWithTheLight) {
+  MakeKeys();
+  const float fog[4] = {0.1f, 0.8f, 0.7f, 0.5f};
+  for (int i = 0; i < 4; ++i) keys[i]->FogColor = Color(0, 0, fog[i], 1);
+  struct Case {
+    float hour;
+    float blue;
+  };
+  const Case cases[] = {{0, 0.1f}, {9, 0.8f + (0.7f - 0.8f) / 2}, {18, 0.5f}, {21, 0.5f + (0.1f - 0.5f) / 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hour);
+    DayTimeSettings::ApplyClock(c.hour);
+    EXPECT_NEAR(eng::RenderSettings::fogColor.b, c.blue, 1e-5);
+    EXPECT_NEAR(eng::RenderSettings::fogColor.r, 0, 1e-5);
+  }
+}
+
+TEST_F(DressingTest, RunScenesFadeToADarkFogAtNightAndALightOneAtNoon) {
+  for (const char* scene : {"runner", "arcade"}) {
+    SCOPED_TRACE(scene);
+    kelvo::ResetRunState();
+    eng::World::LoadScene(scene);
+    Step(1);
+    ASSERT_EQ(eng::World::ActiveSceneName(), scene);
+    auto brightness = [](float hour) {
+      DayTimeSettings::ApplyClock(hour);
+      const Color c = eng::RenderSettings::fogColor;
+      return c.r + c.g + c.b;
+    };
+    const float noon = brightness(12), dusk = brightness(18), night = brightness(0);
+    EXPECT_GT(noon, 2.0f);
+    EXPECT_LT(night, 0.6f);
+    EXPECT_LT(dusk, noon);
+    EXPECT_GT(dusk, night);
   }
 }
 
