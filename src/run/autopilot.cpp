@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/contexts.hpp"
 #include "data/data_storage.hpp"
@@ -28,14 +27,16 @@ namespace {
 // flyer's own lateral physics forward toward each candidate line, against
 // where every vehicle and pickup ahead will be, and keeps the line with the
 // best score (no crash, close passes for dodge points, pickups). The speed
-// buttons are chosen by replaying the best plans at nitro and brake speed.
+// buttons are chosen by planning again at nitro and at brake speed.
 constexpr float kStep = 0.05f;     // seconds per planning step
 constexpr int kSteps = 48;         // planning horizon: 2.4 s
 constexpr int kCap = 128;          // things tracked at once
+constexpr int kPlanEvery = 5;      // frames between two plans (1/12 s)
 constexpr float kLineMin = -5.75f; // candidate lateral lines
 constexpr float kLineMax = 5.75f;
 constexpr float kLineStep = 0.25f;
-constexpr int kLines = 47;         // (kLineMax - kLineMin) / kLineStep + 1
+constexpr int kLines = 47;
+static_assert(kLineMin + kLineStep * (kLines - 1) == kLineMax);
 constexpr float kMarginNow = 0.12f;  // extra clearance from a vehicle's side...
 constexpr float kMarginGrow = 0.1f;  // ...growing with the time of the pass
 constexpr float kTurbulenceCloseness = 0.2f;  // a swarm passing closer shakes the flyer
@@ -73,6 +74,8 @@ struct State {
   bool finished = false;
   float target = 0;
   Mode mode = Mode::Cruise;
+  int framesSincePlan = 0;  // the plan is remade every kPlanEvery frames
+  bool planned = false;
   eng::Ref<eng::BoxTrigger> dead, outer;
   std::string report;
 };
@@ -337,7 +340,10 @@ Choice Best(const Flyer& f, Mode m, float previous, bool x2, Plan& p) {
       if (destCount < kDestinations) ++destCount;
     }
   }
-  for (int l = 0; l < kLines; l += 2) {
+  bool passing = false;
+  for (int i = 0; i < p.count && !passing; ++i) passing = p.first[i] <= p.last[i];
+  // With nothing passing within the horizon every flight scores alike.
+  for (int l = 0; passing && l < kLines; l += 2) {
     for (int d = 0; d < destCount; ++d) {
       if (dest[d] == l) continue;
       for (int turn : kTurns) {
@@ -442,17 +448,20 @@ void Steer(RunnerController& run, float dt) {
   f.dodgeScore = params.dodge_score;
   const bool x2 = run.Bonuses().IsActive(BonusType::X2);
 
+  // A player reacts in tenths of a second, not every frame: the road is read
+  // and the flight chosen again every few frames, and in between the stick
+  // keeps steering towards the chosen line.
+  if (s.planned && ++s.framesSincePlan < kPlanEvery) {
+    JoystickAxes::AxeX = f.turbulence > -0.5f ? 0.0f : StickFor(s.target, f.x, f.vx);
+    BeeController::Break = s.mode == Mode::Brake;
+    BeeController::Nitro = s.mode == Mode::Nitro;
+    return;
+  }
+  s.framesSincePlan = 0;
+  s.planned = true;
+
   Plan& p = P();
   ReadRoad(*road, f, view->HelmetVisible(), raining, p);
-  if (std::getenv("H13DBG")) {
-    static int frame = 0;
-    ++frame;
-    for (int i = 0; i < p.count; ++i) {
-      const Thing& th = p.things[i];
-      if (th.z - f.z < 1.5f && th.z - f.z > -1.5f)
-        std::fprintf(stderr, "DBG f%d bee x %.2f y %.2f z %.2f | thing x %.2f ex %.2f y %.2f..%.2f z %.2f target %.2f\n", frame, f.x, f.y, f.z, th.x, th.ex, th.yMin, th.yMax, th.z, s.target);
-    }
-  }
 
   // The speed buttons: nitro only while a nitro flight is as clean as a
   // cruise, brake only when braking saves a flight that would crash.
@@ -496,8 +505,6 @@ void Prepare() {
   if (!eng::World::Hooks().triggerStep) eng::Triggers::Install();
   GameData::Set = 0;
   GameData::Level = 0;
-  if (const char* e = std::getenv("H13SET")) GameData::Set = std::atoi(e);
-  if (const char* e = std::getenv("H13LEVEL")) GameData::Level = std::atoi(e);
   GameData::IsSurvive = false;
   GameData::ArcadeTask.reset();
   GameData::ArcadeMission.reset();
