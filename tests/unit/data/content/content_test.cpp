@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -14,6 +15,7 @@
 #include "data/data_storage.hpp"
 #include "data/levels.hpp"
 #include "platform/store/data_folder.hpp"
+#include "support/temp_folder.hpp"
 #include "support/world_fixture.hpp"
 
 using namespace kelvo;
@@ -49,10 +51,8 @@ class ContentTest : public kelvo_test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kelvo-content-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    eng::DataFolder::SetPath(dir_);
+    folder_ = std::make_unique<kelvo_test::TempDataFolder>("kelvo-content");
+    ASSERT_TRUE(folder_->Ok());
     DataStorage::ResetForTests();
     DataStorage::LoadAll();
 
@@ -65,9 +65,7 @@ class ContentTest : public kelvo_test::WorldTest {
   }
   void TearDown() override {
     DataStorage::ResetForTests();
-    eng::DataFolder::Reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    folder_.reset();
     WorldTest::TearDown();
   }
 
@@ -81,7 +79,7 @@ class ContentTest : public kelvo_test::WorldTest {
     EXPECT_NE(Lang::Get(key), key) << "no language row for " << key;
   }
 
-  std::filesystem::path dir_;
+  std::unique_ptr<kelvo_test::TempDataFolder> folder_;
   std::set<std::string> blockNames_, sidings_, vehicles_, courses_;
 };
 

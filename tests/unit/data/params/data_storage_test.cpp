@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include "app/contexts.hpp"
 #include "app/lang.hpp"
@@ -13,6 +14,7 @@
 #include "data/levels.hpp"
 #include "data/player_model.hpp"
 #include "platform/store/data_folder.hpp"
+#include "support/temp_folder.hpp"
 #include "support/world_fixture.hpp"
 
 using namespace kelvo;
@@ -24,17 +26,13 @@ class DataStorageTest : public kelvo_test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kelvo-data-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    eng::DataFolder::SetPath(dir_);
+    folder_ = std::make_unique<kelvo_test::TempDataFolder>("kelvo-data");
+    ASSERT_TRUE(folder_->Ok());
     DataStorage::ResetForTests();
   }
   void TearDown() override {
     DataStorage::ResetForTests();
-    eng::DataFolder::Reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    folder_.reset();
     WorldTest::TearDown();
   }
   // A later start of the game on the same data folder.
@@ -49,7 +47,7 @@ class DataStorageTest : public kelvo_test::WorldTest {
   }
   static int Errors() { return eng::Log::CountContaining(eng::LogLevel::Error, ""); }
 
-  std::filesystem::path dir_;
+  std::unique_ptr<kelvo_test::TempDataFolder> folder_;
 };
 
 struct Host : eng::ComponentT<Host, ExtMonoBeh> {
