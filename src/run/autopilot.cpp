@@ -15,8 +15,6 @@
 #include "run/game_context.hpp"
 #include "run/game_data.hpp"
 #include "run/road_controller.hpp"
-#include "run/run_components.hpp"
-#include "run/run_controllers.hpp"
 #include "run/traffic.hpp"
 #include "run/world_dressing.hpp"
 
@@ -499,10 +497,6 @@ void Prepare() {
   State& s = S();
   s = State{};
   s.prepared = true;
-  // The run needs its component types and the overlap step of the triggers.
-  RegisterRunComponents();
-  RegisterRunControllerComponents();
-  if (!eng::World::Hooks().triggerStep) eng::Triggers::Install();
   GameData::Set = 0;
   GameData::Level = 0;
   GameData::IsSurvive = false;
