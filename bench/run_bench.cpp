@@ -25,7 +25,7 @@
 #include "platform/physics/triggers.hpp"
 #include "platform/store/data_folder.hpp"
 #include "run/autopilot.hpp"
-#include "run/bee.hpp"
+#include "run/flyer.hpp"
 #include "run/contacts.hpp"
 #include "run/game_context.hpp"
 #include "run/game_data.hpp"

@@ -13,7 +13,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "app/ext_mono_beh.hpp"
+#include "app/game_component.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/world.hpp"
 #include "platform/json/json_node.hpp"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ext_mono_beh.hpp"
+#include "app/game_component.hpp"
 #include "app/screens.hpp"
 
 namespace kelvo {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ext_mono_beh.hpp"
+#include "app/game_component.hpp"
 #include "platform/core/audio.hpp"
 #include "platform/ui/ui.hpp"
 

@@ -1,5 +1,5 @@
 set(KELVO_APP_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/ext_mono_beh.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/game_component.cpp
   ${CMAKE_CURRENT_LIST_DIR}/saver.cpp
   ${CMAKE_CURRENT_LIST_DIR}/timers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/helper.cpp

@@ -17,7 +17,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "app/ext_mono_beh.hpp"
+#include "app/game_component.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/object.hpp"
 

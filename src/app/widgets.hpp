@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/ext_mono_beh.hpp"
+#include "app/game_component.hpp"
 #include "app/timers.hpp"
 #include "platform/core/fields.hpp"
 #include "platform/json/enum_names.hpp"

@@ -17,8 +17,8 @@
 #ifdef HAVE_KELVO_SERVICES
 #include "platform/bridge/bridge.hpp"
 #include "services/ad_sdk.hpp"
-#include "services/orv_data.hpp"
-#include "services/orv_sdk.hpp"
+#include "services/ad_pacing.hpp"
+#include "services/publisher_sdk.hpp"
 #include "services/services_components.hpp"
 #endif
 #include "platform/core/audio.hpp"

@@ -10,7 +10,7 @@
 #include "platform/core/world.hpp"
 #include "platform/physics/triggers.hpp"
 #include "platform/res/registry.hpp"
-#include "run/bee.hpp"
+#include "run/flyer.hpp"
 #include "run/contacts.hpp"
 #include "run/game_context.hpp"
 #include "run/game_data.hpp"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/ext_mono_beh.hpp"
+#include "app/game_component.hpp"
 #include "data/enums.hpp"
 #include "platform/core/object.hpp"
 

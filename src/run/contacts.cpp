@@ -10,7 +10,7 @@
 #include "platform/json/enum_names.hpp"
 #include "platform/physics/triggers.hpp"
 #include "platform/ui/ui.hpp"
-#include "run/bee.hpp"
+#include "run/flyer.hpp"
 #include "run/game_context.hpp"
 #include "run/game_data.hpp"
 #include "run/runner_controller.hpp"

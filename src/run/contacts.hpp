@@ -5,7 +5,7 @@
 #include <functional>
 #include <string_view>
 
-#include "app/ext_mono_beh.hpp"
+#include "app/game_component.hpp"
 #include "data/enums.hpp"
 
 namespace kelvo {

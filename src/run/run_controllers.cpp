@@ -2,7 +2,7 @@
 
 #include "platform/res/registry.hpp"
 #include "run/autopilot.hpp"
-#include "run/bee.hpp"
+#include "run/flyer.hpp"
 #include "run/bonuses.hpp"
 #include "run/contacts.hpp"
 #include "run/game_context.hpp"

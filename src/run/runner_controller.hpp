@@ -13,8 +13,8 @@
 #include "data/levels.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/object.hpp"
-#include "run/achiev.hpp"
-#include "run/bee.hpp"
+#include "run/run_counters.hpp"
+#include "run/flyer.hpp"
 #include "run/bonuses.hpp"
 
 namespace eng {

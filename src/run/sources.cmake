@@ -4,9 +4,9 @@ set(KELVO_RUN_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/run_components.cpp
   ${CMAKE_CURRENT_LIST_DIR}/game_context.cpp
   ${CMAKE_CURRENT_LIST_DIR}/game_data.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/achiev.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/run_counters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bonuses.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/bee.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/flyer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/contacts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runner_controller.cpp
   ${CMAKE_CURRENT_LIST_DIR}/road_controller.cpp

@@ -8,7 +8,7 @@
 // their type and object name.
 #include <vector>
 
-#include "app/ext_mono_beh.hpp"
+#include "app/game_component.hpp"
 #include "data/cars.hpp"
 #include "data/enums.hpp"
 #include "platform/core/math.hpp"

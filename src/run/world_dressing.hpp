@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "app/ext_mono_beh.hpp"
+#include "app/game_component.hpp"
 #include "app/timers.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/object.hpp"

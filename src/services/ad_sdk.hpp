@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/ext_mono_beh.hpp"
+#include "app/game_component.hpp"
 #include "platform/bridge/bridge.hpp"
 #include "platform/json/enum_names.hpp"
 

@@ -2,8 +2,8 @@
 
 #include "platform/res/registry.hpp"
 #include "services/ad_sdk.hpp"
-#include "services/orv_data.hpp"
-#include "services/orv_sdk.hpp"
+#include "services/ad_pacing.hpp"
+#include "services/publisher_sdk.hpp"
 
 namespace kelvo {
 

@@ -17,8 +17,8 @@
 #include "platform/store/data_folder.hpp"
 #include "platform/store/prefs.hpp"
 #include "services/ad_sdk.hpp"
-#include "services/orv_data.hpp"
-#include "services/orv_sdk.hpp"
+#include "services/ad_pacing.hpp"
+#include "services/publisher_sdk.hpp"
 #include "services/services_components.hpp"
 #include "support/world_fixture.hpp"
 

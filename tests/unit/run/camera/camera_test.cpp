@@ -5,7 +5,7 @@
 
 #include "platform/core/input.hpp"
 #include "platform/core/render.hpp"
-#include "run/bee.hpp"
+#include "run/flyer.hpp"
 #include "../scenario/run_fixture.hpp"
 
 namespace kelvo_test {

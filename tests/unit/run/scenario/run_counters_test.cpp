@@ -7,7 +7,7 @@
 #include "../../../support/world_fixture.hpp"
 #include "data/data_storage.hpp"
 #include "data/player_model.hpp"
-#include "run/achiev.hpp"
+#include "run/run_counters.hpp"
 #include "run/bonuses.hpp"
 #include "run/run_controllers.hpp"
 

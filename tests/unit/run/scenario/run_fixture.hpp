@@ -12,7 +12,7 @@
 #include "platform/core/world.hpp"
 #include "platform/physics/triggers.hpp"
 #include "run/autopilot.hpp"
-#include "run/bee.hpp"
+#include "run/flyer.hpp"
 #include "run/game_context.hpp"
 #include "run/game_data.hpp"
 #include "run/road_controller.hpp"

@@ -1,4 +1,4 @@
-#include "app/ext_mono_beh.hpp"
+#include "app/game_component.hpp"
 
 #include "platform/res/prefab.hpp"
 

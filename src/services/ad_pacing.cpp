@@ -1,4 +1,4 @@
-#include "services/orv_data.hpp"
+#include "services/ad_pacing.hpp"
 
 #include <charconv>
 #include <climits>
@@ -10,7 +10,7 @@
 #include "platform/bridge/bridge.hpp"
 #include "platform/store/prefs.hpp"
 #include "services/ad_sdk.hpp"
-#include "services/orv_sdk.hpp"
+#include "services/publisher_sdk.hpp"
 
 namespace kelvo {
 namespace {

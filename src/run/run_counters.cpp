@@ -1,4 +1,4 @@
-#include "run/achiev.hpp"
+#include "run/run_counters.hpp"
 
 #include <cmath>
 

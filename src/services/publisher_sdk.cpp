@@ -1,4 +1,4 @@
-#include "services/orv_sdk.hpp"
+#include "services/publisher_sdk.hpp"
 
 #include <ctime>
 #include <nlohmann/json.hpp>
@@ -10,7 +10,7 @@
 #include "platform/net/web_request.hpp"
 #include "platform/res/resources.hpp"
 #include "platform/store/prefs.hpp"
-#include "services/orv_data.hpp"
+#include "services/ad_pacing.hpp"
 
 namespace kelvo {
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ext_mono_beh.hpp"
+#include "app/game_component.hpp"
 #include "platform/bridge/bridge.hpp"
 #include "platform/core/routine.hpp"
 #include "services/ad_sdk.hpp"

@@ -1,4 +1,4 @@
-#include "run/bee.hpp"
+#include "run/flyer.hpp"
 
 #include <cmath>
 

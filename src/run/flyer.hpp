@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/ext_mono_beh.hpp"
+#include "app/game_component.hpp"
 #include "data/enums.hpp"
 #include "data/flyers.hpp"
 #include "platform/core/math.hpp"

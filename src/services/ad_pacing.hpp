@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/ext_mono_beh.hpp"
+#include "app/game_component.hpp"
 #include "platform/core/routine.hpp"
 
 namespace kelvo {
