@@ -49,9 +49,11 @@ void BM_SaveProfileWith200Scores(benchmark::State& state) {
   Prepare();
   kelvo::DataStorage::LoadAll();
   for (int i = 0; i < 200; ++i)
-    kelvo::DataStorage::Player->SaveScores("level_" + std::to_string(i), 1000 + i * 7, 0.5f + i, true, i % 3, i, i);
+    kelvo::DataStorage::Player->SaveScores("level_" + std::to_string(i), 1000 + i * 7, 0.5f + i,
+                                           true, i % 3, i, i);
   for (auto _ : state) benchmark::DoNotOptimize(kelvo::Saver::Instance->Save());
-  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(kelvo::Saver::GetFileName()));
+  state.counters["bytes"] =
+      static_cast<double>(std::filesystem::file_size(kelvo::Saver::GetFileName()));
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_SaveProfileWith200Scores)->Unit(benchmark::kMicrosecond);

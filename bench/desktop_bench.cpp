@@ -57,7 +57,8 @@ void World(bool traffic) {
     Mesh(car, "box", {0, 0.3f, 0}, {1.4f, 0.5f, 3}, body);
     Mesh(car, "box", {0, 0.75f, -0.2f}, {1.2f, 0.45f, 1.6f}, {0.6f, 0.8f, 0.95f, 1});
     for (int w = 0; w < 4; ++w) {
-      auto* wheel = Mesh(car, "cylinder", {w % 2 ? 0.7f : -0.7f, 0, w < 2 ? 1.0f : -1.0f}, {0.5f, 0.1f, 0.5f}, {0.1f, 0.1f, 0.1f, 1});
+      auto* wheel = Mesh(car, "cylinder", {w % 2 ? 0.7f : -0.7f, 0, w < 2 ? 1.0f : -1.0f},
+                         {0.5f, 0.1f, 0.5f}, {0.1f, 0.1f, 0.1f, 1});
       wheel->GetGameObject()->SetLocalEulerAngles({0, 0, 90});
     }
   }
@@ -115,9 +116,10 @@ void Measure(const char* name, int frames) {
   long long allocs = bench::Allocations() - a0;
   auto s1 = b.Stats();
   double fps = static_cast<double>(s1.frames - s0.frames) / (s1.seconds - s0.seconds);
-  double calls = (s1.drawCallsPerFrame * s1.frames - s0.drawCallsPerFrame * s0.frames) / (s1.frames - s0.frames);
-  std::printf("%-5s %7.1f fps  %6.1f draw calls/frame  %6.2f allocations/frame (steady)\n", name, fps, calls,
-              static_cast<double>(allocs) / static_cast<double>(frames));
+  double calls = (s1.drawCallsPerFrame * s1.frames - s0.drawCallsPerFrame * s0.frames) /
+                 (s1.frames - s0.frames);
+  std::printf("%-5s %7.1f fps  %6.1f draw calls/frame  %6.2f allocations/frame (steady)\n", name,
+              fps, calls, static_cast<double>(allocs) / static_cast<double>(frames));
   b.Shutdown();
 }
 

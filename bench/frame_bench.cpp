@@ -22,7 +22,6 @@
 #include "platform/ui/animation.hpp"
 #include "platform/ui/ui.hpp"
 
-
 namespace {
 
 /// Scenery with behaviour of its own, as the clouds and vehicle lights have.
@@ -128,18 +127,31 @@ void StartLongTweens(const Scene& scene) {
     eng::Image* img = scene.images[static_cast<std::size_t>(i) % scene.images.size()];
     constexpr float kLong = 1e6f;
     switch (i % 5) {
-      case 0: kelvo::TweenMoveTo::Create(kLong, o, eng::Vec3{0, 10, 0}); break;
-      case 1: kelvo::TweenScale::Create(kLong, o, 2); break;
-      case 2: kelvo::TweenRotate::Create(kLong, o, 360); break;
-      case 3: kelvo::TweenColor::Create(kLong, img, eng::Color::Black()); break;
-      case 4: kelvo::TweenWait::Create(kLong, [](eng::GameObject*) {}, o); break;
+      case 0:
+        kelvo::TweenMoveTo::Create(kLong, o, eng::Vec3{0, 10, 0});
+        break;
+      case 1:
+        kelvo::TweenScale::Create(kLong, o, 2);
+        break;
+      case 2:
+        kelvo::TweenRotate::Create(kLong, o, 360);
+        break;
+      case 3:
+        kelvo::TweenColor::Create(kLong, img, eng::Color::Black());
+        break;
+      case 4:
+        kelvo::TweenWait::Create(
+            kLong, [](eng::GameObject*) {}, o);
+        break;
     }
   }
 }
 
 void Report(benchmark::State& state, long long allocs, long long bytes, long long frames) {
-  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(frames));
-  state.counters["bytes_per_frame"] = benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(frames));
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(frames));
+  state.counters["bytes_per_frame"] =
+      benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(frames));
   state.counters["components"] = static_cast<double>(eng::World::LiveComponentCount());
   state.counters["tweens"] = static_cast<double>(kelvo::TimersManager::Instance()->ActiveCount());
 }
@@ -171,11 +183,13 @@ void BM_FrameWithTweenTurnover(benchmark::State& state) {
       // Staggered lengths so a share of them ends in every frame.
       float len = 0.2f + static_cast<float>(i % 30) * 0.02f;
       kelvo::TweenScale::Create(len, o, (i & 1) ? 2.0f : 0.5f);
-      kelvo::TweenWait::Create(len, [i](eng::GameObject* go) { Start(go, i); }, o);
+      kelvo::TweenWait::Create(
+          len, [i](eng::GameObject* go) { Start(go, i); }, o);
     }
   };
   // Two tweens per chain: a scale and the wait that starts the next round.
-  for (int i = 0; i < kTweens / 2; ++i) Restarter::Start(targets[static_cast<std::size_t>(i) % targets.size()], i);
+  for (int i = 0; i < kTweens / 2; ++i)
+    Restarter::Start(targets[static_cast<std::size_t>(i) % targets.size()], i);
   for (int i = 0; i < 240; ++i) eng::World::Step(1.0 / 60);
   long long a0 = bench::Allocations(), b0 = bench::AllocatedBytes(), frames = 0, r0 = restarts;
   for (auto _ : state) {
@@ -183,7 +197,8 @@ void BM_FrameWithTweenTurnover(benchmark::State& state) {
     ++frames;
   }
   Report(state, bench::Allocations() - a0, bench::AllocatedBytes() - b0, frames);
-  state.counters["restarts_per_frame"] = static_cast<double>(restarts - r0) / static_cast<double>(frames);
+  state.counters["restarts_per_frame"] =
+      static_cast<double>(restarts - r0) / static_cast<double>(frames);
   eng::World::Reset();
 }
 BENCHMARK(BM_FrameWithTweenTurnover)->Unit(benchmark::kMicrosecond);

@@ -25,13 +25,12 @@
 #include "platform/physics/triggers.hpp"
 #include "platform/store/data_folder.hpp"
 #include "run/autopilot.hpp"
-#include "run/flyer.hpp"
 #include "run/contacts.hpp"
+#include "run/flyer.hpp"
 #include "run/game_context.hpp"
 #include "run/game_data.hpp"
 #include "run/road_controller.hpp"
 #include "run/traffic.hpp"
-
 
 namespace {
 
@@ -115,8 +114,10 @@ RoadCounts CountRoad(kelvo::RoadController& road) {
       // Told apart the way the flyer's contacts tell them apart: by the name
       // of the touched box.
       auto* box = car->GetGameObject()->GetComponentInChildren<eng::BoxTrigger>();
-      if (box && !kelvo::IsNonVehicleName(box->Go().Name())) ++c.vehicles;
-      else ++c.pickups;
+      if (box && !kelvo::IsNonVehicleName(box->Go().Name()))
+        ++c.vehicles;
+      else
+        ++c.pickups;
     }
   }
   return c;
@@ -160,7 +161,8 @@ void BM_HeavyRunFrame(benchmark::State& state) {
   bench::TraceAllocations(0);
   // The stored preferences are written at most once a second when something
   // changed them; those frames allocate while the file text is built.
-  state.counters["allocating_frames"] = static_cast<double>(allocating) / static_cast<double>(frames);
+  state.counters["allocating_frames"] =
+      static_cast<double>(allocating) / static_cast<double>(frames);
   if (!LiveRoad()) state.SkipWithError("the run ended during the measurement");
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
   state.counters["bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(frames);

@@ -9,14 +9,14 @@
 #include <string_view>
 #include <vector>
 
-#include "app/screens.hpp"
 #include "app/contexts.hpp"
+#include "app/screens.hpp"
 #include "boot/boot.hpp"
-#include "run/autopilot.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/time.hpp"
 #include "platform/core/world.hpp"
 #include "platform/headless/headless_backend.hpp"
+#include "run/autopilot.hpp"
 #ifdef KELVO_HAVE_DESKTOP
 #include "platform/desktop/desktop_backend.hpp"
 #endif
@@ -46,7 +46,8 @@ void Usage() {
       "  --data-dir DIR        persistent data folder\n"
       "  --resources DIR       game resources folder\n"
       "  --offline             no network\n"
-      "  --bridge KIND         publisher services: desktop (window default), none (headless default), fake\n"
+      "  --bridge KIND         publisher services: desktop (window default), none (headless "
+      "default), fake\n"
       "  --script FILE         headless input script\n"
       "  --remote-settings F   JSON object of remote settings texts\n"
       "  --screenshot FILE     window: write a PNG of the last frame (with --frames)");
@@ -71,9 +72,12 @@ bool ParseArgs(int argc, char** argv, Args& a) {
       return true;
     };
     std::string_view val;
-    if (k == "--headless") a.headless = true;
-    else if (k == "--autoplay") a.autoplay = true;
-    else if (k == "--offline") a.boot.offline = true;
+    if (k == "--headless")
+      a.headless = true;
+    else if (k == "--autoplay")
+      a.autoplay = true;
+    else if (k == "--offline")
+      a.boot.offline = true;
     else if (k == "--help" || k == "-h") {
       Usage();
       std::exit(0);
@@ -82,7 +86,8 @@ bool ParseArgs(int argc, char** argv, Args& a) {
       a.boot.scene = val;
     } else if (k == "--seed") {
       std::uint32_t s = 0;
-      if (!value(val) || !ToNumber(val, s)) return std::cerr << "kelvo: --seed needs a number\n", false;
+      if (!value(val) || !ToNumber(val, s))
+        return std::cerr << "kelvo: --seed needs a number\n", false;
       a.boot.seed = s;
     } else if (k == "--fps") {
       if (!value(val) || !ToNumber(val, a.fps) || a.fps < 1 || a.fps > 1000)
@@ -153,8 +158,8 @@ int RunHeadless(const Args& a) {
     long long frames = a.frames >= 0 ? a.frames : 60LL * 60 * a.fps;
     auto stats = HeadlessBackend::Run(frames, [] { return kelvo::autoplay::Finished(); });
     std::printf("%s", kelvo::autoplay::Report().c_str());
-    std::printf("kelvo autoplay: %lld frames, %.2f s simulated in %.2f s (%.0fx real time)%s\n", stats.frames,
-                stats.simulatedSeconds, stats.wallSeconds,
+    std::printf("kelvo autoplay: %lld frames, %.2f s simulated in %.2f s (%.0fx real time)%s\n",
+                stats.frames, stats.simulatedSeconds, stats.wallSeconds,
                 stats.wallSeconds > 0 ? stats.simulatedSeconds / stats.wallSeconds : 0.0,
                 kelvo::autoplay::Finished() ? "" : ", stopped at the frame limit");
     return kelvo::autoplay::Finished() ? 0 : 1;
@@ -162,9 +167,10 @@ int RunHeadless(const Args& a) {
   // Without a limit the scene flow gets ten simulated seconds to settle.
   long long frames = a.frames >= 0 ? a.frames : 10LL * a.fps;
   auto stats = HeadlessBackend::Run(frames);
-  std::printf("kelvo headless: %lld frames, %.2f s simulated in %.2f s, scene \"%s\", screen \"%s\"\n",
-              stats.frames, stats.simulatedSeconds, stats.wallSeconds, eng::World::ActiveSceneName().c_str(),
-              CurrentScreenName().c_str());
+  std::printf(
+      "kelvo headless: %lld frames, %.2f s simulated in %.2f s, scene \"%s\", screen \"%s\"\n",
+      stats.frames, stats.simulatedSeconds, stats.wallSeconds,
+      eng::World::ActiveSceneName().c_str(), CurrentScreenName().c_str());
   return 0;
 }
 
@@ -210,8 +216,10 @@ int main(int argc, char** argv) {
   if (!a.headless) {
     desktop.Run();
     auto st = desktop.Stats();
-    std::printf("kelvo window: %ld frames in %.2f s (%.1f fps), %.1f draw calls per frame, scene \"%s\"\n", st.frames,
-                st.seconds, st.avgFps, st.drawCallsPerFrame, eng::World::ActiveSceneName().c_str());
+    std::printf(
+        "kelvo window: %ld frames in %.2f s (%.1f fps), %.1f draw calls per frame, scene \"%s\"\n",
+        st.frames, st.seconds, st.avgFps, st.drawCallsPerFrame,
+        eng::World::ActiveSceneName().c_str());
     kelvo::Shutdown();
     // Scene objects go before the devices their sources and textures live on.
     kelvo::ResetAll();

@@ -84,7 +84,8 @@ eng::Routine DataLoader::LoadRoutine() {
 void DataLoader::OnUpdateRemoteSettings() {
   // The built-in entries are settings; a damaged or missing settings file
   // leaves an entry out instead of inventing one.
-  eng::JSONNode defaults = eng::JSONNode::Parse(eng::Resources::LoadText("settings/other_games").value_or("{}"));
+  eng::JSONNode defaults =
+      eng::JSONNode::Parse(eng::Resources::LoadText("settings/other_games").value_or("{}"));
   eng::JSONNode games = eng::JSONNode::MakeArray();
   for (const char* key : {"other0", "other1", "other2"}) {
     std::string def = defaults.GetString(key, "");
@@ -128,8 +129,10 @@ void LoadingContext::Update() {
   ScreenManager::Update();
   if (opened_ || !DataLoader::Instance || !DataLoader::Instance->IsLoaded()) return;
   opened_ = true;
-  if (LoadScene == "arcade") DataLoader::SwitchToArcade();
-  else if (LoadScene == "runner") DataLoader::SwitchToSurvive();
+  if (LoadScene == "arcade")
+    DataLoader::SwitchToArcade();
+  else if (LoadScene == "runner")
+    DataLoader::SwitchToSurvive();
   Helper::Log("HideBanner 首界面");
   if (auto& hide = StartupHooks::Get().hideBanner) hide();
   Helper::Log("loading: opening \"" + LoadScene + "\"");
@@ -173,8 +176,10 @@ void SwitchSceneMusic(eng::AudioSource* music, bool play) {
   if (!music) return;
   bool musicOn = Options::Instance ? Options::Instance->MusicOn : true;
   if (musicOn && play) {
-    if (music->IsPaused()) music->UnPause();
-    else if (!music->IsPlaying()) music->Play();
+    if (music->IsPaused())
+      music->UnPause();
+    else if (!music->IsPlaying())
+      music->Play();
   } else if (music->IsPlaying()) {
     music->Pause();
   }

@@ -13,7 +13,6 @@
 
 namespace kelvo {
 
-
 /// What start-up needs from the layers above the application frame (data,
 /// server commands, ads). They plug their parts in at boot; an empty entry is
 /// skipped, so the frame also runs on its own in tests.
@@ -70,7 +69,9 @@ class LoadingContext : public eng::ComponentT<LoadingContext, ScreenManager> {
  public:
   static constexpr const char* kTypeName = "LoadingContext";
   bool isPublishBuild = false;
-  static auto Fields() { return std::tuple{eng::Field("isPublishBuild", &LoadingContext::isPublishBuild)}; }
+  static auto Fields() {
+    return std::tuple{eng::Field("isPublishBuild", &LoadingContext::isPublishBuild)};
+  }
 
   static bool IsPublishBuild;
   /// The scene to open once loading is done.

@@ -26,7 +26,8 @@ namespace {
 // Looks `path` up in `cache`, loading and remembering it (even when missing)
 // on first use; the error is logged only on that first use.
 template <class Map, class LoadFn>
-typename Map::mapped_type Cached(Map& cache, const std::string& path, LoadFn load, const char* kind) {
+typename Map::mapped_type Cached(Map& cache, const std::string& path, LoadFn load,
+                                 const char* kind) {
   if (auto it = cache.find(path); it != cache.end()) return it->second;
   auto res = load(path);
   if (!res) Helper::LogError(std::string("Invalid path for ") + kind + ": [" + path + "]");
@@ -95,16 +96,21 @@ std::function<std::uint32_t()>& DeviceClock() {
 std::uint32_t Helper::DeviceSeconds() {
   if (auto& clock = DeviceClock()) return clock();
   using namespace std::chrono;
-  return static_cast<std::uint32_t>(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
+  return static_cast<std::uint32_t>(
+      duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
 }
 
-void Helper::SetDeviceClockForTests(std::function<std::uint32_t()> clock) { DeviceClock() = std::move(clock); }
+void Helper::SetDeviceClockForTests(std::function<std::uint32_t()> clock) {
+  DeviceClock() = std::move(clock);
+}
 
 // Unsigned arithmetic on purpose: the offset and the stamp wrap modulo 2^32,
 // so a server behind the device clock gives a "negative" delta that still adds up.
 std::uint32_t Helper::TimeStamp() { return DeviceSeconds() + serverDelta_; }
 
-void Helper::SetServerDelta(std::uint32_t serverTimeStamp) { serverDelta_ = serverTimeStamp - DeviceSeconds(); }
+void Helper::SetServerDelta(std::uint32_t serverTimeStamp) {
+  serverDelta_ = serverTimeStamp - DeviceSeconds();
+}
 
 // --- Helper: texts and numbers ------------------------------------------------------------
 
@@ -117,8 +123,10 @@ int Helper::Parse(std::string_view text) {
     const char c = text[i - 1];
     if (c < '0' || c > '9') break;
     // A digit beyond what an int holds saturates instead of wrapping.
-    if (scale > 1000000000LL) overflow = overflow || c != '0';
-    else value += (c - '0') * scale, scale *= 10;
+    if (scale > 1000000000LL)
+      overflow = overflow || c != '0';
+    else
+      value += (c - '0') * scale, scale *= 10;
     --i;
   }
   if (overflow || value > 2147483647LL) value = 2147483647LL;
@@ -197,7 +205,8 @@ std::string Helper::GetReadableDeltaTime(long long seconds, int count) {
   std::string& b = Builder();
   b.clear();
   if (seconds <= 0) return b;
-  const long long parts[4] = {seconds / 86400, seconds / 3600 % 24, seconds / 60 % 60, seconds % 60};
+  const long long parts[4] = {seconds / 86400, seconds / 3600 % 24, seconds / 60 % 60,
+                              seconds % 60};
   const std::string* words[4] = {&days_, &hours_, &minutes_, &seconds_};
   for (int i = 0; i < 4 && count > 0; ++i) {
     if (parts[i] == 0) continue;
@@ -213,8 +222,8 @@ std::string Helper::GetReadableDeltaTime(long long seconds, int count) {
 
 std::string Helper::ShareFileName(const std::tm& t) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "tpc-%04d-%02d-%02d-%02d%02d%02d.jpg", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
-                t.tm_hour, t.tm_min, t.tm_sec);
+  std::snprintf(buf, sizeof buf, "tpc-%04d-%02d-%02d-%02d%02d%02d.jpg", t.tm_year + 1900,
+                t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
   return buf;
 }
 
@@ -258,12 +267,14 @@ void Helper::ResetForTests() {
   DeviceClock() = nullptr;
 }
 
-// --- ColorStorage ---------------------------------------------------------------------------------
+// --- ColorStorage
+// ---------------------------------------------------------------------------------
 
 void ColorStorage::Awake() {
   img_ = GetComponent<eng::Graphic>();
   if (img_ && !colors.empty())
-    img_->color = colors[static_cast<std::size_t>(eng::Random::Range(0, static_cast<int>(colors.size())))];
+    img_->color =
+        colors[static_cast<std::size_t>(eng::Random::Range(0, static_cast<int>(colors.size())))];
 }
 
 const eng::Color* ColorStorage::Pick(int i) const {
@@ -290,7 +301,8 @@ void ColorStorage::SetColorBlend(int i, float seconds) {
   if (eng::Graphic* g = img_.Get(); g && c) TweenColor::Create(seconds, g, *c);
 }
 
-// --- BkgResizer -----------------------------------------------------------------------------------
+// --- BkgResizer
+// -----------------------------------------------------------------------------------
 
 void BkgResizer::LateUpdate() { Resize(); }
 
@@ -298,7 +310,8 @@ void BkgResizer::Resize() {
   eng::Text* t = text.Get();
   if (!t) return;
   const eng::Vec2 size = t->PreferredSize();
-  GetGameObject()->Rect().sizeDelta = {std::max(minSize.x, size.x + margin.x), std::max(minSize.y, size.y + margin.y)};
+  GetGameObject()->Rect().sizeDelta = {std::max(minSize.x, size.x + margin.x),
+                                       std::max(minSize.y, size.y + margin.y)};
 }
 
 void RegisterHelperComponents() {

@@ -82,7 +82,9 @@ class Helper {
   /// `text` without any occurrence of `character`.
   static std::string RemoveAll(std::string_view text, char character);
   /// |a - b| < epsilon (the game's tolerance by default).
-  static bool IsEqual(float a, float b, float epsilon = 0.001f) { return eng::math::Approx(a, b, epsilon); }
+  static bool IsEqual(float a, float b, float epsilon = 0.001f) {
+    return eng::math::Approx(a, b, epsilon);
+  }
   /// MD5 of the text's UTF-8 bytes as 32 lower-case hex digits.
   static std::string Md5Sum(std::string_view text);
 
@@ -161,7 +163,9 @@ class Helper {
   }
 
   /// The first root object of the active scene named exactly `name`.
-  static eng::GameObject* GetRootObject(std::string_view name) { return eng::World::FindRoot(name); }
+  static eng::GameObject* GetRootObject(std::string_view name) {
+    return eng::World::FindRoot(name);
+  }
   /// The first root object's component of kind T.
   template <class T>
   static T* GetRootObject() {
@@ -201,8 +205,10 @@ class Helper {
           LogError("ResizePool: copying the sample failed");
           break;
         }
-        if (i < pool.size()) pool[i] = item;
-        else pool.push_back(item);
+        if (i < pool.size())
+          pool[i] = item;
+        else
+          pool.push_back(item);
         if constexpr (std::is_same_v<OnCreate, std::nullptr_t>) {
         } else if constexpr (std::is_constructible_v<bool, const OnCreate&>) {
           if (onCreate) onCreate(item);  // an empty function or no callback at all
@@ -223,13 +229,19 @@ class Helper {
  private:
   template <class T>
   static T* ComponentOf(eng::GameObject* o) {
-    if constexpr (std::is_same_v<T, eng::GameObject>) return o;
-    else return o ? o->GetComponent<T>() : nullptr;
+    if constexpr (std::is_same_v<T, eng::GameObject>)
+      return o;
+    else
+      return o ? o->GetComponent<T>() : nullptr;
   }
   template <class T>
-  static T* Deref(T* p) { return p; }
+  static T* Deref(T* p) {
+    return p;
+  }
   template <class T>
-  static T* Deref(const eng::Ref<T>& r) { return r.Get(); }
+  static T* Deref(const eng::Ref<T>& r) {
+    return r.Get();
+  }
 
   static void RefreshUnitWords();
 
@@ -270,7 +282,8 @@ class BkgResizer : public eng::ComponentT<BkgResizer, ExtMonoBeh> {
   eng::Vec2 margin{0, 0};
   eng::Vec2 minSize{0, 0};
   static auto Fields() {
-    return std::tuple{eng::Field("text", &BkgResizer::text), eng::Field("margin", &BkgResizer::margin),
+    return std::tuple{eng::Field("text", &BkgResizer::text),
+                      eng::Field("margin", &BkgResizer::margin),
                       eng::Field("minSize", &BkgResizer::minSize)};
   }
   void LateUpdate() override;

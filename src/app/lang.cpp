@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "app/helper.hpp"
-#include "platform/json/json_node.hpp"
 #include "platform/json/enum_names.hpp"
+#include "platform/json/json_node.hpp"
 #include "platform/res/registry.hpp"
 #include "platform/res/resources.hpp"
 #include "platform/ui/ui.hpp"
@@ -16,7 +16,8 @@ namespace kelvo {
 
 namespace {
 
-constexpr std::string_view kLangNames[] = {"Chinese", "English", "French", "German", "Italian", "Japanese", "Russian"};
+constexpr std::string_view kLangNames[] = {"Chinese", "English",  "French", "German",
+                                           "Italian", "Japanese", "Russian"};
 
 // Lang made by Create(); Instance may also point at one owned elsewhere.
 std::unique_ptr<Lang>& OwnedLang() {
@@ -32,10 +33,11 @@ SystemLanguage FromLocale(std::string_view locale) {
     std::string_view code;
     SystemLanguage lang;
   };
-  static constexpr Code kCodes[] = {{"zh", SystemLanguage::Chinese}, {"en", SystemLanguage::English},
-                                    {"fr", SystemLanguage::French},  {"de", SystemLanguage::German},
-                                    {"it", SystemLanguage::Italian}, {"ja", SystemLanguage::Japanese},
-                                    {"ru", SystemLanguage::Russian}};
+  static constexpr Code kCodes[] = {
+      {"zh", SystemLanguage::Chinese}, {"en", SystemLanguage::English},
+      {"fr", SystemLanguage::French},  {"de", SystemLanguage::German},
+      {"it", SystemLanguage::Italian}, {"ja", SystemLanguage::Japanese},
+      {"ru", SystemLanguage::Russian}};
   for (const Code& c : kCodes)
     if (eng::EqualsNoCase(c.code, code)) return c.lang;
   return SystemLanguage::Unknown;
@@ -96,7 +98,8 @@ void Lang::LoadFromText(const std::string& text) {
   if (!rows.IsArray()) {
     // A damaged table still gives a table in use, so every text shows its key
     // instead of nothing.
-    Helper::LogError("Lang: the table is not a JSON array" + (error.empty() ? std::string() : ": " + error));
+    Helper::LogError("Lang: the table is not a JSON array" +
+                     (error.empty() ? std::string() : ": " + error));
   }
   for (const eng::JSONNode& row : rows.Elements()) {
     if (!row.IsObject()) {
@@ -153,14 +156,17 @@ std::vector<std::string> Lang::GetKeys() {
   return keys;
 }
 
-std::string Lang::Format(std::string_view text, std::string_view value) { return FormatArgs(text, {value}); }
+std::string Lang::Format(std::string_view text, std::string_view value) {
+  return FormatArgs(text, {value});
+}
 
 std::string Lang::GetFormat(std::string_view key, std::initializer_list<std::string_view> values) {
   if (!Instance) return {};
   return FormatArgs(Instance->GetText(key), values);
 }
 
-std::string Lang::FormatArgs(std::string_view text, std::initializer_list<std::string_view> values) {
+std::string Lang::FormatArgs(std::string_view text,
+                             std::initializer_list<std::string_view> values) {
   std::string out;
   out.reserve(text.size() + 16);
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -208,7 +214,9 @@ void Localized::Update() {
   if (curLang_ != CurrentLang()) Refresh();
 }
 
-SystemLanguage Localized::CurrentLang() { return Lang::Instance ? Lang::Instance->CurLang() : SystemLanguage::Chinese; }
+SystemLanguage Localized::CurrentLang() {
+  return Lang::Instance ? Lang::Instance->CurLang() : SystemLanguage::Chinese;
+}
 
 void Localized::Refresh() {
   curLang_ = CurrentLang();
@@ -218,8 +226,9 @@ void Localized::Refresh() {
 void LangWnd::OnBtnClick(const std::string& btn, ClickAction* action) {
   (void)action;
   static constexpr std::pair<std::string_view, SystemLanguage> kButtons[] = {
-      {"btn_cn", SystemLanguage::Chinese}, {"btn_en", SystemLanguage::English}, {"btn_it", SystemLanguage::Italian},
-      {"btn_jp", SystemLanguage::Japanese}, {"btn_fr", SystemLanguage::French}, {"btn_de", SystemLanguage::German},
+      {"btn_cn", SystemLanguage::Chinese}, {"btn_en", SystemLanguage::English},
+      {"btn_it", SystemLanguage::Italian}, {"btn_jp", SystemLanguage::Japanese},
+      {"btn_fr", SystemLanguage::French},  {"btn_de", SystemLanguage::German},
       {"btn_ru", SystemLanguage::Russian}};
   for (const auto& [name, lang] : kButtons)
     if (btn == name && Lang::Instance) Lang::Instance->SetLang(lang);

@@ -59,10 +59,12 @@ class Lang {
   static std::string Format(std::string_view text, std::string_view value);
   /// Puts values[i] into each {i} placeholder; items beyond the values stay
   /// as written.
-  static std::string FormatArgs(std::string_view text, std::initializer_list<std::string_view> values);
+  static std::string FormatArgs(std::string_view text,
+                                std::initializer_list<std::string_view> values);
   /// The text of `key` formatted with several values ("txt_win": set name and
   /// level number); "" with no table.
-  static std::string GetFormat(std::string_view key, std::initializer_list<std::string_view> values);
+  static std::string GetFormat(std::string_view key,
+                               std::initializer_list<std::string_view> values);
   /// Destroys the table made by Create and forgets Instance.
   static void ResetForTests();
 

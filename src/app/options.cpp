@@ -22,7 +22,8 @@ void Options::Load(const eng::JSONNode& data) {
   if (data.Has("lang")) {
     const std::string name = data.GetString("lang");
     lang = LanguageFromName(name);
-    if (lang == SystemLanguage::Unknown) Helper::LogWarning("Options: unknown language \"" + name + "\", using the device's");
+    if (lang == SystemLanguage::Unknown)
+      Helper::LogWarning("Options: unknown language \"" + name + "\", using the device's");
   }
   if (lang == SystemLanguage::Unknown) lang = DeviceLanguage();
   if (Lang::Instance) Lang::Instance->SetLang(lang);

@@ -33,7 +33,8 @@ Saver::Saver(bool reset) {
   auto bytes = eng::Files::ReadAll(path, kMaxSaveBytes);  // logs unreadable files itself
   if (!bytes) return;                                     // first launch, or unreadable
   std::string error;
-  auto root = eng::JSONNode::FromBinary(*bytes, &error);  // trailing bytes of an older, longer tree are ignored
+  auto root = eng::JSONNode::FromBinary(
+      *bytes, &error);  // trailing bytes of an older, longer tree are ignored
   if (!root) {
     eng::Log::Error("Save file " + path + " is damaged, starting from scratch: " + error);
     return;
@@ -74,11 +75,12 @@ void Saver::Load() {
     try {
       w->Load(ObjectOrEmpty(data_.Get(name)));
     } catch (const std::exception& ex) {
-      eng::Log::Error("Save store: loading \"" + name + "\" failed, the remaining wanters are not loaded: " +
-                      ex.what());
+      eng::Log::Error("Save store: loading \"" + name +
+                      "\" failed, the remaining wanters are not loaded: " + ex.what());
       return;
     } catch (...) {
-      eng::Log::Error("Save store: loading \"" + name + "\" failed, the remaining wanters are not loaded");
+      eng::Log::Error("Save store: loading \"" + name +
+                      "\" failed, the remaining wanters are not loaded");
       return;
     }
   }
@@ -93,7 +95,8 @@ bool Saver::Save() {
       w->Save(slot);
     } catch (const std::exception& ex) {
       // A half-written member must not reach the disk.
-      eng::Log::Error("Save store: saving \"" + name + "\" failed, the file is not written: " + ex.what());
+      eng::Log::Error("Save store: saving \"" + name +
+                      "\" failed, the file is not written: " + ex.what());
       return false;
     }
   }
@@ -110,7 +113,9 @@ void Saver::DoSave() {
   Instance->Save();
 }
 
-std::string Saver::GetFileName() { return eng::DataFolder::Path().string() + "/org.varnel.kelvo.options"; }
+std::string Saver::GetFileName() {
+  return eng::DataFolder::Path().string() + "/org.varnel.kelvo.options";
+}
 
 void Saver::ResetForTests() {
   Owned().reset();

@@ -156,7 +156,8 @@ GuiScreen* ScreenManager::GetScreen(std::string_view name) {
 GuiScreen* ScreenManager::CreateScreen(std::string_view name) {
   const std::string fallback = "screens/" + std::string(name);
   std::shared_ptr<eng::Prefab> pf;
-  if (!PrefabFolder.empty() && PrefabFolder != "screens") pf = ResStorage::GetPrefab(PrefabFolder + "/" + std::string(name));
+  if (!PrefabFolder.empty() && PrefabFolder != "screens")
+    pf = ResStorage::GetPrefab(PrefabFolder + "/" + std::string(name));
   if (!pf) pf = ResStorage::GetPrefab(fallback);
   if (!pf || !pf->root) {
     Helper::LogError("screen not found: " + fallback);
@@ -244,7 +245,8 @@ void GuiScreen::CollectAnimatrollers() {
   std::vector<Animatroller*> found;
   GetGameObject()->GetComponentsInChildren(found, false);
   for (Animatroller* a : found)
-    if (std::find(_animatrollers.begin(), _animatrollers.end(), a) == _animatrollers.end()) _animatrollers.emplace_back(a);
+    if (std::find(_animatrollers.begin(), _animatrollers.end(), a) == _animatrollers.end())
+      _animatrollers.emplace_back(a);
 }
 
 void GuiScreen::SetShowParams(std::string tag, int param) {
@@ -268,7 +270,8 @@ void GuiScreen::OnHide() { SetVisible(false); }
 void GuiScreen::SwitchScreen(std::string_view args) {
   ScreenManager* m = Manager.Get();
   if (!m) {
-    Helper::LogError("SwitchScreen \"" + std::string(args) + "\": the screen " + Name() + " has no manager");
+    Helper::LogError("SwitchScreen \"" + std::string(args) + "\": the screen " + Name() +
+                     " has no manager");
     return;
   }
   if (m->IsSwitchToOver(args)) {
@@ -286,20 +289,24 @@ void GuiScreen::DelayedSwitch(std::string args, float minDelay) {
   for (const auto& n : _nodes) {
     eng::GameObject* o = n.Get();
     if (!o || !o->ActiveSelf()) continue;
-    if (GuiScreen* node = o->GetComponent<GuiScreen>()) delay = HideAnims(node->_animatrollers, delay);
+    if (GuiScreen* node = o->GetComponent<GuiScreen>())
+      delay = HideAnims(node->_animatrollers, delay);
   }
   eng::Ref<GuiScreen> self = this;
   // The wait names the screen's object, so it ends quietly if the screen goes first.
-  TweenWait::Create(delay, [self, args = std::move(args)](eng::GameObject*) {
-    GuiScreen* s = self.Get();
-    if (!s) return;
-    s->_waitSwitch = false;
-    if (args == "_backnode_") {
-      s->SetVisible(false);
-    } else if (ScreenManager* m = s->Manager.Get()) {
-      m->SwitchScreen(args);
-    }
-  }, GetGameObject());
+  TweenWait::Create(
+      delay,
+      [self, args = std::move(args)](eng::GameObject*) {
+        GuiScreen* s = self.Get();
+        if (!s) return;
+        s->_waitSwitch = false;
+        if (args == "_backnode_") {
+          s->SetVisible(false);
+        } else if (ScreenManager* m = s->Manager.Get()) {
+          m->SwitchScreen(args);
+        }
+      },
+      GetGameObject());
 }
 
 namespace {
@@ -318,7 +325,8 @@ void GuiScreen::ShowNode(std::string_view args) {
     eng::GameObject* o = n.Get();
     if (!o || o->Name() != a.name) continue;
     o->SetActive(true);
-    if (GuiScreen* node = o->GetComponent<GuiScreen>()) ShowNodeScreen(*node, *this, std::move(a.tag), a.param);
+    if (GuiScreen* node = o->GetComponent<GuiScreen>())
+      ShowNodeScreen(*node, *this, std::move(a.tag), a.param);
     return;
   }
 }
@@ -358,8 +366,10 @@ void GuiScreen::OnBtnClick(eng::GameObject* sender) {
   if (_waitSwitch || !sender) return;
   ClickAction* action = sender->GetComponent<ClickAction>();
   if (ScreenManager* m = Manager.Get()) {
-    if (!action || action->Sound.empty() || action->Sound == "click") m->PlaySound("click", false, 0);
-    else m->PlaySound(action->Sound, false, 0);
+    if (!action || action->Sound.empty() || action->Sound == "click")
+      m->PlaySound("click", false, 0);
+    else
+      m->PlaySound(action->Sound, false, 0);
   }
   OnBtnClick(sender->Name(), action);
 }
@@ -381,8 +391,10 @@ void GuiScreen::OnBtnClick(const std::string& btn, ClickAction* action) {
     SwitchScreen(action->Action);
   }
   if (action->Node.empty()) return;
-  if (action->Node == "_back_") DelayedSwitch("_backnode_", 0.1f);
-  else ShowNode(action->Node);
+  if (action->Node == "_back_")
+    DelayedSwitch("_backnode_", 0.1f);
+  else
+    ShowNode(action->Node);
 }
 
 // --- message popup ----------------------------------------------------------------

@@ -38,7 +38,8 @@ class ClickAction : public eng::ComponentT<ClickAction, ExtMonoBeh> {
   std::string Node;    ///< a node command; "_back_" closes the node holding the button
   std::string Sound;   ///< a sound under "sounds/"; empty means "click"
   static auto Fields() {
-    return std::tuple{eng::Field("action", &ClickAction::Action), eng::Field("node", &ClickAction::Node),
+    return std::tuple{eng::Field("action", &ClickAction::Action),
+                      eng::Field("node", &ClickAction::Node),
                       eng::Field("sound", &ClickAction::Sound)};
   }
 };
@@ -142,7 +143,8 @@ class GuiScreen : public eng::ComponentT<GuiScreen, ExtMonoBeh> {
  public:
   static constexpr const char* kTypeName = "GuiScreen";
   static auto Fields() {
-    return std::tuple{eng::Field("nodes", &GuiScreen::_nodes), eng::Field("isOver", &GuiScreen::_isOver)};
+    return std::tuple{eng::Field("nodes", &GuiScreen::_nodes),
+                      eng::Field("isOver", &GuiScreen::_isOver)};
   }
 
   /// The manager that was current when the screen was created.

@@ -227,7 +227,8 @@ void TweenFade::DoAlive() {
 
 void TweenFade::Apply(float t, bool finished) {
   // A graphic fades by itself from DoAlive on; only a group is driven here.
-  if (auto* grp = targetGroup_.Get()) grp->alpha = finished ? alpha_ : eng::math::Lerp(startAlpha_, alpha_, t);
+  if (auto* grp = targetGroup_.Get())
+    grp->alpha = finished ? alpha_ : eng::math::Lerp(startAlpha_, alpha_, t);
 }
 
 // --- TweenRotate -----------------------------------------------------------
@@ -325,8 +326,10 @@ void TweenSequence::DoUpdate(float dt) {
   front->DoUpdate(dt);
   if (front->Timer < 0) {
     ++head_;
-    if (TimersManager* m = TimersManager::Existing()) m->Release(front);
-    else delete front;
+    if (TimersManager* m = TimersManager::Existing())
+      m->Release(front);
+    else
+      delete front;
   }
 }
 
@@ -397,10 +400,13 @@ void TimersManager::RemoveAllByType(const std::type_info& type) {
     if (i && typeid(*i) == type) m->removeItems_.push_back(i);
 }
 
-bool TimersManager::Contains(const IHaveUpdate* item) { return item && item->listed_ && Existing(); }
+bool TimersManager::Contains(const IHaveUpdate* item) {
+  return item && item->listed_ && Existing();
+}
 
 std::size_t TimersManager::ActiveCount() const {
-  return static_cast<std::size_t>(std::count_if(items_.begin(), items_.end(), [](auto* i) { return i != nullptr; }));
+  return static_cast<std::size_t>(
+      std::count_if(items_.begin(), items_.end(), [](auto* i) { return i != nullptr; }));
 }
 
 std::size_t TimersManager::PendingCount() const {

@@ -31,19 +31,27 @@ std::string TakeLangKey(eng::GameObject& go) {
 
 AnimData& Animatroller::Slot(Kind kind) {
   switch (kind) {
-    case Kind::Idle: return idle_;
-    case Kind::Show: return onShow_;
-    case Kind::Hide: return onHide_;
-    case Kind::Down: return onDown_;
-    case Kind::Up: break;
+    case Kind::Idle:
+      return idle_;
+    case Kind::Show:
+      return onShow_;
+    case Kind::Hide:
+      return onHide_;
+    case Kind::Down:
+      return onDown_;
+    case Kind::Up:
+      break;
   }
   return onUp_;
 }
 
 void Animatroller::SetAnim(Kind kind, AnimData data) { Slot(kind) = std::move(data); }
-const AnimData& Animatroller::Anim(Kind kind) const { return const_cast<Animatroller*>(this)->Slot(kind); }
+const AnimData& Animatroller::Anim(Kind kind) const {
+  return const_cast<Animatroller*>(this)->Slot(kind);
+}
 
-void Animatroller::SetTargets(eng::AnimationPlayer* anims, eng::CanvasGroup* group, eng::Image* image) {
+void Animatroller::SetTargets(eng::AnimationPlayer* anims, eng::CanvasGroup* group,
+                              eng::Image* image) {
   anims_ = anims;
   group_ = group;
   image_ = image;
@@ -160,7 +168,8 @@ void AnimSprite::Awake() {
 void AnimSprite::ShowFrame() {
   eng::Image* img = image_.Get();
   if (!img) return;
-  if (curSprite_ >= 0 && static_cast<std::size_t>(curSprite_) < Sprites.size()) img->sprite = Sprites[curSprite_];
+  if (curSprite_ >= 0 && static_cast<std::size_t>(curSprite_) < Sprites.size())
+    img->sprite = Sprites[curSprite_];
   img->SetEnabled(img->sprite != nullptr);
 }
 
@@ -312,8 +321,9 @@ void Pager::Setup(int count) {
     dot->Go().SetActive(i < count);
     if (i < shown) {
       eng::RectTransform& r = dot->Go().Rect();
-      r.anchoredPosition = {tr.anchoredPosition.x + (static_cast<float>(i) - (shown - 1) * 0.5f) * step,
-                            tr.anchoredPosition.y};
+      r.anchoredPosition = {
+          tr.anchoredPosition.x + (static_cast<float>(i) - (shown - 1) * 0.5f) * step,
+          tr.anchoredPosition.y};
     }
   }
   tpl.SetActive(false);
@@ -432,8 +442,10 @@ eng::Vec3 AutoHider::LocalPos() const {
 }
 
 void AutoHider::SetLocalPos(eng::Vec3 p) {
-  if (eng::GameObject* s = self_.Get()) s->SetLocalPosition(p);
-  else Go().SetLocalPosition(p);
+  if (eng::GameObject* s = self_.Get())
+    s->SetLocalPosition(p);
+  else
+    Go().SetLocalPosition(p);
 }
 
 // --- registration -------------------------------------------------------------

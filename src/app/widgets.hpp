@@ -25,11 +25,11 @@ struct AnimData {
   float Delay = 0;     ///< seconds before the clip starts
   float Duration = 0;  ///< playback speed factor of the clip; for a fade, its length in seconds
   std::shared_ptr<eng::Sprite> Sprite;  ///< picture shown on press or release
-  bool Hide = false;   ///< hide the player's object until the clip starts
+  bool Hide = false;                    ///< hide the player's object until the clip starts
   static auto Fields() {
     return std::tuple{eng::Field("clip", &AnimData::Clip), eng::Field("delay", &AnimData::Delay),
-                      eng::Field("duration", &AnimData::Duration), eng::Field("sprite", &AnimData::Sprite),
-                      eng::Field("hide", &AnimData::Hide)};
+                      eng::Field("duration", &AnimData::Duration),
+                      eng::Field("sprite", &AnimData::Sprite), eng::Field("hide", &AnimData::Hide)};
   }
 };
 
@@ -62,10 +62,11 @@ class Animatroller : public eng::ComponentT<Animatroller, ExtMonoBeh>, public en
   void OnPointerUp(eng::PointerEventData&) override { OnPress(onUp_); }
 
   static auto Fields() {
-    return std::tuple{eng::Field("idle", &Animatroller::idle_),     eng::Field("onShow", &Animatroller::onShow_),
-                      eng::Field("onHide", &Animatroller::onHide_), eng::Field("onDown", &Animatroller::onDown_),
-                      eng::Field("onUp", &Animatroller::onUp_),     eng::Field("anims", &Animatroller::anims_),
-                      eng::Field("group", &Animatroller::group_),   eng::Field("image", &Animatroller::image_)};
+    return std::tuple{
+        eng::Field("idle", &Animatroller::idle_),     eng::Field("onShow", &Animatroller::onShow_),
+        eng::Field("onHide", &Animatroller::onHide_), eng::Field("onDown", &Animatroller::onDown_),
+        eng::Field("onUp", &Animatroller::onUp_),     eng::Field("anims", &Animatroller::anims_),
+        eng::Field("group", &Animatroller::group_),   eng::Field("image", &Animatroller::image_)};
   }
 
  private:
@@ -110,9 +111,10 @@ class AnimSprite : public eng::ComponentT<AnimSprite, ExtMonoBeh> {
   void Update() override;
 
   static auto Fields() {
-    return std::tuple{eng::Field("sprites", &AnimSprite::Sprites), eng::Field("speed", &AnimSprite::Speed),
-                      eng::Field("autoStart", &AnimSprite::autoStart_), eng::Field("playOnce", &AnimSprite::playOnce_),
-                      eng::Field("link", &AnimSprite::linked_)};
+    return std::tuple{
+        eng::Field("sprites", &AnimSprite::Sprites), eng::Field("speed", &AnimSprite::Speed),
+        eng::Field("autoStart", &AnimSprite::autoStart_),
+        eng::Field("playOnce", &AnimSprite::playOnce_), eng::Field("link", &AnimSprite::linked_)};
   }
 
  private:
@@ -150,7 +152,8 @@ class ExToggle : public eng::ComponentT<ExToggle, ExtMonoBeh> {
   void Update() override;
 
   static auto Fields() {
-    return std::tuple{eng::Field("active", &ExToggle::active_), eng::Field("notActive", &ExToggle::notActive_),
+    return std::tuple{eng::Field("active", &ExToggle::active_),
+                      eng::Field("notActive", &ExToggle::notActive_),
                       eng::Field("isOn", &ExToggle::isOn_)};
   }
 
@@ -198,15 +201,16 @@ class Pager : public eng::ComponentT<Pager, ExtMonoBeh> {
   void Update() override;
 
   static auto Fields() {
-    return std::tuple{eng::Field("sample", &Pager::sample_), eng::Field("scroller", &Pager::Scroller),
-                      eng::Field("margin", &Pager::margin_), eng::Field("pageSize", &Pager::pageSize_)};
+    return std::tuple{
+        eng::Field("sample", &Pager::sample_), eng::Field("scroller", &Pager::Scroller),
+        eng::Field("margin", &Pager::margin_), eng::Field("pageSize", &Pager::pageSize_)};
   }
 
  private:
   eng::Ref<eng::Image> sample_;
   std::vector<eng::Ref<eng::Image>> spots_;
-  float margin_ = 12;     // canvas units between dots
-  float pageSize_ = -1;   // measured from the view when below 0
+  float margin_ = 12;    // canvas units between dots
+  float pageSize_ = -1;  // measured from the view when below 0
   int highlight_ = -1;
 };
 

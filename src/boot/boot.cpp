@@ -16,8 +16,8 @@
 #endif
 #ifdef HAVE_KELVO_SERVICES
 #include "platform/bridge/bridge.hpp"
-#include "services/ad_sdk.hpp"
 #include "services/ad_pacing.hpp"
+#include "services/ad_sdk.hpp"
 #include "services/publisher_sdk.hpp"
 #include "services/services_components.hpp"
 #endif

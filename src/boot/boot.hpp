@@ -8,8 +8,8 @@
 namespace kelvo {
 
 struct BootOptions {
-  std::string resourceDir;   ///< resources/ folder; empty keeps the built-in default
-  std::string dataDir;       ///< persistent data folder; empty: $XDG_DATA_HOME/kelvo
+  std::string resourceDir;  ///< resources/ folder; empty keeps the built-in default
+  std::string dataDir;      ///< persistent data folder; empty: $XDG_DATA_HOME/kelvo
   std::string scene = "loading";
   std::optional<std::uint32_t> seed;
   bool offline = false;

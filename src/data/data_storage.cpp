@@ -180,7 +180,9 @@ void DataStorage::InstallStartupHooks() {
   auto& hooks = StartupHooks::Get();
   hooks.startDataLoad = [](eng::Component& host) { host.StartRoutine(Load()); };
   hooks.dataLoaded = [] { return IsLoaded; };
-  hooks.loadOtherGames = [](const eng::JSONNode& games, eng::Component& host) { LoadOtherGames(games, &host); };
+  hooks.loadOtherGames = [](const eng::JSONNode& games, eng::Component& host) {
+    LoadOtherGames(games, &host);
+  };
 }
 
 void DataStorage::ResetForTests() {

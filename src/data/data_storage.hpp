@@ -54,12 +54,13 @@ class DataStorage {
   static std::map<std::string, FlyerModel, std::less<>> Bugs;
   static std::vector<InappProduct> Inapps;
   /// The nine flyers in shop order; an index into it names a flyer.
-  static constexpr std::array<std::string_view, 9> Flyers = {"bee0", "bug0", "dragonfly0", "bee1", "bug1",
-                                                              "dragonfly1", "bee2", "bug2", "dragonfly2"};
+  static constexpr std::array<std::string_view, 9> Flyers = {
+      "bee0", "bug0", "dragonfly0", "bee1", "bug1", "dragonfly1", "bee2", "bug2", "dragonfly2"};
 
   /// Starts the icon fetch of one other-games entry on `host` (set by the
   /// server layer; unset, icons stay empty).
-  static std::function<void(std::shared_ptr<OtherGame> game, eng::Component* host)> FetchOtherGameIcon;
+  static std::function<void(std::shared_ptr<OtherGame> game, eng::Component* host)>
+      FetchOtherGameIcon;
 
   /// Creates the player model and the options record, once.
   static void Init();

@@ -12,20 +12,72 @@ namespace kelvo {
 
 /// Survival task kinds. Last counts the kinds and is never in the data.
 enum class TaskType {
-  None, NoBreak, TakeScores, TakeCoins, DodgeScores, DodgeBike, DodgeCar, DodgeBus,
-  UseHelmet, UseUmbrella, UseNitro, Last
+  None,
+  NoBreak,
+  TakeScores,
+  TakeCoins,
+  DodgeScores,
+  DodgeBike,
+  DodgeCar,
+  DodgeBus,
+  UseHelmet,
+  UseUmbrella,
+  UseNitro,
+  Last
 };
 
 enum class ArcadeTaskType {
-  None, TakeCoins, UseUmbrella, UseHelmet, MotoGlass, BusGlass, CarGlass, DodgeBike, DodgeBus, DodgeCar,
-  DodgeScores, NoBreak, DontUseUmbrella, InTurbulence, MaxVel, MinTime, OutTurbulence, TakeScores, UseNitro
+  None,
+  TakeCoins,
+  UseUmbrella,
+  UseHelmet,
+  MotoGlass,
+  BusGlass,
+  CarGlass,
+  DodgeBike,
+  DodgeBus,
+  DodgeCar,
+  DodgeScores,
+  NoBreak,
+  DontUseUmbrella,
+  InTurbulence,
+  MaxVel,
+  MinTime,
+  OutTurbulence,
+  TakeScores,
+  UseNitro
 };
 
 /// Vehicles and pickups of the road (the "type" of a params/cars entry).
-enum class CarType { Default, Bike, Car, Bus, Muha, Coin, Helmet, Umbrella, Special, Nitro, Break, X2, Star };
+enum class CarType {
+  Default,
+  Bike,
+  Car,
+  Bus,
+  Muha,
+  Coin,
+  Helmet,
+  Umbrella,
+  Special,
+  Nitro,
+  Break,
+  X2,
+  Star
+};
 
 /// A survival level's own achievement.
-enum class AchievType { Dodge, Nobrakes, Nitro, Motoglass, Busglass, Carglass, Maxvel, Noturbulent, Noumbrella, NoElectro };
+enum class AchievType {
+  Dodge,
+  Nobrakes,
+  Nitro,
+  Motoglass,
+  Busglass,
+  Carglass,
+  Maxvel,
+  Noturbulent,
+  Noumbrella,
+  NoElectro
+};
 
 /// The four achievement ladders.
 enum class AchieveType { LevelCount, StarCount, EndlessCount, VideoCount };
@@ -33,7 +85,19 @@ enum class AchieveType { LevelCount, StarCount, EndlessCount, VideoCount };
 enum class ResType { None, Coin, Jem, Video };
 
 /// Where a payment or reward happens.
-enum class ResPlace { Store, Stars, Race, Survive, Continue, Bug, Ads, Equip, Task, Upgrade, EndAds };
+enum class ResPlace {
+  Store,
+  Stars,
+  Race,
+  Survive,
+  Continue,
+  Bug,
+  Ads,
+  Equip,
+  Task,
+  Upgrade,
+  EndAds
+};
 
 /// Bonus kinds. Last counts the kinds and is never in the data.
 enum class BonusType { Any, Coin, Helmet, Magnet, X2, Umbrella, Nitro, Break, Star, Last };
@@ -60,35 +124,37 @@ enum class BUG_BUY_TYPE { Free = 0, Coins = 1, Jems = 2, Video = 3, Endless = 4 
 template <>
 struct eng::EnumNames<kelvo::TaskType> {
   static constexpr std::array<std::string_view, 12> names = {
-      "None",      "NoBreak",  "TakeScores", "TakeCoins",   "DodgeScores", "DodgeBike",
-      "DodgeCar",  "DodgeBus", "UseHelmet",  "UseUmbrella", "UseNitro",    "Last"};
+      "None",     "NoBreak",  "TakeScores", "TakeCoins",   "DodgeScores", "DodgeBike",
+      "DodgeCar", "DodgeBus", "UseHelmet",  "UseUmbrella", "UseNitro",    "Last"};
 };
 
 template <>
 struct eng::EnumNames<kelvo::ArcadeTaskType> {
   static constexpr std::array<std::string_view, 19> names = {
-      "None",      "TakeCoins",   "UseUmbrella",     "UseHelmet",    "MotoGlass", "BusGlass", "CarGlass",
-      "DodgeBike", "DodgeBus",    "DodgeCar",        "DodgeScores",  "NoBreak",   "DontUseUmbrella",
-      "InTurbulence", "MaxVel",   "MinTime",         "OutTurbulence", "TakeScores", "UseNitro"};
+      "None",        "TakeCoins",     "UseUmbrella",     "UseHelmet",    "MotoGlass",
+      "BusGlass",    "CarGlass",      "DodgeBike",       "DodgeBus",     "DodgeCar",
+      "DodgeScores", "NoBreak",       "DontUseUmbrella", "InTurbulence", "MaxVel",
+      "MinTime",     "OutTurbulence", "TakeScores",      "UseNitro"};
 };
 
 template <>
 struct eng::EnumNames<kelvo::CarType> {
-  static constexpr std::array<std::string_view, 13> names = {"Default", "Bike",    "Car",      "Bus",     "Muha",
-                                                             "Coin",    "Helmet",  "Umbrella", "Special", "Nitro",
-                                                             "Break",   "X2",      "Star"};
+  static constexpr std::array<std::string_view, 13> names = {
+      "Default",  "Bike",    "Car",   "Bus",   "Muha", "Coin", "Helmet",
+      "Umbrella", "Special", "Nitro", "Break", "X2",   "Star"};
 };
 
 template <>
 struct eng::EnumNames<kelvo::AchievType> {
-  static constexpr std::array<std::string_view, 10> names = {"Dodge",  "Nobrakes",    "Nitro",      "Motoglass",
-                                                             "Busglass", "Carglass",  "Maxvel",     "Noturbulent",
-                                                             "Noumbrella", "NoElectro"};
+  static constexpr std::array<std::string_view, 10> names = {
+      "Dodge",    "Nobrakes", "Nitro",       "Motoglass",  "Busglass",
+      "Carglass", "Maxvel",   "Noturbulent", "Noumbrella", "NoElectro"};
 };
 
 template <>
 struct eng::EnumNames<kelvo::AchieveType> {
-  static constexpr std::array<std::string_view, 4> names = {"LevelCount", "StarCount", "EndlessCount", "VideoCount"};
+  static constexpr std::array<std::string_view, 4> names = {"LevelCount", "StarCount",
+                                                            "EndlessCount", "VideoCount"};
 };
 
 template <>
@@ -98,14 +164,15 @@ struct eng::EnumNames<kelvo::ResType> {
 
 template <>
 struct eng::EnumNames<kelvo::ResPlace> {
-  static constexpr std::array<std::string_view, 11> names = {"Store", "Stars", "Race",    "Survive", "Continue", "Bug",
-                                                             "Ads",   "Equip", "Task",    "Upgrade", "EndAds"};
+  static constexpr std::array<std::string_view, 11> names = {
+      "Store", "Stars", "Race", "Survive", "Continue", "Bug",
+      "Ads",   "Equip", "Task", "Upgrade", "EndAds"};
 };
 
 template <>
 struct eng::EnumNames<kelvo::BonusType> {
-  static constexpr std::array<std::string_view, 10> names = {"Any",      "Coin",  "Helmet", "Magnet", "X2",
-                                                             "Umbrella", "Nitro", "Break",  "Star",   "Last"};
+  static constexpr std::array<std::string_view, 10> names = {
+      "Any", "Coin", "Helmet", "Magnet", "X2", "Umbrella", "Nitro", "Break", "Star", "Last"};
 };
 
 template <>
@@ -115,18 +182,20 @@ struct eng::EnumNames<kelvo::InOut> {
 
 template <>
 struct eng::EnumNames<kelvo::Equip> {
-  static constexpr std::array<std::string_view, 4> names = {"None", "Helmet", "Umbrella", "Overall"};
+  static constexpr std::array<std::string_view, 4> names = {"None", "Helmet", "Umbrella",
+                                                            "Overall"};
 };
 
 template <>
 struct eng::EnumNames<kelvo::BendDir> {
-  static constexpr std::array<std::string_view, 7> names = {"North",     "NorthEast", "SouthEast", "South",
-                                                            "SouthWest", "NorthWest", "Random"};
+  static constexpr std::array<std::string_view, 7> names = {
+      "North", "NorthEast", "SouthEast", "South", "SouthWest", "NorthWest", "Random"};
 };
 
 template <>
 struct eng::EnumNames<kelvo::LooseItemType> {
-  static constexpr std::array<std::string_view, 4> names = {"ContinueMoney", "ContinueJems", "ContinueAd", "Restart"};
+  static constexpr std::array<std::string_view, 4> names = {"ContinueMoney", "ContinueJems",
+                                                            "ContinueAd", "Restart"};
 };
 
 template <>
@@ -136,5 +205,6 @@ struct eng::EnumNames<kelvo::BeeColliderType> {
 
 template <>
 struct eng::EnumNames<kelvo::BUG_BUY_TYPE> {
-  static constexpr std::array<std::string_view, 5> names = {"Free", "Coins", "Jems", "Video", "Endless"};
+  static constexpr std::array<std::string_view, 5> names = {"Free", "Coins", "Jems", "Video",
+                                                            "Endless"};
 };

@@ -23,11 +23,12 @@ const ArcadeTaskModel& EmptyTask() {
 
 }  // namespace
 
-std::vector<int> ReadIntArray(const eng::JSONNode& node, std::string_view key, int def, std::size_t minSize,
-                              std::string_view what) {
+std::vector<int> ReadIntArray(const eng::JSONNode& node, std::string_view key, int def,
+                              std::size_t minSize, std::string_view what) {
   const eng::JSONNode& member = node.Get(key);
   if (!member.IsNone() && !member.IsArray())
-    Helper::LogError(std::string(what) + ": \"" + std::string(key) + "\" is not an array, using defaults");
+    Helper::LogError(std::string(what) + ": \"" + std::string(key) +
+                     "\" is not an array, using defaults");
   return node.GetIntArray(key, def, minSize);
 }
 
@@ -82,11 +83,13 @@ void ParamsModel::Load(const eng::JSONNode& node) {
   for (const eng::JSONNode& e : node.GetArray("tasks").Elements()) {
     TaskParam p = TaskParam::FromJson(e);
     if (p.Type == TaskType::None || p.Type == TaskType::Last) {
-      Helper::LogError("params/game: task with unknown type \"" + e.GetString("type") + "\" skipped");
+      Helper::LogError("params/game: task with unknown type \"" + e.GetString("type") +
+                       "\" skipped");
       continue;
     }
     if (Tasks.count(p.Type)) {
-      Helper::LogError("params/game: task type " + std::string(eng::EnumToName(p.Type)) + " listed twice, the first kept");
+      Helper::LogError("params/game: task type " + std::string(eng::EnumToName(p.Type)) +
+                       " listed twice, the first kept");
       continue;
     }
     Tasks.emplace(p.Type, std::move(p));
@@ -94,7 +97,8 @@ void ParamsModel::Load(const eng::JSONNode& node) {
   // The player model draws task types from all ten kinds.
   for (int t = static_cast<int>(TaskType::NoBreak); t < static_cast<int>(TaskType::Last); ++t)
     if (!Tasks.count(static_cast<TaskType>(t)))
-      Helper::LogError("params/game: no task of type " + std::string(eng::EnumToName(static_cast<TaskType>(t))));
+      Helper::LogError("params/game: no task of type " +
+                       std::string(eng::EnumToName(static_cast<TaskType>(t))));
 
   bonuses_ = node.GetList<BonusModel>("bonuses", BonusModel::FromJson);
   Achieve = node.GetList<AchieveParam>("achieve", AchieveParam::FromJson);
@@ -107,8 +111,8 @@ const BonusModel* ParamsModel::GetBonus(BonusType type) const {
 }
 
 bool ArcadeTaskModel::IsDodge() const {
-  return Type == ArcadeTaskType::DodgeBike || Type == ArcadeTaskType::DodgeBus || Type == ArcadeTaskType::DodgeCar ||
-         Type == ArcadeTaskType::DodgeScores;
+  return Type == ArcadeTaskType::DodgeBike || Type == ArcadeTaskType::DodgeBus ||
+         Type == ArcadeTaskType::DodgeCar || Type == ArcadeTaskType::DodgeScores;
 }
 
 ArcadeTaskModel ArcadeTaskModel::FromJson(const eng::JSONNode& node) {
@@ -141,7 +145,8 @@ void TasksStorage::Load(const eng::JSONNode& array) {
     // An empty task is what an empty slot holds; drawing one would fill a
     // slot with nothing.
     if (t.Type == ArcadeTaskType::None) {
-      Helper::LogError("params/arcade_tasks: task with unknown type \"" + e.GetString("type") + "\" skipped");
+      Helper::LogError("params/arcade_tasks: task with unknown type \"" + e.GetString("type") +
+                       "\" skipped");
       continue;
     }
     tasks.push_back(std::move(t));

@@ -67,7 +67,7 @@ class ParamsModel {
 /// One arcade task of the catalogue (also the task held by an arcade slot).
 struct ArcadeTaskModel {
   ArcadeTaskType Type = ArcadeTaskType::None;
-  int Value = 0;   // target
+  int Value = 0;  // target
   int Reward = 0;
   std::string Level;  // the level file or mission the task is played in
 
@@ -102,7 +102,7 @@ struct InappProduct {
 /// Reads an int member into an array of at least `minSize` entries, padded
 /// with `def`; a member that is present but not an array is logged and
 /// treated as absent. `what` names the record in the message.
-std::vector<int> ReadIntArray(const eng::JSONNode& node, std::string_view key, int def, std::size_t minSize,
-                              std::string_view what);
+std::vector<int> ReadIntArray(const eng::JSONNode& node, std::string_view key, int def,
+                              std::size_t minSize, std::string_view what);
 
 }  // namespace kelvo

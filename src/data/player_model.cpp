@@ -35,7 +35,8 @@ FlyerModel* CatalogueFlyer(const std::string& id) {
 }  // namespace
 
 std::function<std::string()> PlayerModel::CurrentScoreName;
-std::function<void(const std::string&, const std::string&, const LevelScores&)> PlayerModel::ScoreUploader;
+std::function<void(const std::string&, const std::string&, const LevelScores&)>
+    PlayerModel::ScoreUploader;
 
 // ---------------------------------------------------------------- records
 
@@ -85,7 +86,8 @@ UserTask UserTask::FromJson(const eng::JSONNode& n) {
   const int type = static_cast<int>(t.Type);
   if (type < static_cast<int>(TaskType::None) || type > kLastTaskType) {
     // "Last" is a count, not a task: an edited save must not hand it to the screens.
-    Helper::LogError("Player save: task type " + n.GetString("type") + " is not a task, the slot is emptied");
+    Helper::LogError("Player save: task type " + n.GetString("type") +
+                     " is not a task, the slot is emptied");
     t.Type = TaskType::None;
   }
   t.Value = n.GetInt("val");
@@ -141,10 +143,12 @@ void UserFlyer::ToJson(eng::JSONNode& n) const {
 
 void UserFlyer::UpdateParams() {
   FlyerModel* model = CatalogueFlyer(Id);
-  if (model != Params) applied_.clear();  // a different (or reloaded) model carries none of our levels yet
+  if (model != Params)
+    applied_.clear();  // a different (or reloaded) model carries none of our levels yet
   Params = model;
   if (!Params) {
-    Helper::LogError("Owned flyer " + Id + " is not in the flyer catalogue; its upgrades are not applied");
+    Helper::LogError("Owned flyer " + Id +
+                     " is not in the flyer catalogue; its upgrades are not applied");
     return;
   }
   const std::size_t n = std::min(Ups.size(), Params->ups.size());
@@ -154,12 +158,15 @@ void UserFlyer::UpdateParams() {
     const int top = std::max(up.count, 0);
     if (Ups[i] < 0 || Ups[i] > top) {
       // An edited save must not push a parameter past what the shop can sell.
-      Helper::LogError("Owned flyer " + Id + ": upgrade " + std::to_string(i) + " level " + std::to_string(Ups[i]) +
-                       " is outside 0.." + std::to_string(top) + ", clamped");
+      Helper::LogError("Owned flyer " + Id + ": upgrade " + std::to_string(i) + " level " +
+                       std::to_string(Ups[i]) + " is outside 0.." + std::to_string(top) +
+                       ", clamped");
       Ups[i] = std::clamp(Ups[i], 0, top);
     }
     const int delta = Ups[i] - applied_[i];
-    if (delta != 0) Params->SetParamVal(up.param, Params->GetParamVal(up.param) + up.step * static_cast<float>(delta));
+    if (delta != 0)
+      Params->SetParamVal(up.param,
+                          Params->GetParamVal(up.param) + up.step * static_cast<float>(delta));
     applied_[i] = Ups[i];
   }
 }
@@ -188,7 +195,8 @@ void PlayerModel::Load(const eng::JSONNode& data) {
     TaskCounter = data.GetInt("task_counter", 0);
     Flyer = data.GetInt("flyer", 0);
     if (Flyer < 0 || Flyer >= static_cast<int>(std::size(DataStorage::Flyers))) {
-      Helper::LogError("Player save: flyer index " + std::to_string(Flyer) + " is out of range, the first flyer is taken");
+      Helper::LogError("Player save: flyer index " + std::to_string(Flyer) +
+                       " is out of range, the first flyer is taken");
       Flyer = 0;
     }
     IsLeft = data.GetBool("is_left", false);
@@ -211,7 +219,8 @@ void PlayerModel::Load(const eng::JSONNode& data) {
       }
       if (FindBug(f.Id)) {
         // A second copy would add its upgrades into the shared model twice.
-        Helper::LogError("Player save: flyer \"" + f.Id + "\" is listed twice, the second entry is skipped");
+        Helper::LogError("Player save: flyer \"" + f.Id +
+                         "\" is listed twice, the second entry is skipped");
         continue;
       }
       for (UserFlyer& old : previous)
@@ -280,14 +289,18 @@ void PlayerModel::SubJems(int value) {
 
 void PlayerModel::GainReward(ResType type, int value, ResPlace /*place*/) {
   if (value == 0) return;
-  if (type == ResType::Jem) Jems += value;
-  else if (type == ResType::Coin) Coins += value;
+  if (type == ResType::Jem)
+    Jems += value;
+  else if (type == ResType::Coin)
+    Coins += value;
 }
 
 void PlayerModel::Pay(ResType type, int value, ResPlace /*place*/, std::string_view /*what*/) {
   if (value == 0) return;
-  if (type == ResType::Jem) Jems -= value;
-  else if (type == ResType::Coin) Coins -= value;
+  if (type == ResType::Jem)
+    Jems -= value;
+  else if (type == ResType::Coin)
+    Coins -= value;
 }
 
 // ---------------------------------------------------------------- results
@@ -304,8 +317,8 @@ LevelScores PlayerModel::GetScores(std::string_view levelName) const {
   return LevelScores{};
 }
 
-void PlayerModel::SaveScores(const std::string& levelName, int scores, float achiev, bool isComplete, int loose,
-                             int coins, int blocks) {
+void PlayerModel::SaveScores(const std::string& levelName, int scores, float achiev,
+                             bool isComplete, int loose, int coins, int blocks) {
   LevelScores* s = FindScores(levelName);
   if (!s) {
     LevelScores fresh;
@@ -418,7 +431,8 @@ bool PlayerModel::FillArcadeSlot(UserArcadeTask& slot) {
     // No acceptable reward came up: take any task of a type no slot holds, or
     // at worst the last one drawn.
     const ArcadeTaskModel* last = &TasksStorage::GetRandomTask();
-    for (int i = 0; i < count && HoldsArcadeType(last->Type); ++i) last = &TasksStorage::GetRandomTask();
+    for (int i = 0; i < count && HoldsArcadeType(last->Type); ++i)
+      last = &TasksStorage::GetRandomTask();
     pick = last;
   }
   slot.Task = *pick;
@@ -453,8 +467,10 @@ bool PlayerModel::AddBug(const std::string& id, bool pay) {
   }
   if (FindBug(id)) return false;
   if (pay) {
-    if (model->price_type == static_cast<int>(BUG_BUY_TYPE::Coins)) Coins -= model->price;
-    else if (model->price_type == static_cast<int>(BUG_BUY_TYPE::Jems)) Jems -= model->price;
+    if (model->price_type == static_cast<int>(BUG_BUY_TYPE::Coins))
+      Coins -= model->price;
+    else if (model->price_type == static_cast<int>(BUG_BUY_TYPE::Jems))
+      Jems -= model->price;
   }
   UserFlyer f;
   f.Id = id;
@@ -483,7 +499,8 @@ int PlayerModel::BuyUpgrade(const std::string& id, int idx) {
   const UpFlyerParam& up = f->Params->ups[i];
   if (f->Ups[i] >= up.count) {
     // The shop offers no level past the last; a parameter must not grow past its design.
-    Helper::LogWarning("Flyer \"" + id + "\": upgrade " + std::to_string(idx) + " is already at its last level");
+    Helper::LogWarning("Flyer \"" + id + "\": upgrade " + std::to_string(idx) +
+                       " is already at its last level");
     return f->Ups[i];
   }
   f->Ups[i] += 1;
@@ -515,7 +532,8 @@ void PlayerModel::SyncScores() {
 }
 
 LevelScores PlayerModel::GetScoresForTop() const {
-  return GetScores(CurrentScoreName ? CurrentScoreName() : ScoreName(nullptr, DataLoader::IsArcade(), -1));
+  return GetScores(CurrentScoreName ? CurrentScoreName()
+                                    : ScoreName(nullptr, DataLoader::IsArcade(), -1));
 }
 
 std::string PlayerModel::ScoreName(const std::string* levelName, bool isArcade, int set) {

@@ -39,7 +39,7 @@ struct LevelScores {
 /// Best result of one arcade mission.
 struct ALevelScores {
   std::string Name;
-  int Scores = 0;  // best number of stars taken
+  int Scores = 0;         // best number of stars taken
   bool Rewarded = false;  // the mission's special reward has been paid
 
   static ALevelScores FromJson(const eng::JSONNode& node);
@@ -61,7 +61,7 @@ struct UserTask {
 
 /// One arcade task slot; a task of type None is an empty slot.
 struct UserArcadeTask {
-  ArcadeTaskModel Task;  // a copy of the catalogue entry drawn for the slot
+  ArcadeTaskModel Task;    // a copy of the catalogue entry drawn for the slot
   std::int64_t Timer = 0;  // time stamp (s) from which an empty slot may be refilled
   bool IsComplete = false;
 
@@ -114,8 +114,8 @@ class PlayerModel : public IWantSave {
   std::vector<UserArcadeTask> ArcadeTasks = std::vector<UserArcadeTask>(kTaskSlots);
   std::vector<UserFlyer> Bugs;
   std::array<int, 4> Achieve{};  // step reached per achievement
-  int curFlyer = 0;     // flyer on view in the shop, -1 for none; not saved
-  int ALevelStars = 0;  // total arcade stars, see UpdateALevelStarsVal; not saved
+  int curFlyer = 0;              // flyer on view in the shop, -1 for none; not saved
+  int ALevelStars = 0;           // total arcade stars, see UpdateALevelStarsVal; not saved
 
   std::string WanterName() const override { return "player"; }
   /// Replaces the whole record from its save object. A record older than
@@ -137,8 +137,8 @@ class PlayerModel : public IWantSave {
 
   // --- results ---
   /// Keeps the best score, takes the rest of the run's values.
-  void SaveScores(const std::string& levelName, int scores, float achiev, bool isComplete, int loose, int coins,
-                  int blocks);
+  void SaveScores(const std::string& levelName, int scores, float achiev, bool isComplete,
+                  int loose, int coins, int blocks);
   /// The stored record, or an empty one (not added) when the name was never stored.
   LevelScores GetScores(std::string_view levelName) const;
   /// The stored record itself, or null.
@@ -189,7 +189,8 @@ class PlayerModel : public IWantSave {
   static std::function<std::string()> CurrentScoreName;
   /// Sends the score upload to the game server. Set by the server layer;
   /// unset, SyncScores sends nothing.
-  static std::function<void(const std::string& vid, const std::string& name, const LevelScores& scores)>
+  static std::function<void(const std::string& vid, const std::string& name,
+                            const LevelScores& scores)>
       ScoreUploader;
 
   /// Clears the two hooks above.

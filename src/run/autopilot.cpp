@@ -10,8 +10,8 @@
 #include "platform/core/world.hpp"
 #include "platform/physics/triggers.hpp"
 #include "platform/res/registry.hpp"
-#include "run/flyer.hpp"
 #include "run/contacts.hpp"
+#include "run/flyer.hpp"
 #include "run/game_context.hpp"
 #include "run/game_data.hpp"
 #include "run/road_controller.hpp"
@@ -26,17 +26,17 @@ namespace {
 // where every vehicle and pickup ahead will be, and keeps the line with the
 // best score (no crash, close passes for dodge points, pickups). The speed
 // buttons are chosen by planning again at nitro and at brake speed.
-constexpr float kStep = 0.05f;     // seconds per planning step
-constexpr int kSteps = 48;         // planning horizon: 2.4 s
-constexpr int kCap = 128;          // things tracked at once
-constexpr int kPlanEvery = 5;      // frames between two plans (1/12 s)
-constexpr float kLineMin = -5.75f; // candidate lateral lines
+constexpr float kStep = 0.05f;      // seconds per planning step
+constexpr int kSteps = 48;          // planning horizon: 2.4 s
+constexpr int kCap = 128;           // things tracked at once
+constexpr int kPlanEvery = 5;       // frames between two plans (1/12 s)
+constexpr float kLineMin = -5.75f;  // candidate lateral lines
 constexpr float kLineMax = 5.75f;
 constexpr float kLineStep = 0.25f;
 constexpr int kLines = 47;
 static_assert(kLineMin + kLineStep * (kLines - 1) == kLineMax);
-constexpr float kMarginNow = 0.12f;  // extra clearance from a vehicle's side...
-constexpr float kMarginGrow = 0.1f;  // ...growing with the time of the pass
+constexpr float kMarginNow = 0.12f;           // extra clearance from a vehicle's side...
+constexpr float kMarginGrow = 0.1f;           // ...growing with the time of the pass
 constexpr float kTurbulenceCloseness = 0.2f;  // a swarm passing closer shakes the flyer
 constexpr float kCrashCost = 20000;
 
@@ -48,10 +48,10 @@ struct Thing {
   float z = 0, ez = 0;  // centre along the road and half length
   float x = 0, ex = 0;  // centre across the road and half width
   float yMin = 0, yMax = 0;
-  float speed = 0;      // own speed toward the flyer
+  float speed = 0;  // own speed toward the flyer
   float acc = 0, accDist = -1000;
   float sideVel = 0, sideDist = -1000, sidePos = 0;
-  float reward = 0;     // pickups
+  float reward = 0;       // pickups
   bool touching = false;  // already inside the outer box: its dodge is spent
 };
 
@@ -59,8 +59,8 @@ struct Thing {
 struct Flyer {
   float x = 0, vx = 0, y = 0, z = 0;
   float vel = 0, maxVel = 0, minVel = 0, acc = 0, nitro = 0, brake = 0;
-  float force = 9;            // sideways acceleration at full stick
-  float turbulence = -1;      // seconds the flyer still spins without control
+  float force = 9;                                 // sideways acceleration at full stick
+  float turbulence = -1;                           // seconds the flyer still spins without control
   float body = 0.25f, bodyY = 0.2f, bodyZ = 0.3f;  // half sizes of "dead_box"
   float outer = 1.6f, outerY = 0.8f, outerZ = 0.6f;  // of "max_box"
   float dodgeScore = 10;
@@ -89,9 +89,9 @@ struct Plan {
   int count = 0;
   float tz[kSteps + 1][kCap];  // each thing's centre per step
   float tx[kSteps + 1][kCap];
-  int first[kCap];             // steps in which a thing passes the outer box
-  int last[kCap];              // (first > last: it never does)
-  float bx[kSteps + 1];        // the flyer's line per step for one flight
+  int first[kCap];       // steps in which a thing passes the outer box
+  int last[kCap];        // (first > last: it never does)
+  float bx[kSteps + 1];  // the flyer's line per step for one flight
 };
 
 Plan& P() {
@@ -103,7 +103,8 @@ float PickupWorth(std::string_view name, bool helmetOn, bool raining) {
   if (name == "helmet") return helmetOn ? 6 : 60;
   if (name == "umbrella") return raining ? 30 : 8;
   if (name == "coin") return 12;
-  if (name == "star" || name == "x2" || name == "nitro" || name == "magnite" || name == "break") return 18;
+  if (name == "star" || name == "x2" || name == "nitro" || name == "magnite" || name == "break")
+    return 18;
   if (name == "honey") return 4;
   return 0;
 }
@@ -130,8 +131,10 @@ void ReadRoad(RoadController& road, const Flyer& f, bool helmetOn, bool raining,
       if (bounds.center.z + bounds.extents.z < f.z - f.outerZ - 0.5f) continue;  // behind the flyer
       const std::string& name = box->Go().Name();
       Thing th;
-      if (name == "muha") th.kind = Kind::Turbulence;
-      else if (IsNonVehicleName(name)) th.kind = Kind::Pickup;
+      if (name == "muha")
+        th.kind = Kind::Turbulence;
+      else if (IsNonVehicleName(name))
+        th.kind = Kind::Pickup;
       if (th.kind == Kind::Pickup) {
         th.reward = PickupWorth(name, helmetOn, raining);
         if (th.reward <= 0) continue;
@@ -150,8 +153,9 @@ void ReadRoad(RoadController& road, const Flyer& f, bool helmetOn, bool raining,
         th.sideDist = slot->_sideDist + (bounds.center.z - car->Pos());
         th.sidePos = slot->_sidePos + (bounds.center.x - car->Position().x);
       }
-      th.touching = std::fabs(th.z - f.z) < th.ez + f.outerZ && std::fabs(th.x - f.x) < th.ex + f.outer &&
-                    th.yMax > f.y - f.outerY && th.yMin < f.y + f.outerY;
+      th.touching = std::fabs(th.z - f.z) < th.ez + f.outerZ &&
+                    std::fabs(th.x - f.x) < th.ex + f.outer && th.yMax > f.y - f.outerY &&
+                    th.yMin < f.y + f.outerY;
       p.things[p.count++] = th;
     }
   }
@@ -182,7 +186,8 @@ void Predict(const Flyer& f, Mode m, Plan& p) {
       float x = p.tx[k][i];
       if (th.sideVel != 0 && z < th.sideDist) {
         x += th.sideVel * kStep;
-        if ((th.sideVel > 0 && x > th.sidePos) || (th.sideVel < 0 && x < th.sidePos)) x = th.sidePos;
+        if ((th.sideVel > 0 && x > th.sidePos) || (th.sideVel < 0 && x < th.sidePos))
+          x = th.sidePos;
       }
       const float z1 = z - (th.speed + v + (z < th.accDist ? th.acc : 0)) * kStep;
       p.tz[k + 1][i] = z1;
@@ -261,7 +266,8 @@ Score Judge(const Flyer& f, const Plan& p, bool x2) {
         continue;
       }
       const float margin = kMarginNow + kMarginGrow * t;
-      const bool body = zBody && yBody && bHi + f.body + margin > xLo && bLo - f.body - margin < xHi;
+      const bool body =
+          zBody && yBody && bHi + f.body + margin > xLo && bLo - f.body - margin < xHi;
       if (th.kind == Kind::Turbulence) {
         // A swarm shakes the flyer when touched, or when it comes into the
         // outer box closer than kTurbulenceCloseness; once inside, only the
@@ -302,7 +308,7 @@ struct Choice {
   Score score;
 };
 
-constexpr int kDestinations = 6;  // best single lines tried as second legs
+constexpr int kDestinations = 6;   // best single lines tried as second legs
 constexpr int kTurns[] = {8, 18};  // steps after which a two-leg flight turns
 
 // The best first line for speed mode `m`: single lines, then two-leg flights
@@ -311,7 +317,9 @@ Choice Best(const Flyer& f, Mode m, float previous, bool x2, Plan& p) {
   Predict(f, m, p);
   auto line = [](int l) { return kLineMin + kLineStep * static_cast<float>(l); };
   // Keeping to a plan and to the middle of the road breaks ties calmly.
-  auto calm = [&](float first) { return 0.8f * std::fabs(first - previous) + 0.1f * std::fabs(first); };
+  auto calm = [&](float first) {
+    return 0.8f * std::fabs(first - previous) + 0.1f * std::fabs(first);
+  };
   Choice best;
   best.score.value = 1e30f;
   int dest[kDestinations];
@@ -376,17 +384,17 @@ void OnRunEnded(bool finished) {
   std::string r;
   const LevelModel* level = GameData::LevelData();
   const std::string levelName = level ? level->Name : std::string("-");
-  std::snprintf(buf, sizeof buf, "autoplay: survival set %d level %d \"%s\" %s\n", GameData::Set, GameData::Level + 1,
-                levelName.c_str(), finished ? "finished" : "crashed");
+  std::snprintf(buf, sizeof buf, "autoplay: survival set %d level %d \"%s\" %s\n", GameData::Set,
+                GameData::Level + 1, levelName.c_str(), finished ? "finished" : "crashed");
   r += buf;
   if (run) {
-    std::snprintf(buf, sizeof buf, "distance %.1f of %.0f\ntime %.2f s\n", run->CurDist(), run->Level().Dist,
-                  run->RunTime());
+    std::snprintf(buf, sizeof buf, "distance %.1f of %.0f\ntime %.2f s\n", run->CurDist(),
+                  run->Level().Dist, run->RunTime());
     r += buf;
   }
   if (ctx) {
-    std::snprintf(buf, sizeof buf, "scores %d (speed %d, dodge %d)\ndodges %d\n", ctx->CurScores, ctx->SpeedPoints(),
-                  ctx->DodgePoints(), ctx->Dodges());
+    std::snprintf(buf, sizeof buf, "scores %d (speed %d, dodge %d)\ndodges %d\n", ctx->CurScores,
+                  ctx->SpeedPoints(), ctx->DodgePoints(), ctx->Dodges());
     r += buf;
   }
   const BeeView* view = run ? run->Bee().View() : nullptr;
@@ -396,8 +404,8 @@ void OnRunEnded(bool finished) {
   if (level && DataStorage::Player) {
     const LevelScores stored = DataStorage::Player->GetScores(level->Name);
     std::snprintf(buf, sizeof buf, "stored %s: best %d, achievement %.0f, complete %s, coins %d\n",
-                  stored.Name.empty() ? level->Name.c_str() : stored.Name.c_str(), stored.Scores, stored.Achiev,
-                  stored.IsComplete ? "yes" : "no", stored.Coins);
+                  stored.Name.empty() ? level->Name.c_str() : stored.Name.c_str(), stored.Scores,
+                  stored.Achiev, stored.IsComplete ? "yes" : "no", stored.Coins);
   } else {
     std::snprintf(buf, sizeof buf, "stored: nothing\n");
   }
@@ -433,8 +441,9 @@ void Steer(RunnerController& run, float dt) {
   f.acc = params.acc;
   f.nitro = params.nitro;
   f.brake = params.acc_break;
-  const float handling =
-      !raining ? params.handling * 1.2f : view->UmbrellaVis() ? params.umbrella_handling * 1.2f : params.rain_handling;
+  const float handling = !raining              ? params.handling * 1.2f
+                         : view->UmbrellaVis() ? params.umbrella_handling * 1.2f
+                                               : params.rain_handling;
   f.force = 9 * handling;
   f.turbulence = view->TurbulentTime();
   f.body = view->BeeSize() > 0 ? view->BeeSize() : f.body;

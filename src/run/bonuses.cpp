@@ -42,7 +42,8 @@ void BonusItem::Take(float duration) {
 
 bool BonusItem::DoUpdate(float dt) {
   timer_ -= dt;
-  if (eng::Image* p = progress_.Get()) p->SetFillAmount(timer_ > 0 && duration_ > 0 ? timer_ / duration_ : 0);
+  if (eng::Image* p = progress_.Get())
+    p->SetFillAmount(timer_ > 0 && duration_ > 0 ? timer_ / duration_ : 0);
   return timer_ < 0;
 }
 
@@ -51,7 +52,8 @@ bool BonusItem::DoUpdate(float dt) {
 void BonusController::Setup(BonusItem* sample) {
   Helper::ResizePool(pool_, sample, kSlots);
   for (int i = static_cast<int>(BonusType::Helmet); i <= static_cast<int>(BonusType::Break); ++i)
-    if (BonusItem* item = pool_[static_cast<std::size_t>(i)].Get()) item->Setup(static_cast<BonusType>(i));
+    if (BonusItem* item = pool_[static_cast<std::size_t>(i)].Get())
+      item->Setup(static_cast<BonusType>(i));
   for (auto& r : pool_)
     if (BonusItem* item = r.Get()) item->SetVisible(false);
 }

@@ -76,7 +76,8 @@ class BonusPointView : public eng::ComponentT<BonusPointView, ExtMonoBeh> {
   BonusType _type = BonusType::Any;
   InOut _inOut = InOut::Any;
   static auto Fields() {
-    return std::tuple{eng::Field("_type", &BonusPointView::_type), eng::Field("_inOut", &BonusPointView::_inOut)};
+    return std::tuple{eng::Field("_type", &BonusPointView::_type),
+                      eng::Field("_inOut", &BonusPointView::_inOut)};
   }
   BonusType Bonus() const { return _type; }
   InOut Side() const { return _inOut; }

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/helper.hpp"
-#include "platform/core/log.hpp"
 #include "app/timers.hpp"
+#include "platform/core/log.hpp"
 #include "platform/json/enum_names.hpp"
 #include "platform/physics/triggers.hpp"
 #include "platform/ui/ui.hpp"
@@ -22,8 +22,9 @@ using eng::GameObject;
 
 namespace {
 
-constexpr std::array<std::string_view, 11> kNonVehicles = {"coin",  "finish", "helmet", "umbrella", "honey", "muha",
-                                                           "magnite", "x2",   "nitro",  "break",    "star"};
+constexpr std::array<std::string_view, 11> kNonVehicles = {"coin",  "finish", "helmet",  "umbrella",
+                                                           "honey", "muha",   "magnite", "x2",
+                                                           "nitro", "break",  "star"};
 
 const char* ColliderName(BeeColliderType t) {
   const auto i = static_cast<std::size_t>(t);
@@ -63,7 +64,9 @@ void BeeCollider::OnTriggerExit(eng::BoxTrigger& other) {
 
 // --- BeeView contacts -------------------------------------------------------------------------
 
-CarView* BeeView::GetCar(GameObject* other) { return other ? other->GetComponentInParent<CarView>() : nullptr; }
+CarView* BeeView::GetCar(GameObject* other) {
+  return other ? other->GetComponentInParent<CarView>() : nullptr;
+}
 
 bool BeeView::InContacts(GameObject* o) const {
   for (const auto& r : collizions_)
@@ -115,7 +118,9 @@ void BeeView::PlayWhop() {
 }
 
 void BeeView::OnCollide(BeeColliderType fromType, GameObject* other) {
-  if (!other || other == deadBox_.Get() || other == maxBox_.Get() || other->IsChildOf(GetGameObject())) return;
+  if (!other || other == deadBox_.Get() || other == maxBox_.Get() ||
+      other->IsChildOf(GetGameObject()))
+    return;
   // Only the outer box keeps the contact list: a fast vehicle can enter both
   // boxes between two frames, and the body's contact must not use up the dodge.
   const bool first = !InContacts(other);
@@ -191,7 +196,8 @@ void BeeView::OnCollide(BeeColliderType fromType, GameObject* other) {
     if (runner) runner->Achiev().Turbulent();
     turbulentTime_ = c;
     const int n = eng::math::RoundToInt(3 * c);
-    if (GameObject* model = bee_.Get()) TweenRotate::Create(c, model, static_cast<float>((n + 1) * 360));
+    if (GameObject* model = bee_.Get())
+      TweenRotate::Create(c, model, static_cast<float>((n + 1) * 360));
   }
 }
 

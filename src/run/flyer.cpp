@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "app/helper.hpp"
-#include "platform/core/log.hpp"
 #include "app/options.hpp"
 #include "app/timers.hpp"
 #include "data/data_storage.hpp"
 #include "platform/core/audio.hpp"
+#include "platform/core/log.hpp"
 #include "platform/core/render.hpp"
 #include "platform/core/world.hpp"
 #include "platform/physics/triggers.hpp"
@@ -67,8 +67,8 @@ void PlayerSounds::Awake() {
 
 void PlayerSounds::Setup() {
   const bool mute = !SoundsOn();
-  for (auto* r : {&_takeHelmet, &_takeCoin, &_takeUmbrella, &_takeX2, &_takeMagnet, &_takeNitro, &_takeBreak, &_fly,
-                  &_nitro, &_break, &_dodge, &_star})
+  for (auto* r : {&_takeHelmet, &_takeCoin, &_takeUmbrella, &_takeX2, &_takeMagnet, &_takeNitro,
+                  &_takeBreak, &_fly, &_nitro, &_break, &_dodge, &_star})
     if (eng::AudioSource* s = r->Get()) s->SetMute(mute);
   for (auto& r : coins_)
     if (eng::AudioSource* s = r.Get()) s->SetMute(mute);
@@ -118,14 +118,18 @@ void PlayerSounds::PlayTakeCoins() {
 
 void PlayerSounds::SetPlaying(std::string_view sound, bool play) {
   if (!SoundsOn()) return;
-  eng::AudioSource* s = sound == "fly" ? _fly.Get() : sound == "nitro" ? _nitro.Get() : sound == "break" ? _break.Get()
-                                                                                                        : nullptr;
+  eng::AudioSource* s = sound == "fly"     ? _fly.Get()
+                        : sound == "nitro" ? _nitro.Get()
+                        : sound == "break" ? _break.Get()
+                                           : nullptr;
   if (!s) return;
   if (!play) {
     if (s->IsPlaying()) s->Pause();
   } else if (!s->IsPlaying()) {
-    if (s->IsPaused()) s->UnPause();
-    else s->Play();
+    if (s->IsPaused())
+      s->UnPause();
+    else
+      s->Play();
   }
 }
 
@@ -145,8 +149,8 @@ void PlayerFxes::Play(std::string_view what) {
 }
 
 void PlayerFxes::HideAll() {
-  for (auto* r : {&_pickHoney, &_pickHelmet, &_pickUmbrella, &_pickCoin, &_dodgeEasy, &_dodgeNormal, &_dodgeHard,
-                  &_lostHoney, &_iddqd})
+  for (auto* r : {&_pickHoney, &_pickHelmet, &_pickUmbrella, &_pickCoin, &_dodgeEasy, &_dodgeNormal,
+                  &_dodgeHard, &_lostHoney, &_iddqd})
     SetShown(*r, false);
 }
 
@@ -267,7 +271,8 @@ void BeeView::SetGodMode(float tm) {
     return;
   }
   iddqd->SetActive(true);
-  TweenWait::Create(tm, [](GameObject* o) { o->SetActive(false); }, iddqd);
+  TweenWait::Create(
+      tm, [](GameObject* o) { o->SetActive(false); }, iddqd);
 }
 
 bool BeeView::IsGodMode() const {
@@ -384,7 +389,8 @@ BeeController::~BeeController() {
 void BeeController::Setup(const std::string& flyer) {
   const FlyerModel* model = DataStorage::GetBug(flyer);
   if (!model) {
-    Helper::LogError("Flyer \"" + flyer + "\" is not in the catalogue; flying " + std::string(DataStorage::Flyers[0]));
+    Helper::LogError("Flyer \"" + flyer + "\" is not in the catalogue; flying " +
+                     std::string(DataStorage::Flyers[0]));
     model = DataStorage::GetBug(DataStorage::Flyers[0]);
   }
   if (model) params_ = *model;
@@ -430,12 +436,17 @@ void BeeController::DoUpdate(float dt) {
     rain_ = false;
     if (view) view->SetUmbrellaVis(false);  // the umbrella ends with the rain
   }
-  const float handling = !rainNow ? handling_ : (view && view->UmbrellaVis() ? umbrellaHandlig_ : rainHandling_);
-  if (view) view->SetForce(Vec3{handling * JoystickAxes::AxeX * 9, handling * JoystickAxes::AxeY * 9, 0});
+  const float handling =
+      !rainNow ? handling_ : (view && view->UmbrellaVis() ? umbrellaHandlig_ : rainHandling_);
+  if (view)
+    view->SetForce(Vec3{handling * JoystickAxes::AxeX * 9, handling * JoystickAxes::AxeY * 9, 0});
 
-  if (Break) velocity_ = eng::math::Clamp(velocity_ - break_ * dt, minSpeed_, maxSpeed_);
-  else if (Nitro) velocity_ += nitro_ * dt;
-  else velocity_ = eng::math::Clamp(velocity_ + acc_ * dt, minSpeed_, maxSpeed_);
+  if (Break)
+    velocity_ = eng::math::Clamp(velocity_ - break_ * dt, minSpeed_, maxSpeed_);
+  else if (Nitro)
+    velocity_ += nitro_ * dt;
+  else
+    velocity_ = eng::math::Clamp(velocity_ + acc_ * dt, minSpeed_, maxSpeed_);
 
   owner_->Achiev().SetVelocity(velocity_);
   if (view) view->DoUpdate(dt);
@@ -476,30 +487,45 @@ void BeeController::ShowIDDQD(float add) {
 void BeeController::OnTakeBonus(BonusType bonus) {
   BeeView* view = view_.Get();
   switch (bonus) {
-    case BonusType::Coin: owner_->TakeCoin(); break;
+    case BonusType::Coin:
+      owner_->TakeCoin();
+      break;
     case BonusType::Helmet:
       owner_->Bonuses().TakeBonus(BonusType::Helmet);
       if (view) view->SetHelmetVisible(true);
       break;
-    case BonusType::Magnet: owner_->Bonuses().TakeBonus(BonusType::Magnet); break;
-    case BonusType::X2: owner_->Bonuses().TakeBonus(BonusType::X2); break;
+    case BonusType::Magnet:
+      owner_->Bonuses().TakeBonus(BonusType::Magnet);
+      break;
+    case BonusType::X2:
+      owner_->Bonuses().TakeBonus(BonusType::X2);
+      break;
     case BonusType::Umbrella:
       owner_->Bonuses().TakeBonus(BonusType::Umbrella);
       if (view) view->SetUmbrellaVis(true);
       break;
-    case BonusType::Nitro: owner_->TakeNitro(); break;
-    case BonusType::Break: owner_->TakeBreak(); break;
-    case BonusType::Star: owner_->TakeStar(); break;
+    case BonusType::Nitro:
+      owner_->TakeNitro();
+      break;
+    case BonusType::Break:
+      owner_->TakeBreak();
+      break;
+    case BonusType::Star:
+      owner_->TakeStar();
+      break;
     case BonusType::Any:
-    case BonusType::Last: break;
+    case BonusType::Last:
+      break;
   }
 }
 
 void BeeController::OnFinishBonus(BonusType bonus) {
   BeeView* view = view_.Get();
   if (!view) return;
-  if (bonus == BonusType::Umbrella) view->SetUmbrellaVis(false);
-  else if (bonus == BonusType::Helmet) view->SetHelmetVisible(false);
+  if (bonus == BonusType::Umbrella)
+    view->SetUmbrellaVis(false);
+  else if (bonus == BonusType::Helmet)
+    view->SetHelmetVisible(false);
 }
 
 }  // namespace kelvo

@@ -42,8 +42,8 @@ class PlayerSounds : public eng::ComponentT<PlayerSounds, ExtMonoBeh> {
  public:
   static constexpr const char* kTypeName = "PlayerSounds";
   static constexpr std::size_t kMaxCoinSources = 5;
-  eng::Ref<eng::AudioSource> _takeHelmet, _takeCoin, _takeUmbrella, _takeX2, _takeMagnet, _takeNitro, _takeBreak,
-      _fly, _nitro, _break, _dodge, _star;
+  eng::Ref<eng::AudioSource> _takeHelmet, _takeCoin, _takeUmbrella, _takeX2, _takeMagnet,
+      _takeNitro, _takeBreak, _fly, _nitro, _break, _dodge, _star;
   static auto Fields() {
     return std::tuple{eng::Field("_takeHelmet", &PlayerSounds::_takeHelmet),
                       eng::Field("_takeCoin", &PlayerSounds::_takeCoin),
@@ -81,8 +81,8 @@ class PlayerSounds : public eng::ComponentT<PlayerSounds, ExtMonoBeh> {
 class PlayerFxes : public eng::ComponentT<PlayerFxes, ExtMonoBeh> {
  public:
   static constexpr const char* kTypeName = "PlayerFxes";
-  eng::Ref<eng::GameObject> _pickHoney, _pickHelmet, _pickUmbrella, _pickCoin, _dodgeEasy, _dodgeNormal, _dodgeHard,
-      _lostHoney, _iddqd;
+  eng::Ref<eng::GameObject> _pickHoney, _pickHelmet, _pickUmbrella, _pickCoin, _dodgeEasy,
+      _dodgeNormal, _dodgeHard, _lostHoney, _iddqd;
   static auto Fields() {
     return std::tuple{eng::Field("_pickHoney", &PlayerFxes::_pickHoney),
                       eng::Field("_pickHelmet", &PlayerFxes::_pickHelmet),
@@ -111,9 +111,10 @@ class BeeView : public eng::ComponentT<BeeView, ExtMonoBeh> {
   bool FollowCamera = true;
   float CameraElastic = 320;
   static auto Fields() {
-    return std::tuple{eng::Field("Helmet", &BeeView::Helmet), eng::Field("Umbrella", &BeeView::Umbrella),
-                      eng::Field("Suit", &BeeView::Suit), eng::Field("FollowCamera", &BeeView::FollowCamera),
-                      eng::Field("CameraElastic", &BeeView::CameraElastic)};
+    return std::tuple{
+        eng::Field("Helmet", &BeeView::Helmet), eng::Field("Umbrella", &BeeView::Umbrella),
+        eng::Field("Suit", &BeeView::Suit), eng::Field("FollowCamera", &BeeView::FollowCamera),
+        eng::Field("CameraElastic", &BeeView::CameraElastic)};
   }
 
   /// Fired when a pickup is touched.

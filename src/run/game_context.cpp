@@ -32,7 +32,8 @@ namespace {
 std::string CurrentFlyer() {
   const int i = DataStorage::Player ? DataStorage::Player->Flyer : 0;
   if (i < 0 || i >= static_cast<int>(DataStorage::Flyers.size())) {
-    Helper::LogError("Player's flyer index " + std::to_string(i) + " is out of range; flying the first one");
+    Helper::LogError("Player's flyer index " + std::to_string(i) +
+                     " is out of range; flying the first one");
     return std::string(DataStorage::Flyers[0]);
   }
   return std::string(DataStorage::Flyers[static_cast<std::size_t>(i)]);
@@ -49,7 +50,8 @@ void GameContext::OnAwake() {
     // Opened directly: load the data first, then come back to this scene.
     redirected_ = true;
     LoadingContext::LoadScene = eng::World::ActiveSceneName();
-    Helper::Log("run: data not loaded, going through \"loading\" back to \"" + LoadingContext::LoadScene + "\"");
+    Helper::Log("run: data not loaded, going through \"loading\" back to \"" +
+                LoadingContext::LoadScene + "\"");
     eng::World::LoadScene("loading");
     return;
   }
@@ -68,7 +70,8 @@ void GameContext::OnAwake() {
 }
 
 bool GameContext::HasScreenTemplate(const std::string& name) const {
-  if (!PrefabFolder.empty() && eng::Resources::FindFile(PrefabFolder + "/" + name, ".prefab")) return true;
+  if (!PrefabFolder.empty() && eng::Resources::FindFile(PrefabFolder + "/" + name, ".prefab"))
+    return true;
   return eng::Resources::FindFile("screens/" + name, ".prefab").has_value();
 }
 
@@ -134,7 +137,8 @@ void GameContext::LoadRoad() {
       // Endless survival has no level of its own: it flies the long endless
       // level. So does any run whose selection names no level.
       if (!GameData::IsSurvive)
-        Helper::LogWarning("run: the selection names no level (set " + std::to_string(GameData::Set) + ", level " +
+        Helper::LogWarning("run: the selection names no level (set " +
+                           std::to_string(GameData::Set) + ", level " +
                            std::to_string(GameData::Level) + "); flying " + kEndlessLevel);
       Level = EndlessLevel();
     }
@@ -260,20 +264,26 @@ void GameContext::GameFinish() {
     PlayerModel& player = *DataStorage::Player;
     AchievController& achiev = road_->Achiev();
     scores = CurScores;
-    const float stored = AchievController::GetBest(level->Achiev, achiev.Value(), player.GetScores(level->Name).Achiev);
+    const float stored = AchievController::GetBest(level->Achiev, achiev.Value(),
+                                                   player.GetScores(level->Name).Achiev);
     for (UserTask& task : player.Tasks) {
-      if (task.Type == TaskType::NoBreak && !achiev.BreakUsed()) task.Progress += 1;
-      else if (task.Type == TaskType::TakeScores) task.Progress += scores;
+      if (task.Type == TaskType::NoBreak && !achiev.BreakUsed())
+        task.Progress += 1;
+      else if (task.Type == TaskType::TakeScores)
+        task.Progress += scores;
     }
-    player.SaveScores(level->Name, scores, stored, achiev.IsComplete(static_cast<float>(level->AchievVal)),
+    player.SaveScores(level->Name, scores, stored,
+                      achiev.IsComplete(static_cast<float>(level->AchievVal)),
                       GameData::ContinueCounter, GameData::TakedCoins, 0);
   }
   Saver::DoSave();
   if (OnRunEnded) OnRunEnded(true);
 
   std::string screen, command;
-  if (GameData::ArcadeTask) screen = command = "task_end";
-  else if (GameData::ArcadeMission) screen = command = "mission_end";
+  if (GameData::ArcadeTask)
+    screen = command = "task_end";
+  else if (GameData::ArcadeMission)
+    screen = command = "mission_end";
   else {
     screen = "end_win";
     command = "end_win  " + std::to_string(scores);

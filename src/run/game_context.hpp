@@ -52,11 +52,16 @@ class GameContext : public eng::ComponentT<GameContext, ScreenManager> {
   std::string _mission;
   float TimeScale = 1;
   static auto Fields() {
-    return std::tuple{eng::Field("Bend", &GameContext::Bend),           eng::Field("Top", &GameContext::Top),
-                      eng::Field("Bottom", &GameContext::Bottom),       eng::Field("LeftRight", &GameContext::LeftRight),
-                      eng::Field("BendSpeed", &GameContext::BendSpeed), eng::Field("PivotPoint", &GameContext::PivotPoint),
-                      eng::Field("NitroFx", &GameContext::NitroFx),     eng::Field("RainFx", &GameContext::RainFx),
-                      eng::Field("_block", &GameContext::_block),       eng::Field("_mission", &GameContext::_mission),
+    return std::tuple{eng::Field("Bend", &GameContext::Bend),
+                      eng::Field("Top", &GameContext::Top),
+                      eng::Field("Bottom", &GameContext::Bottom),
+                      eng::Field("LeftRight", &GameContext::LeftRight),
+                      eng::Field("BendSpeed", &GameContext::BendSpeed),
+                      eng::Field("PivotPoint", &GameContext::PivotPoint),
+                      eng::Field("NitroFx", &GameContext::NitroFx),
+                      eng::Field("RainFx", &GameContext::RainFx),
+                      eng::Field("_block", &GameContext::_block),
+                      eng::Field("_mission", &GameContext::_mission),
                       eng::Field("TimeScale", &GameContext::TimeScale)};
   }
 
@@ -97,7 +102,8 @@ class GameContext : public eng::ComponentT<GameContext, ScreenManager> {
   static std::function<void(bool finished)> OnRunEnded;
   /// Makes the controller of arcade runs (mission course or endless); unset,
   /// arcade runs play the endless level on a road controller.
-  static std::function<std::unique_ptr<RunnerController>(GameContext&, eng::WorldBend*, bool mission)>
+  static std::function<std::unique_ptr<RunnerController>(GameContext&, eng::WorldBend*,
+                                                         bool mission)>
       ArcadeControllerFactory;
   /// The level played by endless runs that have no level of their own.
   static constexpr const char* kEndlessLevel = "levels/endless";

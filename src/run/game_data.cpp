@@ -15,7 +15,8 @@ int GameData::TakedStars = 0;
 int GameData::ContinueCounter = 0;
 int GameData::EndlessVideoCount = 0;
 bool GameData::HaveAdvContinue = true;
-std::array<Equip, 5> GameData::Equips = {Equip::None, Equip::None, Equip::None, Equip::None, Equip::None};
+std::array<Equip, 5> GameData::Equips = {Equip::None, Equip::None, Equip::None, Equip::None,
+                                         Equip::None};
 std::optional<LevelModel> GameData::ArcadeTask;
 std::optional<ALevelModel> GameData::ArcadeMission;
 std::optional<::kelvo::UserArcadeTask> GameData::UserArcadeTask;
@@ -29,7 +30,9 @@ void GameData::Reset() {
   HaveAdvContinue = true;
 }
 
-bool GameData::Equiped(Equip eq) { return std::find(Equips.begin(), Equips.end(), eq) != Equips.end(); }
+bool GameData::Equiped(Equip eq) {
+  return std::find(Equips.begin(), Equips.end(), eq) != Equips.end();
+}
 
 const LevelModel* GameData::LevelData() {
   if (Set < 0) return ArcadeTask ? &*ArcadeTask : nullptr;
@@ -45,7 +48,9 @@ std::string GameData::ScoreName() {
   return PlayerModel::ScoreName(level ? &level->Name : nullptr, DataLoader::IsArcade(), Set);
 }
 
-void GameData::Install() { PlayerModel::CurrentScoreName = [] { return ScoreName(); }; }
+void GameData::Install() {
+  PlayerModel::CurrentScoreName = [] { return ScoreName(); };
+}
 
 void GameData::ResetForTests() {
   Set = -1;

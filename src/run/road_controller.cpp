@@ -8,13 +8,16 @@ namespace kelvo {
 
 using eng::GameObject;
 
-RoadController::RoadController(eng::WorldBend* curve, GameContext* context) : RunnerController(curve, context) {
+RoadController::RoadController(eng::WorldBend* curve, GameContext* context)
+    : RunnerController(curve, context) {
   EnvSpeed = 6;
 }
 
 RoadController::~RoadController() = default;
 
-BlockView* RoadController::Block(std::size_t i) const { return i < blocks_.size() ? blocks_[i].Get() : nullptr; }
+BlockView* RoadController::Block(std::size_t i) const {
+  return i < blocks_.size() ? blocks_[i].Get() : nullptr;
+}
 
 void RoadController::DestroyBlocks() {
   for (auto& r : blocks_)
@@ -41,7 +44,8 @@ void RoadController::OnSetup() {
     GameObject* copy = Helper::Instantiate(path);
     BlockView* block = copy ? copy->GetComponent<BlockView>() : nullptr;
     if (!block) {
-      Helper::LogError("Level " + level.Name + ": block template missing or without a BlockView: " + path);
+      Helper::LogError("Level " + level.Name +
+                       ": block template missing or without a BlockView: " + path);
       if (copy) GameObject::Destroy(copy);
       continue;
     }

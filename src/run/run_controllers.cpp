@@ -2,9 +2,9 @@
 
 #include "platform/res/registry.hpp"
 #include "run/autopilot.hpp"
-#include "run/flyer.hpp"
 #include "run/bonuses.hpp"
 #include "run/contacts.hpp"
+#include "run/flyer.hpp"
 #include "run/game_context.hpp"
 #include "run/game_data.hpp"
 

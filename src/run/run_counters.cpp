@@ -53,7 +53,8 @@ void AchievController::Setup(ArcadeTaskType type) {
 void AchievController::DodgeCar(CarType car, float scores) {
   if (arcade_ == ArcadeTaskType::None) {
     if (type_ == AchievType::Dodge) value_ += scores;
-  } else if (arcade_ == ArcadeTaskType::DodgeScores || (arcade_ == ArcadeTaskType::DodgeCar && car == CarType::Car) ||
+  } else if (arcade_ == ArcadeTaskType::DodgeScores ||
+             (arcade_ == ArcadeTaskType::DodgeCar && car == CarType::Car) ||
              (arcade_ == ArcadeTaskType::DodgeBus && car == CarType::Bus) ||
              (arcade_ == ArcadeTaskType::DodgeBike && car == CarType::Bike)) {
     value_ += scores;
@@ -85,11 +86,13 @@ void AchievController::UseNitro(float dt) {
 }
 
 void AchievController::UseHelmet(CarType car) {
-  if (arcade_ == ArcadeTaskType::UseHelmet || (arcade_ == ArcadeTaskType::BusGlass && car == CarType::Bus) ||
+  if (arcade_ == ArcadeTaskType::UseHelmet ||
+      (arcade_ == ArcadeTaskType::BusGlass && car == CarType::Bus) ||
       (arcade_ == ArcadeTaskType::CarGlass && car == CarType::Car) ||
       (arcade_ == ArcadeTaskType::MotoGlass && car == CarType::Bike))
     value_ += 1;
-  if ((type_ == AchievType::Busglass && car == CarType::Bus) || (type_ == AchievType::Carglass && car == CarType::Car) ||
+  if ((type_ == AchievType::Busglass && car == CarType::Bus) ||
+      (type_ == AchievType::Carglass && car == CarType::Car) ||
       (type_ == AchievType::Motoglass && car == CarType::Bike))
     value_ += 1;
   AdvanceFirst(TaskType::UseHelmet, 1);
@@ -101,13 +104,15 @@ void AchievController::SetVelocity(float v) {
 }
 
 void AchievController::UseUmbrella() {
-  if (arcade_ == ArcadeTaskType::DontUseUmbrella || arcade_ == ArcadeTaskType::UseUmbrella) value_ += 1;
+  if (arcade_ == ArcadeTaskType::DontUseUmbrella || arcade_ == ArcadeTaskType::UseUmbrella)
+    value_ += 1;
   if (type_ == AchievType::Noumbrella) value_ += 1;
   AdvanceFirst(TaskType::UseUmbrella, 1);
 }
 
 void AchievController::Turbulent() {
-  if (arcade_ == ArcadeTaskType::OutTurbulence || arcade_ == ArcadeTaskType::InTurbulence) value_ += 1;
+  if (arcade_ == ArcadeTaskType::OutTurbulence || arcade_ == ArcadeTaskType::InTurbulence)
+    value_ += 1;
   if (type_ == AchievType::Noturbulent) value_ += 1;
 }
 
@@ -121,12 +126,15 @@ void AchievController::TakeCoin() {
 }
 
 void AchievController::AddTime(float dt) {
-  if (arcade_ == ArcadeTaskType::TakeScores) value_ = static_cast<float>(GameData::Scores);
-  else if (arcade_ == ArcadeTaskType::MinTime) value_ += dt;
+  if (arcade_ == ArcadeTaskType::TakeScores)
+    value_ = static_cast<float>(GameData::Scores);
+  else if (arcade_ == ArcadeTaskType::MinTime)
+    value_ += dt;
 }
 
 bool AchievController::IsComplete(float target) const {
-  return arcade_ != ArcadeTaskType::None ? IsComplete(arcade_, value_, target) : IsComplete(type_, value_, target);
+  return arcade_ != ArcadeTaskType::None ? IsComplete(arcade_, value_, target)
+                                         : IsComplete(type_, value_, target);
 }
 
 bool AchievController::IsComplete(AchievType type, float val, float target) {

@@ -63,13 +63,20 @@ Vec2 RunnerController::BendOf(BendDir dir) const {
   const float bottom = ctx ? ctx->Bottom : -2.4f;
   const float side = ctx ? ctx->LeftRight : -3.2f;
   switch (dir) {
-    case BendDir::North: return {top, 0};
-    case BendDir::NorthEast: return {top, -side};
-    case BendDir::SouthEast: return {bottom, -side};
-    case BendDir::South: return {bottom, 0};
-    case BendDir::SouthWest: return {bottom, side};
-    case BendDir::NorthWest: return {top, side};
-    case BendDir::Random: break;
+    case BendDir::North:
+      return {top, 0};
+    case BendDir::NorthEast:
+      return {top, -side};
+    case BendDir::SouthEast:
+      return {bottom, -side};
+    case BendDir::South:
+      return {bottom, 0};
+    case BendDir::SouthWest:
+      return {bottom, side};
+    case BendDir::NorthWest:
+      return {top, side};
+    case BendDir::Random:
+      break;
   }
   return {top, 0};
 }
@@ -82,7 +89,9 @@ void RunnerController::SendBend(Vec2 bend) {
   }
 }
 
-RoadChunk* RunnerController::Siding(std::size_t i) const { return i < siding_.size() ? siding_[i].Get() : nullptr; }
+RoadChunk* RunnerController::Siding(std::size_t i) const {
+  return i < siding_.size() ? siding_[i].Get() : nullptr;
+}
 
 void RunnerController::Setup(const LevelModel& level, const std::string& flyer) {
   bee_.Setup(flyer);
@@ -182,7 +191,8 @@ void RunnerController::DoUpdate(float dt) {
       BeeController::Nitro = false;
     }
   }
-  if (GameObject* fx = NitroFx(); fx && fx->ActiveSelf() != BeeController::Nitro) fx->SetActive(BeeController::Nitro);
+  if (GameObject* fx = NitroFx(); fx && fx->ActiveSelf() != BeeController::Nitro)
+    fx->SetActive(BeeController::Nitro);
   SetPlaying(bee_, "nitro", BeeController::Nitro);
 
   if (BeeController::Break) {
@@ -212,7 +222,8 @@ void RunnerController::UpdateCurves(float dt) {
   if (fixed == BendDir::Random) {
     if (waitNextBend_ < -0.5f) {
       const Vec2 old = curBend_;
-      curBend_ += toBendVel_ * (context_ ? context_->BendSpeed : 0.12f) * eng::Time::DeltaTime() * vel / 20;
+      curBend_ +=
+          toBendVel_ * (context_ ? context_->BendSpeed : 0.12f) * eng::Time::DeltaTime() * vel / 20;
       const bool reached = SignOf(old.x - toBend_.x) != SignOf(curBend_.x - toBend_.x) ||
                            SignOf(old.y - toBend_.y) != SignOf(curBend_.y - toBend_.y);
       if (reached) {
@@ -270,9 +281,13 @@ void RunnerController::TakeCoin() {
 
 void RunnerController::TakeStar() { GameData::TakedStars += 1; }
 
-void RunnerController::TakeNitro() { CurNitro = eng::math::Clamp(CurNitro + BonusDuration(BonusType::Nitro) / 100, 0, 1); }
+void RunnerController::TakeNitro() {
+  CurNitro = eng::math::Clamp(CurNitro + BonusDuration(BonusType::Nitro) / 100, 0, 1);
+}
 
-void RunnerController::TakeBreak() { CurBreak = eng::math::Clamp(CurBreak + BonusDuration(BonusType::Break) / 100, 0, 1); }
+void RunnerController::TakeBreak() {
+  CurBreak = eng::math::Clamp(CurBreak + BonusDuration(BonusType::Break) / 100, 0, 1);
+}
 
 float RunnerController::TakeDodge(float, CarType) { return 0; }
 

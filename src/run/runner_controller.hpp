@@ -13,9 +13,9 @@
 #include "data/levels.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/object.hpp"
-#include "run/run_counters.hpp"
-#include "run/flyer.hpp"
 #include "run/bonuses.hpp"
+#include "run/flyer.hpp"
+#include "run/run_counters.hpp"
 
 namespace eng {
 class WorldBend;

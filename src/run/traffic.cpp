@@ -58,7 +58,8 @@ void CarView::Awake() {
   lights_.clear();
   lightsOn_ = -1;
   ForEachNamed<eng::Component>(Go(), "light", [&](GameObject& g, eng::Component&) {
-    if (g.GetComponent<eng::MeshRenderer>() || g.GetComponent<eng::SpriteRenderer>()) lights_.push_back(&g);
+    if (g.GetComponent<eng::MeshRenderer>() || g.GetComponent<eng::SpriteRenderer>())
+      lights_.push_back(&g);
   });
   // The turn signals count only as a pair, each with its blinker.
   GameObject* left = Go().FindDeep("left");
@@ -72,9 +73,10 @@ void CarView::Awake() {
     right->SetActive(false);
   }
   lectricity_.Reset();
-  ForEachNamed<eng::ParticleEmitter>(Go(), "fx_lighting", [&](GameObject& g, eng::ParticleEmitter&) {
-    if (!lectricity_) lectricity_ = &g;
-  });
+  ForEachNamed<eng::ParticleEmitter>(Go(), "fx_lighting",
+                                     [&](GameObject& g, eng::ParticleEmitter&) {
+                                       if (!lectricity_) lectricity_ = &g;
+                                     });
   signal_ = 0;
   if (GameObject* s = _special.Get()) s->SetActive(false);
   UpdateSound();
@@ -114,8 +116,10 @@ void CarView::UpdateSound() {
 void CarView::SetSoundPause(bool pause) {
   auto* src = GetComponent<eng::AudioSource>();
   if (!src || !SoundsOn()) return;
-  if (pause) src->Pause();
-  else src->UnPause();
+  if (pause)
+    src->Pause();
+  else
+    src->UnPause();
 }
 
 void CarView::FlyToPlayer(GameObject* player) {
@@ -123,9 +127,13 @@ void CarView::FlyToPlayer(GameObject* player) {
   player_ = player;
 }
 
-void CarView::DoUpdate(float dt, float velZ, float velX, float line) { Drive(dt, velZ, velX, line, nullptr); }
+void CarView::DoUpdate(float dt, float velZ, float velX, float line) {
+  Drive(dt, velZ, velX, line, nullptr);
+}
 
-void CarView::DoUpdate(float dt, float velZ, float velX, float line, Vec3 pos) { Drive(dt, velZ, velX, line, &pos); }
+void CarView::DoUpdate(float dt, float velZ, float velX, float line, Vec3 pos) {
+  Drive(dt, velZ, velX, line, &pos);
+}
 
 void CarView::Drive(float dt, float velZ, float velX, float line, const Vec3* pos) {
   const int hour = DayTimeSettings::CurDayTime;
@@ -153,8 +161,10 @@ void CarView::Drive(float dt, float velZ, float velX, float line, const Vec3* po
     if (sideways) {
       p.x += velX * dt;
       // The lane change ends exactly on its line.
-      if (velX > 0 && p.x > line) p.x = line;
-      else if (velX < 0 && p.x < line) p.x = line;
+      if (velX > 0 && p.x > line)
+        p.x = line;
+      else if (velX < 0 && p.x < line)
+        p.x = line;
     }
     Go().SetPosition(p);
     const bool moving = sideways && !Approx(p.x, line);
@@ -176,7 +186,8 @@ void CarView::ShowSignal(int side) {
   r->SetActive(side < 0);
 }
 
-// --- ObstacleView -----------------------------------------------------------------------------------
+// --- ObstacleView
+// -----------------------------------------------------------------------------------
 
 void ObstacleView::Awake() {
   car_.Reset();
@@ -207,7 +218,8 @@ void ObstacleView::SpawnFromCatalogue() {
     if (missing.count(model->Name)) continue;
     auto prefab = ResStorage::GetPrefab("cars/" + model->Prefab);
     if (!prefab || !prefab->root) {
-      Helper::LogError("no template \"cars/" + model->Prefab + "\" for vehicle \"" + model->Name + "\"");
+      Helper::LogError("no template \"cars/" + model->Prefab + "\" for vehicle \"" + model->Name +
+                       "\"");
       missing.insert(model->Name);
       continue;
     }
@@ -246,7 +258,8 @@ void ObstacleView::CarsSoundPause(bool pause) {
   if (CarView* car = car_.Get()) car->SetSoundPause(pause);
 }
 
-// --- BlockView -----------------------------------------------------------------------------------------
+// --- BlockView
+// -----------------------------------------------------------------------------------------
 
 void BlockView::Awake() {
   std::vector<ObstacleView*> found;
@@ -278,7 +291,8 @@ void BlockView::CarsSoundPause(bool pause) {
     if (ObstacleView* slot = o.Get(); slot && slot->Go().ActiveSelf()) slot->CarsSoundPause(pause);
 }
 
-// --- RoadChunk -------------------------------------------------------------------------------------------
+// --- RoadChunk
+// -------------------------------------------------------------------------------------------
 
 float RoadChunk::Pos() const { return Go().Position().z; }
 

@@ -23,7 +23,8 @@ class LightBlinker : public eng::ComponentT<LightBlinker, ExtMonoBeh> {
   float BlinkPeriod = 0.3f;  ///< seconds between toggles
   eng::Ref<eng::GameObject> Light;
   static auto Fields() {
-    return std::tuple{eng::Field("BlinkPeriod", &LightBlinker::BlinkPeriod), eng::Field("Light", &LightBlinker::Light)};
+    return std::tuple{eng::Field("BlinkPeriod", &LightBlinker::BlinkPeriod),
+                      eng::Field("Light", &LightBlinker::Light)};
   }
   void Update() override;
 
@@ -40,7 +41,8 @@ class CarView : public eng::ComponentT<CarView, ExtMonoBeh> {
   /// Shown once the vehicle speeds up (a siren, say).
   eng::Ref<eng::GameObject> _special;
   static auto Fields() {
-    return std::tuple{eng::Field("_carType", &CarView::_carType), eng::Field("_special", &CarView::_special)};
+    return std::tuple{eng::Field("_carType", &CarView::_carType),
+                      eng::Field("_special", &CarView::_special)};
   }
 
   /// Remembers the catalogue model this view was made from.
@@ -105,15 +107,18 @@ class ObstacleView : public eng::ComponentT<ObstacleView, ExtMonoBeh> {
  public:
   static constexpr const char* kTypeName = "ObstacleView";
   kelvo::CarType _carType = kelvo::CarType::Default;
-  float _accDist = -1000;  ///< road position below which the vehicle speeds up
-  float _acc = 0;          ///< extra speed toward the flyer once sped up
-  float _sideDist = -1000; ///< road position below which the vehicle changes lane
-  float _sideVel = 0;      ///< sideways speed of the lane change (sign: direction)
-  float _sidePos = 0;      ///< target sideways position of the lane change
+  float _accDist = -1000;   ///< road position below which the vehicle speeds up
+  float _acc = 0;           ///< extra speed toward the flyer once sped up
+  float _sideDist = -1000;  ///< road position below which the vehicle changes lane
+  float _sideVel = 0;       ///< sideways speed of the lane change (sign: direction)
+  float _sidePos = 0;       ///< target sideways position of the lane change
   static auto Fields() {
-    return std::tuple{eng::Field("_carType", &ObstacleView::_carType), eng::Field("_accDist", &ObstacleView::_accDist),
-                      eng::Field("_acc", &ObstacleView::_acc),         eng::Field("_sideDist", &ObstacleView::_sideDist),
-                      eng::Field("_sideVel", &ObstacleView::_sideVel), eng::Field("_sidePos", &ObstacleView::_sidePos)};
+    return std::tuple{eng::Field("_carType", &ObstacleView::_carType),
+                      eng::Field("_accDist", &ObstacleView::_accDist),
+                      eng::Field("_acc", &ObstacleView::_acc),
+                      eng::Field("_sideDist", &ObstacleView::_sideDist),
+                      eng::Field("_sideVel", &ObstacleView::_sideVel),
+                      eng::Field("_sidePos", &ObstacleView::_sidePos)};
   }
 
   void DoUpdate(float dt);

@@ -34,7 +34,9 @@ void DayTimeSettings::Awake() {
   DayTimes[static_cast<std::size_t>(Clock / 6)] = this;
 }
 
-Color DayTimeSettings::LerpColor(Color from, Color to, float dist) { return eng::math::Lerp(from, to, dist); }
+Color DayTimeSettings::LerpColor(Color from, Color to, float dist) {
+  return eng::math::Lerp(from, to, dist);
+}
 
 void DayTimeSettings::Apply(DayTimeSettings* to, float dist, bool force) {
   if (!to) return;
@@ -67,7 +69,8 @@ void DayTimeSettings::ApplyClock(float tm) {
     float wrapped = std::isfinite(tm) ? std::fmod(tm, 24.0f) : 0.0f;
     if (wrapped < 0) wrapped += 24;
     if (wrapped >= 24) wrapped = 0;  // fmod of a value just below a multiple of 24
-    Helper::LogWarning("day time " + std::to_string(tm) + " is outside 0..24; using " + std::to_string(wrapped));
+    Helper::LogWarning("day time " + std::to_string(tm) + " is outside 0..24; using " +
+                       std::to_string(wrapped));
     tm = wrapped;
   }
   // `to` is the first key above the hour, `from` the one before it; past the
@@ -120,8 +123,10 @@ void TweenDayTime::Apply(float t, bool finished) {
     // The hour only runs forward: an earlier target is reached through midnight.
     float end = endDayTime_ < startDayTime_ ? endDayTime_ + 24 : endDayTime_;
     h = Duration > 0 ? startDayTime_ + (Duration - Timer) * (end - startDayTime_) / Duration : end;
-    if (eng::math::Approx(h, 24)) h = 0;
-    else if (h > 24) h -= 24;
+    if (eng::math::Approx(h, 24))
+      h = 0;
+    else if (h > 24)
+      h -= 24;
   }
   DayTimeSettings::ApplyClock(h);
 }
@@ -139,8 +144,10 @@ void DayTimeView::Update() {
 
 void RainView::Update() {
   if (!Visible() || Go().Position().z > 0) return;
-  if (GameObject* fx = rainFx_.Get()) fx->SetActive(_isOn);
-  else Helper::LogWarning("rain marker reached without a rain effect in the scene");
+  if (GameObject* fx = rainFx_.Get())
+    fx->SetActive(_isOn);
+  else
+    Helper::LogWarning("rain marker reached without a rain effect in the scene");
   SetVisible(false);
 }
 
@@ -217,17 +224,20 @@ void CloudView::Fall() {
   Vec3 local = Go().LocalPosition();
   eng::Ref<CloudView> self = this;
   TweenSequence::Create()
-      ->Add(TweenWait::Create(0, [self] {
-        if (self) self->SetLightings(false);
-      }))
+      ->Add(TweenWait::Create(0,
+                              [self] {
+                                if (self) self->SetLightings(false);
+                              }))
       .Add(TweenMoveTo::Create(RiseTime, GetGameObject(), Vec3{local.x, kHiddenHeight, local.z}));
 }
 
 void FlyCloud::Update() {
   Vec3 p = Go().LocalPosition();
   p.x += _speed * eng::Time::DeltaTime();
-  if (p.x < _left) p.x = _right;
-  else if (p.x > _right) p.x = _left;
+  if (p.x < _left)
+    p.x = _right;
+  else if (p.x > _right)
+    p.x = _left;
   Go().SetLocalPosition(p);
 }
 
@@ -284,7 +294,8 @@ Vec2 LocalSpline::GetHermiteAtTime(float t) const {
   Vec2 p2 = points_[static_cast<std::size_t>(i + 2)], p3 = points_[static_cast<std::size_t>(i + 3)];
   Vec2 m1 = (p2 - p0) * 0.5f, m2 = (p3 - p1) * 0.5f;
   float s2 = s * s, s3 = s2 * s;
-  return p1 * (2 * s3 - 3 * s2 + 1) + p2 * (3 * s2 - 2 * s3) + m1 * (s3 - 2 * s2 + s) + m2 * (s3 - s2);
+  return p1 * (2 * s3 - 3 * s2 + 1) + p2 * (3 * s2 - 2 * s3) + m1 * (s3 - 2 * s2 + s) +
+         m2 * (s3 - s2);
 }
 
 void LocalSpline::DoUpdate() {

@@ -95,7 +95,8 @@ class DayTimeView : public eng::ComponentT<DayTimeView, ExtMonoBeh> {
   int _time = 12;
   float _duration = 5;
   static auto Fields() {
-    return std::tuple{eng::Field("_time", &DayTimeView::_time), eng::Field("_duration", &DayTimeView::_duration)};
+    return std::tuple{eng::Field("_time", &DayTimeView::_time),
+                      eng::Field("_duration", &DayTimeView::_duration)};
   }
   void Update() override;
 };
@@ -171,7 +172,8 @@ class FlyCloud : public eng::ComponentT<FlyCloud, ExtMonoBeh> {
   float _left = -60;
   float _right = 60;
   static auto Fields() {
-    return std::tuple{eng::Field("_speed", &FlyCloud::_speed), eng::Field("_left", &FlyCloud::_left),
+    return std::tuple{eng::Field("_speed", &FlyCloud::_speed),
+                      eng::Field("_left", &FlyCloud::_left),
                       eng::Field("_right", &FlyCloud::_right)};
   }
   void Update() override;
@@ -189,10 +191,12 @@ class LocalSpline : public eng::ComponentT<LocalSpline, ExtMonoBeh> {
  public:
   static constexpr const char* kTypeName = "LocalSpline";
   eng::Ref<eng::GameObject> Target;
-  std::vector<eng::Ref<eng::GameObject>> Points{eng::Ref<eng::GameObject>{}, eng::Ref<eng::GameObject>{}};
+  std::vector<eng::Ref<eng::GameObject>> Points{eng::Ref<eng::GameObject>{},
+                                                eng::Ref<eng::GameObject>{}};
   float SplinePos = 0;
   static auto Fields() {
-    return std::tuple{eng::Field("Target", &LocalSpline::Target), eng::Field("Points", &LocalSpline::Points),
+    return std::tuple{eng::Field("Target", &LocalSpline::Target),
+                      eng::Field("Points", &LocalSpline::Points),
                       eng::Field("SplinePos", &LocalSpline::SplinePos)};
   }
 

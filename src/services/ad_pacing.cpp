@@ -80,7 +80,9 @@ std::int64_t OrvData::LocalNow() {
   return static_cast<std::int64_t>(timegm(&local));
 }
 
-void OrvData::SetLocalNowForTests(std::optional<std::int64_t> localSeconds) { FixedNow() = localSeconds; }
+void OrvData::SetLocalNowForTests(std::optional<std::int64_t> localSeconds) {
+  FixedNow() = localSeconds;
+}
 
 int OrvData::DayNumber(std::int64_t localSeconds) {
   const double days = static_cast<double>(localSeconds - kEpoch2020) / 86400.0;
@@ -128,7 +130,8 @@ void OrvData::interstitialShow() {
   }
   Increment(kInterstitialEndCount);
   const int count = Get(kInterstitialEndCount);
-  if (IsWholeMultiple(count, OrvSDK::getConfigJsonGane("interstitial_space", "0"), "interstitial_space"))
+  if (IsWholeMultiple(count, OrvSDK::getConfigJsonGane("interstitial_space", "0"),
+                      "interstitial_space"))
     AdSDK::ShowInterstitial("");
 }
 
@@ -139,7 +142,8 @@ int OrvData::rrrData() {
     if (ch != AndroidChannel::TapTap && ch != AndroidChannel::HaoYou) return 0;
   }
   if (Get(kRRREnd) == 1) return 0;
-  if (!IsWholeMultiple(Get(kRRRSpace), OrvSDK::getConfigJsonGane("rrr_space", "1"), "rrr_space")) return 0;
+  if (!IsWholeMultiple(Get(kRRRSpace), OrvSDK::getConfigJsonGane("rrr_space", "1"), "rrr_space"))
+    return 0;
   if (Get(kRRRDayCount) >= ConfigInt("rrr_count", 2)) return 0;
   // Only two prompts exist; any other value asks for none.
   return rrr == 1 || rrr == 2 ? rrr : 0;

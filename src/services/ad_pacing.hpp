@@ -20,23 +20,23 @@ class OrvData : public eng::ComponentT<OrvData, ExtMonoBeh> {
   static constexpr const char* kTypeName = "OrvData";
 
   // Preference keys (integers) and their defaults.
-  static constexpr const char* kDay = "Orvdata_Day";                                    // 0
-  static constexpr const char* kFirstDay = "Orvdata_First_Day";                         // 0
-  static constexpr const char* kSplashDay = "Orvdata_SplashDay";                        // 1
-  static constexpr const char* kInterstitialTime = "Orvdata_Interstitial_Time";         // 0
-  static constexpr const char* kInterstitialEndCount = "Orvdata_Interstitial_EndCount"; // 0
-  static constexpr const char* kVideoCount = "Orvdata_Video_Count";                     // 0
-  static constexpr const char* kVideoTimes = "Orvdata_Video_Times";                     // 0
-  static constexpr const char* kVideoCoinsToday = "Orvdata_Video_Coins_Today";          // 0
-  static constexpr const char* kVideoCoinsTimes = "Orvdata_Video_Coins_Times";          // 0
-  static constexpr const char* kVideoJemsToday = "Orvdata_Video_Jems_Today";            // 0
-  static constexpr const char* kVideoJemsTimes = "Orvdata_Video_Jems_Times";            // 0
-  static constexpr const char* kRRRSpace = "Orvdata_RRRSpace";                          // 0
-  static constexpr const char* kRRRDayCount = "Orvdata_RRRDayCount";                    // 0
-  static constexpr const char* kRRREnd = "Orvdata_RRREnd";                              // 0
-  static constexpr const char* kRRRIsShow = "Orvdata_RRR_IsShow";                       // 0
-  static constexpr const char* kEndCount = "Orvdata_End_Count";                         // 0
-  static constexpr const char* kTaskDouble = "Orvdata_TaskDouble";                      // 1
+  static constexpr const char* kDay = "Orvdata_Day";                                     // 0
+  static constexpr const char* kFirstDay = "Orvdata_First_Day";                          // 0
+  static constexpr const char* kSplashDay = "Orvdata_SplashDay";                         // 1
+  static constexpr const char* kInterstitialTime = "Orvdata_Interstitial_Time";          // 0
+  static constexpr const char* kInterstitialEndCount = "Orvdata_Interstitial_EndCount";  // 0
+  static constexpr const char* kVideoCount = "Orvdata_Video_Count";                      // 0
+  static constexpr const char* kVideoTimes = "Orvdata_Video_Times";                      // 0
+  static constexpr const char* kVideoCoinsToday = "Orvdata_Video_Coins_Today";           // 0
+  static constexpr const char* kVideoCoinsTimes = "Orvdata_Video_Coins_Times";           // 0
+  static constexpr const char* kVideoJemsToday = "Orvdata_Video_Jems_Today";             // 0
+  static constexpr const char* kVideoJemsTimes = "Orvdata_Video_Jems_Times";             // 0
+  static constexpr const char* kRRRSpace = "Orvdata_RRRSpace";                           // 0
+  static constexpr const char* kRRRDayCount = "Orvdata_RRRDayCount";                     // 0
+  static constexpr const char* kRRREnd = "Orvdata_RRREnd";                               // 0
+  static constexpr const char* kRRRIsShow = "Orvdata_RRR_IsShow";                        // 0
+  static constexpr const char* kEndCount = "Orvdata_End_Count";                          // 0
+  static constexpr const char* kTaskDouble = "Orvdata_TaskDouble";                       // 1
   /// The stored integer of one of the keys above, with that key's default.
   static int Get(std::string_view key);
   static void Set(std::string_view key, int value);

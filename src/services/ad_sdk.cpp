@@ -77,27 +77,34 @@ PlinthBuildSetting PlinthBuildSetting::FromText(std::string_view text, std::stri
   std::string error;
   eng::JSONNode root = eng::JSONNode::Parse(text, &error);
   if (!root.IsObject()) {
-    Helper::LogError(std::string(where) + ": not a JSON object (" + error + "); using the default build settings");
+    Helper::LogError(std::string(where) + ": not a JSON object (" + error +
+                     "); using the default build settings");
     return s;
   }
   s.gameId = root.GetString("gameId");
-  if (!AllDigits(s.gameId)) Helper::LogWarning(std::string(where) + ": gameId '" + s.gameId + "' is not decimal digits");
+  if (!AllDigits(s.gameId))
+    Helper::LogWarning(std::string(where) + ": gameId '" + s.gameId + "' is not decimal digits");
 
   const eng::JSONNode& channel = root.Get("androidChannel");
   if (!channel.IsNone()) {
     const std::string& t = channel.AsString();
     constexpr auto kNone = static_cast<AndroidChannel>(-1);
     AndroidChannel byName = eng::EnumFromName<AndroidChannel>(t, kNone);
-    if (byName != kNone) s.androidChannel = byName;
-    else if (t.size() == 1 && t[0] >= '0' && t[0] <= '3') s.androidChannel = static_cast<AndroidChannel>(t[0] - '0');
-    else Helper::LogWarning(std::string(where) + ": unknown androidChannel '" + t + "'; using TapTap");
+    if (byName != kNone)
+      s.androidChannel = byName;
+    else if (t.size() == 1 && t[0] >= '0' && t[0] <= '3')
+      s.androidChannel = static_cast<AndroidChannel>(t[0] - '0');
+    else
+      Helper::LogWarning(std::string(where) + ": unknown androidChannel '" + t + "'; using TapTap");
   }
   for (auto [key, field] : {std::pair{"isShowRate", &PlinthBuildSetting::isShowRate},
                             std::pair{"isShowSplash", &PlinthBuildSetting::isShowSplash}}) {
     const eng::JSONNode& n = root.Get(key);
     if (n.IsNone()) continue;
-    if (auto flag = ReadFlag(n)) s.*field = *flag;
-    else Helper::LogWarning(std::string(where) + ": " + key + " is not a flag; keeping the default");
+    if (auto flag = ReadFlag(n))
+      s.*field = *flag;
+    else
+      Helper::LogWarning(std::string(where) + ": " + key + " is not a flag; keeping the default");
   }
   return s;
 }
@@ -157,8 +164,9 @@ void AdSDK::InitAd(const std::string& gameId, AndroidChannel channel) {
   br::Bridge& b = br::Current();
   if (!b.ClassesAvailable()) return;
   const bool splash = buildSetting.isShowSplash && IsShowSplash();
-  b.CallStaticWith(kAdClass, "initAd", currentActivity, gameId, PlinthBuildSetting::ChannelName(channel), splash,
-                   callbackObjName, kMessageHandler);
+  b.CallStaticWith(kAdClass, "initAd", currentActivity, gameId,
+                   PlinthBuildSetting::ChannelName(channel), splash, callbackObjName,
+                   kMessageHandler);
 }
 
 void AdSDK::InitBanner(std::string_view name) { CallAd("initBanner", name); }
@@ -171,7 +179,9 @@ void AdSDK::ShowBanner(std::string_view name, int nType) {
 void AdSDK::HideBanner(std::string_view name) { CallAd("hideBanner", name); }
 bool AdSDK::IsBannerAvailable(std::string_view name) { return AskAd("isBannerAvailable", name); }
 void AdSDK::InitInterstitial(std::string_view name) { CallAd("initInterstitial", name); }
-bool AdSDK::IsInterstitialAvailable(std::string_view name) { return AskAd("isInterstitialAvailable", name); }
+bool AdSDK::IsInterstitialAvailable(std::string_view name) {
+  return AskAd("isInterstitialAvailable", name);
+}
 
 void AdSDK::ShowInterstitial(std::string_view name) {
   if (!ServiceReachable()) return;
@@ -230,7 +240,9 @@ void AdSDK::ShowVideo(std::string_view name, Callback complete, Callback skipped
 }
 
 void AdSDK::InitFullVideo(std::string_view name) { CallAd("initFullVideo", name); }
-bool AdSDK::IsFullVideoAvailable(std::string_view name) { return AskAd("isFullVideoAvailable", name); }
+bool AdSDK::IsFullVideoAvailable(std::string_view name) {
+  return AskAd("isFullVideoAvailable", name);
+}
 
 void AdSDK::ShowFullVideo(std::string_view name) {
   if (!ServiceReachable()) return;
@@ -252,7 +264,8 @@ void AdSDK::onCallbackAd(std::string_view text) {
   }
   eng::JSONNode msg = eng::JSONNode::Parse(text);
   if (!msg.IsObject()) {
-    Helper::LogWarning("ad service message is not a JSON object: " + std::string(text.substr(0, 200)));
+    Helper::LogWarning("ad service message is not a JSON object: " +
+                       std::string(text.substr(0, 200)));
     return;
   }
   const std::string callback = msg.Get("callback").AsString();
@@ -266,11 +279,12 @@ void AdSDK::onCallbackAd(std::string_view text) {
     if (Callback cb = callbackVideoSkipped) cb();
     return;
   }
-  static constexpr std::pair<std::string_view, AdType> kClicks[] = {{"onBannerClicked", AdType::Banner},
-                                                                    {"onInterstitialClicked", AdType::Instal},
-                                                                    {"onVideoClicked", AdType::RewardVideo},
-                                                                    {"onFullVideoClicked", AdType::FullVideo},
-                                                                    {"onSplashClicked", AdType::Splash}};
+  static constexpr std::pair<std::string_view, AdType> kClicks[] = {
+      {"onBannerClicked", AdType::Banner},
+      {"onInterstitialClicked", AdType::Instal},
+      {"onVideoClicked", AdType::RewardVideo},
+      {"onFullVideoClicked", AdType::FullVideo},
+      {"onSplashClicked", AdType::Splash}};
   for (const auto& [name, type] : kClicks)
     if (callback == name) {
       if (auto listener = OnAdsClicked) listener(type);

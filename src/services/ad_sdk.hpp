@@ -24,11 +24,13 @@ enum class AdType { Splash = 0, Banner = 1, FullVideo = 2, Instal = 3, RewardVid
 
 template <>
 struct eng::EnumNames<kelvo::AndroidChannel> {
-  static constexpr std::array<std::string_view, 4> names = {"TapTap", "HaoYou", "Migumigu", "C4399"};
+  static constexpr std::array<std::string_view, 4> names = {"TapTap", "HaoYou", "Migumigu",
+                                                            "C4399"};
 };
 template <>
 struct eng::EnumNames<kelvo::AdType> {
-  static constexpr std::array<std::string_view, 5> names = {"Splash", "Banner", "FullVideo", "Instal", "RewardVideo"};
+  static constexpr std::array<std::string_view, 5> names = {"Splash", "Banner", "FullVideo",
+                                                            "Instal", "RewardVideo"};
 };
 
 namespace kelvo {

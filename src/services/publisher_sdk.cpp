@@ -34,7 +34,9 @@ SdkState& S() {
   return s;
 }
 
-bool IsHttpAddress(std::string_view a) { return a.starts_with("http://") || a.starts_with("https://"); }
+bool IsHttpAddress(std::string_view a) {
+  return a.starts_with("http://") || a.starts_with("https://");
+}
 
 // A member's value as the text the maps hold: values as they are, nested
 // objects and arrays as JSON text.
@@ -55,8 +57,8 @@ void CopyMembers(const eng::JSONNode& from, OrvSDK::TextMap& map, std::string_vi
     }
   }
   if (dropped)
-    Helper::LogWarning("publisher configuration: " + std::to_string(dropped) + " keys of " + std::string(what) +
-                       " dropped (map full)");
+    Helper::LogWarning("publisher configuration: " + std::to_string(dropped) + " keys of " +
+                       std::string(what) + " dropped (map full)");
 }
 
 void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
@@ -78,7 +80,8 @@ void OnConfigAnswer(eng::WebRequest& r) {
   if (r.IsNetworkError()) {
     Helper::LogError("publisher configuration request failed: " + r.Error());
   } else if (r.ResponseCode() < 200 || r.ResponseCode() >= 300) {
-    Helper::LogError("publisher configuration request failed: HTTP " + std::to_string(r.ResponseCode()));
+    Helper::LogError("publisher configuration request failed: HTTP " +
+                     std::to_string(r.ResponseCode()));
   } else {
     OrvSDK::ApplyConfigAnswer(r.Text());
   }
@@ -95,7 +98,8 @@ PublisherSettings PublisherSettings::FromText(std::string_view text, std::string
   std::string error;
   eng::JSONNode root = eng::JSONNode::Parse(text, &error);
   if (!root.IsObject()) {
-    Helper::LogError(std::string(where) + ": not a JSON object (" + error + "); no publisher configuration");
+    Helper::LogError(std::string(where) + ": not a JSON object (" + error +
+                     "); no publisher configuration");
     return s;
   }
   s.configAddress = root.GetString("configAddress");
@@ -106,14 +110,18 @@ PublisherSettings PublisherSettings::FromText(std::string_view text, std::string
   }
   if (root.Has("timeoutSeconds")) {
     const double t = root.GetDouble("timeoutSeconds");
-    if (t > 0 && t <= kMaxTimeoutSeconds) s.timeoutSeconds = t;
-    else Helper::LogWarning(std::string(where) + ": timeoutSeconds out of range; using the default");
+    if (t > 0 && t <= kMaxTimeoutSeconds)
+      s.timeoutSeconds = t;
+    else
+      Helper::LogWarning(std::string(where) + ": timeoutSeconds out of range; using the default");
   }
   if (root.Has("maxAnswerBytes")) {
     const std::int64_t n = root.GetLong("maxAnswerBytes");
-    if (n >= static_cast<std::int64_t>(kMinAnswerBytes) && n <= static_cast<std::int64_t>(kMaxAnswerBytes))
+    if (n >= static_cast<std::int64_t>(kMinAnswerBytes) &&
+        n <= static_cast<std::int64_t>(kMaxAnswerBytes))
       s.maxAnswerBytes = static_cast<std::size_t>(n);
-    else Helper::LogWarning(std::string(where) + ": maxAnswerBytes out of range; using the default");
+    else
+      Helper::LogWarning(std::string(where) + ": maxAnswerBytes out of range; using the default");
   }
   return s;
 }
@@ -174,7 +182,9 @@ std::string OrvSDK::getConfigJson() {
   return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::string OrvSDK::ObjectName() { return S().objectName.empty() ? std::string(kTypeName) : S().objectName; }
+std::string OrvSDK::ObjectName() {
+  return S().objectName.empty() ? std::string(kTypeName) : S().objectName;
+}
 
 // --- bridge calls -----------------------------------------------------------------------
 
@@ -199,7 +209,8 @@ void OrvSDK::appraise(Callback complete) {
 void OrvSDK::share(Callback complete, std::string_view imgPath) {
   shareCompleteCallback = std::move(complete);
   br::Bridge& b = br::Current();
-  if (b.ClassesAvailable()) b.CallStaticWith(kServiceClass, "toolShare", imgPath, ObjectName(), "ShareCompleteCallback");
+  if (b.ClassesAvailable())
+    b.CallStaticWith(kServiceClass, "toolShare", imgPath, ObjectName(), "ShareCompleteCallback");
 }
 
 void OrvSDK::sendTavEvent(std::string_view eventStr) {
@@ -228,8 +239,8 @@ void OrvSDK::ShowAndroidToast(std::string_view msg, bool isLong) {
   if (!b.ClassesAvailable()) return;
   b.RunOnUiThread([text = std::string(msg), isLong] {
     br::Bridge& ui = br::Current();
-    const br::JavaObject toast =
-        br::AsObject(ui.CallStaticWith(kToastClass, "makeText", currentActivity, text, isLong ? 1 : 0));
+    const br::JavaObject toast = br::AsObject(
+        ui.CallStaticWith(kToastClass, "makeText", currentActivity, text, isLong ? 1 : 0));
     if (toast) ui.CallWith(toast, "show");
   });
 }
@@ -252,7 +263,8 @@ bool OrvSDK::ApplyConfigAnswer(std::string_view text) {
   }
   const auto code = OrvData::ParseInt(root.Get("errno").AsString());
   if (!code || *code != 100) {
-    Helper::LogWarning("publisher configuration not found (errno " + root.Get("errno").AsString() + ")");
+    Helper::LogWarning("publisher configuration not found (errno " + root.Get("errno").AsString() +
+                       ")");
     return true;
   }
   const eng::JSONNode& info = root.Get("info");
@@ -283,8 +295,8 @@ void OrvSDK::RequestTavJson() {
     Helper::Log("no publisher configuration address: defaults apply");
     return;
   }
-  auto req = eng::WebRequest::Get(s.configAddress + "/capi/config?gameid=" + eng::UrlEncode(buildSetting.gameId) +
-                                  "&type=a");
+  auto req = eng::WebRequest::Get(
+      s.configAddress + "/capi/config?gameid=" + eng::UrlEncode(buildSetting.gameId) + "&type=a");
   req->SetTimeout(s.timeoutSeconds);
   req->SetMaxBytes(s.maxAnswerBytes);
   req->OnComplete(OnConfigAnswer);
@@ -312,17 +324,21 @@ void OrvSDK::Orv_Init() {
   if (b.ClassesAvailable()) {
     const std::string channel = PlinthBuildSetting::ChannelName(buildSetting.androidChannel);
     b.CallStaticWith(kServiceClass, "initTav", currentActivity, buildSetting.gameId);
-    b.CallStaticWith(kServiceClass, "initUmeng", currentActivity, getConfigJsonData("umeng_key"), channel);
+    b.CallStaticWith(kServiceClass, "initUmeng", currentActivity, getConfigJsonData("umeng_key"),
+                     channel);
     b.CallStaticWith(kServiceClass, "setUmengLog", true);
-    b.CallStaticWith(kServiceClass, "initTT", getConfigJsonData("TTKey"), channel, getConfigJsonData("TTName"));
+    b.CallStaticWith(kServiceClass, "initTT", getConfigJsonData("TTKey"), channel,
+                     getConfigJsonData("TTName"));
   }
   DelayRegister();
 }
 
 void OrvSDK::DelayRegister() {
   if (getConfigJsonData("TTKey") == "0" || eng::Prefs::HasKey(kRegisterPrefKey)) return;
-  if (instance) instance->StartRoutine(instance->RegisterAtEndOfFrame());
-  else SendRegistration();
+  if (instance)
+    instance->StartRoutine(instance->RegisterAtEndOfFrame());
+  else
+    SendRegistration();
 }
 
 eng::Routine OrvSDK::RegisterAtEndOfFrame() {
@@ -361,7 +377,8 @@ void OrvSDK::Awake() {
 void OrvSDK::OnApplicationPause(bool paused) {
   if (duplicate_) return;
   br::Bridge& b = br::Current();
-  if (b.ClassesAvailable()) b.CallStaticWith(kServiceClass, paused ? "onPause" : "onResume", currentActivity);
+  if (b.ClassesAvailable())
+    b.CallStaticWith(kServiceClass, paused ? "onPause" : "onResume", currentActivity);
   if (!paused) RequestTavJson();
 }
 

@@ -1,8 +1,8 @@
 #include "services/services_components.hpp"
 
 #include "platform/res/registry.hpp"
-#include "services/ad_sdk.hpp"
 #include "services/ad_pacing.hpp"
+#include "services/ad_sdk.hpp"
 #include "services/publisher_sdk.hpp"
 
 namespace kelvo {

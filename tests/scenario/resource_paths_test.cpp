@@ -33,8 +33,10 @@ struct Walker {
 
   void Object(const json& o) {
     if (!o.is_object()) return;
-    if (auto n = o.find("name"); n != o.end() && n->is_string()) names.insert(n->get<std::string>());
-    if (auto p = o.find("prefab"); p != o.end() && p->is_string() && !Exists(p->get<std::string>(), {".prefab"}))
+    if (auto n = o.find("name"); n != o.end() && n->is_string())
+      names.insert(n->get<std::string>());
+    if (auto p = o.find("prefab");
+        p != o.end() && p->is_string() && !Exists(p->get<std::string>(), {".prefab"}))
       missing.push_back(file + ": template " + p->get<std::string>());
     if (auto cs = o.find("components"); cs != o.end() && cs->is_array())
       for (const auto& c : *cs) Component(c);
@@ -43,7 +45,8 @@ struct Walker {
         for (const auto& k : *ch) Object(k);
   }
 
-  void Need(const json& c, const char* field, std::initializer_list<const char*> exts, const char* what) {
+  void Need(const json& c, const char* field, std::initializer_list<const char*> exts,
+            const char* what) {
     auto it = c.find(field);
     if (it == c.end() || !it->is_string() || it->get<std::string>().empty()) return;
     std::string v = it->get<std::string>();
@@ -52,7 +55,8 @@ struct Walker {
 
   void Component(const json& c) {
     std::string type = c.value("type", "");
-    if (type == "Image" || type == "SpriteRenderer" || type == "ParticleEmitter") Need(c, "sprite", {".png"}, "picture");
+    if (type == "Image" || type == "SpriteRenderer" || type == "ParticleEmitter")
+      Need(c, "sprite", {".png"}, "picture");
     if (type == "MeshRenderer") {
       static const std::set<std::string> builtIn = {"box", "quad", "cylinder", "sphere", "capsule"};
       if (!builtIn.count(c.value("mesh", "box"))) Need(c, "mesh", {".mesh"}, "mesh");
@@ -61,8 +65,10 @@ struct Walker {
     if (type == "AudioSource") Need(c, "clip", {".wav", ".ogg"}, "sound");
     if (type == "AnimationPlayer") Need(c, "clip", {".anim"}, "animation");
     if (type == "ClickAction") {
-      if (c.contains("action") && c["action"].is_string()) commands.emplace_back("action", c["action"].get<std::string>());
-      if (c.contains("node") && c["node"].is_string()) commands.emplace_back("node", c["node"].get<std::string>());
+      if (c.contains("action") && c["action"].is_string())
+        commands.emplace_back("action", c["action"].get<std::string>());
+      if (c.contains("node") && c["node"].is_string())
+        commands.emplace_back("node", c["node"].get<std::string>());
     }
   }
 };
@@ -108,7 +114,8 @@ TEST(ResourcePaths, EveryButtonCommandReachesAScreenOrANodeOfItsScreen) {
       std::string first = command.substr(0, command.find(' '));
       if (first.empty() || first == "_back_" || first == "_backnode_") continue;
       if (kind == "action")
-        EXPECT_TRUE(Exists("screens/" + first, {".prefab"})) << w.file << ": button opens missing screen " << first;
+        EXPECT_TRUE(Exists("screens/" + first, {".prefab"}))
+            << w.file << ": button opens missing screen " << first;
       else
         EXPECT_TRUE(w.names.count(first)) << w.file << ": button shows missing node " << first;
     }

@@ -1,7 +1,7 @@
 // The real game in a window under a private X server: the menu and a run are
 // drawn, with the road and text on screen.
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 
@@ -61,17 +61,20 @@ class Window : public GameScenario {
   static int Contrasting(const Picture& p, int x0, int y0, int x1, int y1) {
     std::vector<float> l;
     for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) l.push_back(Luma(p.At(static_cast<float>(x), static_cast<float>(y))));
+      for (int x = x0; x < x1; ++x)
+        l.push_back(Luma(p.At(static_cast<float>(x), static_cast<float>(y))));
     std::nth_element(l.begin(), l.begin() + static_cast<std::ptrdiff_t>(l.size() / 2), l.end());
     float median = l[l.size() / 2];
-    return p.Count(x0, y0, x1, y1, [&](eng::Color c) { return std::fabs(Luma(c) - median) > 0.3f; });
+    return p.Count(x0, y0, x1, y1,
+                   [&](eng::Color c) { return std::fabs(Luma(c) - median) > 0.3f; });
   }
   static int DistinctColours(const Picture& p) {
     std::set<int> seen;
     for (int y = 0; y < p.h; y += 8)
       for (int x = 0; x < p.w; x += 8) {
         eng::Color c = p.At(static_cast<float>(x), static_cast<float>(y));
-        seen.insert(static_cast<int>(c.r * 7) * 64 + static_cast<int>(c.g * 7) * 8 + static_cast<int>(c.b * 7));
+        seen.insert(static_cast<int>(c.r * 7) * 64 + static_cast<int>(c.g * 7) * 8 +
+                    static_cast<int>(c.b * 7));
       }
     return static_cast<int>(seen.size());
   }

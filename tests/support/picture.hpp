@@ -26,14 +26,16 @@ struct Picture {
     h = c->h;
     rgba.resize(static_cast<std::size_t>(w) * h * 4);
     for (int y = 0; y < h; ++y)
-      std::memcpy(rgba.data() + static_cast<std::size_t>(y) * w * 4, static_cast<unsigned char*>(c->pixels) + y * c->pitch,
+      std::memcpy(rgba.data() + static_cast<std::size_t>(y) * w * 4,
+                  static_cast<unsigned char*>(c->pixels) + y * c->pitch,
                   static_cast<std::size_t>(w) * 4);
     SDL_FreeSurface(c);
     return true;
   }
   /// The pixel at a window point with the origin lower-left.
   eng::Color At(float x, float y) const {
-    int ix = std::clamp(static_cast<int>(x), 0, w - 1), iy = std::clamp(h - 1 - static_cast<int>(y), 0, h - 1);
+    int ix = std::clamp(static_cast<int>(x), 0, w - 1),
+        iy = std::clamp(h - 1 - static_cast<int>(y), 0, h - 1);
     const unsigned char* p = &rgba[(static_cast<std::size_t>(iy) * w + ix) * 4];
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
   }
@@ -41,7 +43,8 @@ struct Picture {
   int Count(int x0, int y0, int x1, int y1, F f) const {
     int n = 0;
     for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) n += f(At(static_cast<float>(x), static_cast<float>(y))) ? 1 : 0;
+      for (int x = x0; x < x1; ++x)
+        n += f(At(static_cast<float>(x), static_cast<float>(y))) ? 1 : 0;
     return n;
   }
 };

@@ -14,7 +14,8 @@ class TempDataFolder {
  public:
   /// Creates "<tmp>/<prefix>-XXXXXX" and makes it the data folder.
   explicit TempDataFolder(const char* prefix) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    std::string tmpl =
+        (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
     if (::mkdtemp(tmpl.data())) path_ = tmpl;
     eng::DataFolder::SetPath(path_);
   }

@@ -43,14 +43,18 @@ std::string Describe(const Value& v) {
     std::string operator()(const std::string& s) const { return "\"" + s + "\""; }
     std::string operator()(int i) const { return std::to_string(i); }
     std::string operator()(bool b) const { return b ? "true" : "false"; }
-    std::string operator()(JavaObject o) const { return o ? "obj#" + std::to_string(o.id) : "null"; }
+    std::string operator()(JavaObject o) const {
+      return o ? "obj#" + std::to_string(o.id) : "null";
+    }
   };
   return std::visit(Visit{}, v);
 }
 
 Bridge& Current() { return *Slot(); }
 
-void Install(std::unique_ptr<Bridge> bridge) { Slot() = bridge ? std::move(bridge) : std::make_unique<NoBridge>(); }
+void Install(std::unique_ptr<Bridge> bridge) {
+  Slot() = bridge ? std::move(bridge) : std::make_unique<NoBridge>();
+}
 
 bool Install(std::string_view kind) {
   if (kind.empty()) kind = kDefaultKind;
@@ -61,7 +65,8 @@ bool Install(std::string_view kind) {
   } else if (kind == "fake") {
     Install(std::make_unique<RecordingBridge>());
   } else {
-    Log::Error("unknown platform bridge '" + std::string(kind) + "' (none, desktop, fake): using none");
+    Log::Error("unknown platform bridge '" + std::string(kind) +
+               "' (none, desktop, fake): using none");
     Install(std::make_unique<NoBridge>());
     return false;
   }

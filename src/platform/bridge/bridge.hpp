@@ -66,7 +66,8 @@ class Bridge {
   /// when the class is unknown.
   virtual JavaObject NewObject(std::string_view className, std::span<const Value> args) = 0;
   /// A static method of a named class.
-  virtual Value CallStatic(std::string_view className, std::string_view method, std::span<const Value> args) = 0;
+  virtual Value CallStatic(std::string_view className, std::string_view method,
+                           std::span<const Value> args) = 0;
   /// A method of an instance.
   virtual Value Call(JavaObject target, std::string_view method, std::span<const Value> args) = 0;
   /// Runs `fn` on the platform's interface thread. Where the interface runs
@@ -113,7 +114,9 @@ class NoBridge final : public Bridge {
   bool ClassesAvailable() const override { return false; }
   JavaObject CurrentActivity() override { return {}; }
   JavaObject NewObject(std::string_view, std::span<const Value>) override { return {}; }
-  Value CallStatic(std::string_view, std::string_view, std::span<const Value>) override { return {}; }
+  Value CallStatic(std::string_view, std::string_view, std::span<const Value>) override {
+    return {};
+  }
   Value Call(JavaObject, std::string_view, std::span<const Value>) override { return {}; }
   void RunOnUiThread(std::function<void()> fn) override {
     if (fn) fn();

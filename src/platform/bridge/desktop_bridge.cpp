@@ -58,7 +58,8 @@ void ReapChildren() {
   });
 }
 
-GameObject* AddRectChild(GameObject* parent, const char* name, Vec2 anchorMin, Vec2 anchorMax, Vec2 pos, Vec2 size) {
+GameObject* AddRectChild(GameObject* parent, const char* name, Vec2 anchorMin, Vec2 anchorMax,
+                         Vec2 pos, Vec2 size) {
   GameObject* o = GameObject::Create(name, parent);
   RectTransform& r = o->Rect();
   r.anchorMin = anchorMin;
@@ -68,7 +69,8 @@ GameObject* AddRectChild(GameObject* parent, const char* name, Vec2 anchorMin, V
   return o;
 }
 
-Text* AddText(GameObject* parent, const char* name, std::string text, int fontSize, Vec2 pos, Vec2 size) {
+Text* AddText(GameObject* parent, const char* name, std::string text, int fontSize, Vec2 pos,
+              Vec2 size) {
   GameObject* o = AddRectChild(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
   auto* t = o->AddComponent<Text>();
   t->SetText(std::move(text));
@@ -81,9 +83,12 @@ Text* AddText(GameObject* parent, const char* name, std::string text, int fontSi
 
 bool IsBrowsableUrl(std::string_view url) {
   std::size_t rest = 0;
-  if (StartsWithNoCase(url, "https://")) rest = 8;
-  else if (StartsWithNoCase(url, "http://")) rest = 7;
-  else return false;
+  if (StartsWithNoCase(url, "https://"))
+    rest = 8;
+  else if (StartsWithNoCase(url, "http://"))
+    rest = 7;
+  else
+    return false;
   if (url.size() <= rest) return false;
   for (char c : url)
     if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
@@ -129,7 +134,8 @@ JavaObject DesktopBridge::NewObject(std::string_view className, std::span<const 
   return {};
 }
 
-Value DesktopBridge::CallStatic(std::string_view className, std::string_view method, std::span<const Value> args) {
+Value DesktopBridge::CallStatic(std::string_view className, std::string_view method,
+                                std::span<const Value> args) {
   if (className == kAdClass) return AdCall(method, args);
   if (className == kServiceClass) return ServiceCall(method, args);
   if (className == kToastClass && method == "makeText") {
@@ -150,7 +156,8 @@ Value DesktopBridge::Call(JavaObject target, std::string_view method, std::span<
     Toast t = std::move(it->second);
     toasts_.erase(it);
     if (auto* old = World::FindRoot("bridge_toast")) GameObject::Destroy(old);
-    AdPlaceholder::Show(AdPlaceholder::Mode::Toast, "bridge_toast", t.text, t.isLong ? 3.5 : 2.0, {}, {}, {});
+    AdPlaceholder::Show(AdPlaceholder::Mode::Toast, "bridge_toast", t.text, t.isLong ? 3.5 : 2.0,
+                        {}, {}, {});
     return {};
   }
   Log::Warning("desktop bridge: no method " + std::string(method) + " on " + Describe(target));
@@ -187,12 +194,15 @@ Value DesktopBridge::AdCall(std::string_view method, std::span<const Value> args
     callbackHandler_ = TextArg(args, 5);
     Log::Info("desktop ads: started for game " + TextArg(args, 1) + " on " + TextArg(args, 2));
     if (args.size() > 3 && AsBool(args[3]) && !World::FindRoot("bridge_ad_splash"))
-      AdPlaceholder::Show(Mode::Splash, "bridge_ad_splash", "开屏广告", fullVideoSeconds_, callbackObject_,
-                          callbackHandler_, "onSplashClicked");
+      AdPlaceholder::Show(Mode::Splash, "bridge_ad_splash", "开屏广告", fullVideoSeconds_,
+                          callbackObject_, callbackHandler_, "onSplashClicked");
     return {};
   }
   static constexpr std::pair<std::string_view, AdKind> kInits[] = {
-      {"initBanner", kBanner}, {"initInterstitial", kInterstitial}, {"initVideo", kVideo}, {"initFullVideo", kFullVideo}};
+      {"initBanner", kBanner},
+      {"initInterstitial", kInterstitial},
+      {"initVideo", kVideo},
+      {"initFullVideo", kFullVideo}};
   for (const auto& [name, kind] : kInits)
     if (method == name) {
       StartLoad(kind);
@@ -215,26 +225,26 @@ Value DesktopBridge::AdCall(std::string_view method, std::span<const Value> args
         SendMessage(callbackObject_, callbackHandler_, R"({"callback":"onVideoSkipped"})");
       return {};
     }
-    AdPlaceholder::Show(Mode::RewardVideo, "bridge_ad_video", "激励视频", videoSeconds_, callbackObject_,
-                        callbackHandler_, "onVideoClicked");
+    AdPlaceholder::Show(Mode::RewardVideo, "bridge_ad_video", "激励视频", videoSeconds_,
+                        callbackObject_, callbackHandler_, "onVideoClicked");
     return {};
   }
   if (method == "showFullVideo") {
     if (Take(kFullVideo) && !World::FindRoot("bridge_ad_fullvideo"))
-      AdPlaceholder::Show(Mode::FullVideo, "bridge_ad_fullvideo", "全屏视频", fullVideoSeconds_, callbackObject_,
-                          callbackHandler_, "onFullVideoClicked");
+      AdPlaceholder::Show(Mode::FullVideo, "bridge_ad_fullvideo", "全屏视频", fullVideoSeconds_,
+                          callbackObject_, callbackHandler_, "onFullVideoClicked");
     return {};
   }
   if (method == "showInterstitial") {
     if (Take(kInterstitial) && !World::FindRoot("bridge_ad_interstitial"))
-      AdPlaceholder::Show(Mode::Interstitial, "bridge_ad_interstitial", "插屏广告", 0, callbackObject_,
-                          callbackHandler_, "onInterstitialClicked");
+      AdPlaceholder::Show(Mode::Interstitial, "bridge_ad_interstitial", "插屏广告", 0,
+                          callbackObject_, callbackHandler_, "onInterstitialClicked");
     return {};
   }
   if (method == "showBanner") {
     if (!World::FindRoot("bridge_ad_banner"))
-      AdPlaceholder::Show(Mode::Banner, "bridge_ad_banner", "横幅广告", 0, callbackObject_, callbackHandler_,
-                          "onBannerClicked");
+      AdPlaceholder::Show(Mode::Banner, "bridge_ad_banner", "横幅广告", 0, callbackObject_,
+                          callbackHandler_, "onBannerClicked");
     return {};
   }
   if (method == "hideBanner") {
@@ -262,9 +272,10 @@ Value DesktopBridge::ServiceCall(std::string_view method, std::span<const Value>
     Log::Info("desktop services: sharing is not available on the desktop");
     return {};
   }
-  if (method == "initTav" || method == "initUmeng" || method == "setUmengLog" || method == "initTT" ||
-      method == "sendTavEvent" || method == "TTeventRegister" || method == "TTeventUpdateLevel" ||
-      method == "TTevent" || method == "onPause" || method == "onResume") {
+  if (method == "initTav" || method == "initUmeng" || method == "setUmengLog" ||
+      method == "initTT" || method == "sendTavEvent" || method == "TTeventRegister" ||
+      method == "TTeventUpdateLevel" || method == "TTevent" || method == "onPause" ||
+      method == "onResume") {
     Log::Info("desktop services: " + std::string(method) + "(" + ArgList(args) + ")");
     return {};
   }
@@ -274,15 +285,16 @@ Value DesktopBridge::ServiceCall(std::string_view method, std::span<const Value>
 
 // --- placeholders --------------------------------------------------------------------
 
-AdPlaceholder* AdPlaceholder::Show(Mode mode, std::string_view objectName, std::string_view title, double seconds,
-                                   std::string target, std::string handler, std::string clickCallback) {
+AdPlaceholder* AdPlaceholder::Show(Mode mode, std::string_view objectName, std::string_view title,
+                                   double seconds, std::string target, std::string handler,
+                                   std::string clickCallback) {
   GameObject* root = GameObject::Create(std::string(objectName));
   root->Rect();
   root->AddComponent<Canvas>()->sortOrder = kPlaceholderSortOrder;
   GameObject::KeepAcrossScenes(root);
 
-  const bool fullScreen = mode == Mode::RewardVideo || mode == Mode::FullVideo || mode == Mode::Interstitial ||
-                          mode == Mode::Splash;
+  const bool fullScreen = mode == Mode::RewardVideo || mode == Mode::FullVideo ||
+                          mode == Mode::Interstitial || mode == Mode::Splash;
   GameObject* body = nullptr;
   if (fullScreen) {
     body = AddRectChild(root, "btn_ad_body", {0, 0}, {1, 1}, {0, 0}, {0, 0});
@@ -314,19 +326,23 @@ AdPlaceholder* AdPlaceholder::Show(Mode mode, std::string_view objectName, std::
     if (self) self->Clicked();
   });
   const int titleSize = fullScreen ? 56 : 30;
-  AddText(body, "txt_ad_title", std::string(title), titleSize, {0, fullScreen ? 60.0f : 0.0f}, {900, 90})->color =
-      Color::White();
+  AddText(body, "txt_ad_title", std::string(title), titleSize, {0, fullScreen ? 60.0f : 0.0f},
+          {900, 90})
+      ->color = Color::White();
   if (fullScreen)
-    AddText(body, "txt_ad_note", "广告示意（桌面版）", 26, {0, -10}, {900, 40})->color = Color(0.7f, 0.75f, 0.8f, 1);
+    AddText(body, "txt_ad_note", "广告示意（桌面版）", 26, {0, -10}, {900, 40})->color =
+        Color(0.7f, 0.75f, 0.8f, 1);
   if (seconds > 0) p->countdown = AddText(body, "txt_ad_countdown", "", 34, {0, -80}, {600, 60});
 
-  GameObject* close = fullScreen ? AddRectChild(root, "btn_ad_close", {1, 1}, {1, 1}, {-90, -50}, {150, 64})
-                                 : AddRectChild(body, "btn_ad_close", {1, 0.5f}, {1, 0.5f}, {-40, 0}, {64, 64});
+  GameObject* close =
+      fullScreen ? AddRectChild(root, "btn_ad_close", {1, 1}, {1, 1}, {-90, -50}, {150, 64})
+                 : AddRectChild(body, "btn_ad_close", {1, 0.5f}, {1, 0.5f}, {-40, 0}, {64, 64});
   close->AddComponent<Image>()->color = Color(0.3f, 0.32f, 0.36f, 1);
   close->AddComponent<Button>()->AddListener([self] {
     if (self) self->Close();
   });
-  AddText(close, "txt_ad_close", fullScreen ? "关闭" : "×", 28, {0, 0}, {150, 60})->raycastTarget = false;
+  AddText(close, "txt_ad_close", fullScreen ? "关闭" : "×", 28, {0, 0}, {150, 60})->raycastTarget =
+      false;
   p->RefreshCountdown();
   return p;
 }
@@ -366,7 +382,8 @@ void AdPlaceholder::Clicked() {
 
 void AdPlaceholder::Answer(std::string_view callback) {
   if (target.empty()) {
-    Log::Warning("desktop ads: no receiver for " + std::string(callback) + " (initAd was not called)");
+    Log::Warning("desktop ads: no receiver for " + std::string(callback) +
+                 " (initAd was not called)");
     return;
   }
   SendMessage(target, handler, "{\"callback\":\"" + std::string(callback) + "\"}");

@@ -26,11 +26,11 @@
 // "bridge_ad_interstitial", "bridge_ad_banner", "bridge_ad_splash",
 // "bridge_toast"; their buttons are "btn_ad_close" and "btn_ad_body", the
 // countdown text "txt_ad_countdown".
+#include <sys/types.h>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <vector>
 
 #include "platform/bridge/bridge.hpp"
@@ -64,7 +64,8 @@ class DesktopBridge final : public Bridge {
   bool ClassesAvailable() const override { return true; }
   JavaObject CurrentActivity() override { return kActivity; }
   JavaObject NewObject(std::string_view className, std::span<const Value> args) override;
-  Value CallStatic(std::string_view className, std::string_view method, std::span<const Value> args) override;
+  Value CallStatic(std::string_view className, std::string_view method,
+                   std::span<const Value> args) override;
   Value Call(JavaObject target, std::string_view method, std::span<const Value> args) override;
   void RunOnUiThread(std::function<void()> fn) override;
 
@@ -117,7 +118,7 @@ class AdPlaceholder : public ComponentT<AdPlaceholder> {
   enum class Mode { RewardVideo, FullVideo, Interstitial, Banner, Splash, Toast };
 
   Mode mode = Mode::Interstitial;
-  double secondsLeft = 0;      ///< 0: no countdown
+  double secondsLeft = 0;       ///< 0: no countdown
   std::string target, handler;  ///< where the answers go; empty: nowhere
   std::string clickCallback;    ///< answered when the body is clicked
   Ref<Text> countdown;
@@ -129,8 +130,9 @@ class AdPlaceholder : public ComponentT<AdPlaceholder> {
   void Clicked();
 
   /// Builds and shows a placeholder (a canvas root kept across scenes).
-  static AdPlaceholder* Show(Mode mode, std::string_view objectName, std::string_view title, double seconds,
-                             std::string target, std::string handler, std::string clickCallback);
+  static AdPlaceholder* Show(Mode mode, std::string_view objectName, std::string_view title,
+                             double seconds, std::string target, std::string handler,
+                             std::string clickCallback);
 
  private:
   void Answer(std::string_view callback);

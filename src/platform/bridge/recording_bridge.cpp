@@ -29,19 +29,27 @@ JavaObject RecordingBridge::CurrentActivity() {
 }
 
 JavaObject RecordingBridge::NewObject(std::string_view className, std::span<const Value> args) {
-  calls_.push_back({CallRecord::Type::New, std::string(className), {}, "<init>", {args.begin(), args.end()}});
+  calls_.push_back(
+      {CallRecord::Type::New, std::string(className), {}, "<init>", {args.begin(), args.end()}});
   if (!classesAvailable_) return {};
   return JavaObject{nextObject_++};
 }
 
-Value RecordingBridge::CallStatic(std::string_view className, std::string_view method, std::span<const Value> args) {
-  calls_.push_back({CallRecord::Type::Static, std::string(className), {}, std::string(method), {args.begin(), args.end()}});
+Value RecordingBridge::CallStatic(std::string_view className, std::string_view method,
+                                  std::span<const Value> args) {
+  calls_.push_back({CallRecord::Type::Static,
+                    std::string(className),
+                    {},
+                    std::string(method),
+                    {args.begin(), args.end()}});
   auto it = answers_.find(method);
   return it == answers_.end() ? Value{} : it->second;
 }
 
-Value RecordingBridge::Call(JavaObject target, std::string_view method, std::span<const Value> args) {
-  calls_.push_back({CallRecord::Type::Instance, {}, target, std::string(method), {args.begin(), args.end()}});
+Value RecordingBridge::Call(JavaObject target, std::string_view method,
+                            std::span<const Value> args) {
+  calls_.push_back(
+      {CallRecord::Type::Instance, {}, target, std::string(method), {args.begin(), args.end()}});
   auto it = answers_.find(method);
   return it == answers_.end() ? Value{} : it->second;
 }
@@ -89,7 +97,8 @@ void RecordingBridge::Send(std::string objectName, std::string handler, std::str
   SendMessage(std::move(objectName), std::move(handler), std::move(arg));
 }
 
-bool RecordingBridge::Answer(std::string_view method, std::size_t objectArg, std::size_t handlerArg, std::string arg) {
+bool RecordingBridge::Answer(std::string_view method, std::size_t objectArg, std::size_t handlerArg,
+                             std::string arg) {
   const CallRecord* c = Last(method);
   if (!c || objectArg >= c->args.size() || handlerArg >= c->args.size()) return false;
   const auto* object = std::get_if<std::string>(&c->args[objectArg]);

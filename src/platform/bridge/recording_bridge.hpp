@@ -42,7 +42,8 @@ class RecordingBridge final : public Bridge {
 
   JavaObject CurrentActivity() override;
   JavaObject NewObject(std::string_view className, std::span<const Value> args) override;
-  Value CallStatic(std::string_view className, std::string_view method, std::span<const Value> args) override;
+  Value CallStatic(std::string_view className, std::string_view method,
+                   std::span<const Value> args) override;
   Value Call(JavaObject target, std::string_view method, std::span<const Value> args) override;
   void RunOnUiThread(std::function<void()> fn) override;
 
@@ -67,7 +68,8 @@ class RecordingBridge final : public Bridge {
   /// goes to the object named by that call's text argument `objectArg`, to the
   /// handler named by its text argument `handlerArg`. False when there was no
   /// such call or those arguments are not texts.
-  bool Answer(std::string_view method, std::size_t objectArg, std::size_t handlerArg, std::string arg);
+  bool Answer(std::string_view method, std::size_t objectArg, std::size_t handlerArg,
+              std::string arg);
 
  private:
   std::vector<CallRecord> calls_;

@@ -34,8 +34,8 @@ class AudioSource : public ComponentT<AudioSource> {
   float volume = 1;
   static auto Fields() {
     return std::tuple{Field("clip", &AudioSource::clip), Field("loop", &AudioSource::loop),
-                      Field("playOnAwake", &AudioSource::playOnAwake), Field("volume", &AudioSource::volume),
-                      Field("mute", &AudioSource::mute_)};
+                      Field("playOnAwake", &AudioSource::playOnAwake),
+                      Field("volume", &AudioSource::volume), Field("mute", &AudioSource::mute_)};
   }
   ~AudioSource() override;
 
@@ -59,7 +59,7 @@ class AudioSource : public ComponentT<AudioSource> {
  private:
   enum class State { Stopped, Playing, Paused };
   State state_ = State::Stopped;
-  double startAt_ = 0;      // unscaled time the clip (re)started, after any delay
+  double startAt_ = 0;  // unscaled time the clip (re)started, after any delay
   double pausedAt_ = 0;
   bool mute_ = false;
 };

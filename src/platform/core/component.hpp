@@ -36,7 +36,9 @@ class Component : public Object {
   bool IsActiveAndEnabled() const { return enabled_ && owner_ && owner_->ActiveInHierarchy(); }
 
   template <class T>
-  T* GetComponent() const { return owner_->GetComponent<T>(); }
+  T* GetComponent() const {
+    return owner_->GetComponent<T>();
+  }
 
   /// Starts a routine owned by this component; it runs until its first wait now.
   void StartRoutine(Routine r);
@@ -122,9 +124,12 @@ class ComponentT : public Base {
     if (typeid(*this) != typeid(D)) return 3;
     // A hook named from here resolves to the class that declared it last; one
     // that cannot be named here (private) counts as overridden.
-    constexpr bool plainUpdate = requires { requires std::is_same_v<decltype(&D::Update), void (Component::*)()>; };
-    constexpr bool plainLate =
-        requires { requires std::is_same_v<decltype(&D::LateUpdate), void (Component::*)()>; };
+    constexpr bool plainUpdate = requires {
+      requires std::is_same_v<decltype(&D::Update), void (Component::*)()>;
+    };
+    constexpr bool plainLate = requires {
+      requires std::is_same_v<decltype(&D::LateUpdate), void (Component::*)()>;
+    };
     return (plainUpdate ? 0u : 1u) | (plainLate ? 0u : 2u);
   }
 

@@ -61,7 +61,9 @@ bool FieldIn::GetString(std::string& out) const {
   return true;
 }
 
-std::size_t FieldIn::Size() const { return j && (J(*this)->is_array() || J(*this)->is_object()) ? J(*this)->size() : 0; }
+std::size_t FieldIn::Size() const {
+  return j && (J(*this)->is_array() || J(*this)->is_object()) ? J(*this)->size() : 0;
+}
 
 FieldIn FieldIn::At(std::size_t i) const {
   if (!IsArray() || i >= J(*this)->size()) return {};
@@ -105,19 +107,22 @@ void LoadContext::Error(const std::string& what) {
 }
 
 Handle CloneContext::Remap(Handle src) const {
-  auto it = std::lower_bound(map.begin(), map.end(), src.index,
-                             [](const std::pair<Handle, Handle>& p, std::uint32_t idx) { return p.first.index < idx; });
+  auto it = std::lower_bound(
+      map.begin(), map.end(), src.index,
+      [](const std::pair<Handle, Handle>& p, std::uint32_t idx) { return p.first.index < idx; });
   if (it != map.end() && it->first == src) return it->second;
   return src;
 }
 
 void CloneContext::Sort() {
-  std::sort(map.begin(), map.end(), [](const auto& a, const auto& b) { return a.first.index < b.first.index; });
+  std::sort(map.begin(), map.end(),
+            [](const auto& a, const auto& b) { return a.first.index < b.first.index; });
 }
 
 namespace fields {
 
-bool EnumFromText(const std::string& text, const std::string_view* names, std::size_t count, int& out) {
+bool EnumFromText(const std::string& text, const std::string_view* names, std::size_t count,
+                  int& out) {
   for (std::size_t i = 0; i < count; ++i)
     if (EqualsNoCase(names[i], text)) {
       out = static_cast<int>(i);
@@ -126,7 +131,8 @@ bool EnumFromText(const std::string& text, const std::string_view* names, std::s
   return false;
 }
 
-void AddPendingRef(const FieldIn& in, void* target, void (*assign)(void*, GameObject*, LoadContext&, const std::string&),
+void AddPendingRef(const FieldIn& in, void* target,
+                   void (*assign)(void*, GameObject*, LoadContext&, const std::string&),
                    LoadContext& ctx) {
   std::string path;
   if (in.IsNull()) return;
@@ -137,7 +143,8 @@ void AddPendingRef(const FieldIn& in, void* target, void (*assign)(void*, GameOb
   ctx.refs.push_back({target, assign, path.substr(1), ctx.where});
 }
 
-void ReportMissingComponent(LoadContext& ctx, const std::string& where, GameObject* obj, const char* kind) {
+void ReportMissingComponent(LoadContext& ctx, const std::string& where, GameObject* obj,
+                            const char* kind) {
   std::string saved = ctx.where;
   ctx.where = where;
   ctx.Error("object '" + obj->Name() + "' has no component of the referenced kind (" + kind + ")");
@@ -147,7 +154,8 @@ void ReportMissingComponent(LoadContext& ctx, const std::string& where, GameObje
 std::string DescribeObject(const Object* o) {
   if (!o) return "";
   if (auto* g = dynamic_cast<const GameObject*>(o)) return "@" + g->Name();
-  if (auto* c = dynamic_cast<const Component*>(o)) return std::string("@") + c->Name() + ":" + c->TypeName();
+  if (auto* c = dynamic_cast<const Component*>(o))
+    return std::string("@") + c->Name() + ":" + c->TypeName();
   return "?";
 }
 
@@ -209,7 +217,8 @@ void FieldIO<Vec3>::Dump(const Vec3& v, FieldOut o) {
 void FieldIO<Color>::Load(const FieldIn& in, Color& v, LoadContext& ctx) {
   std::string text;
   if (in.GetString(text)) {
-    if (!Color::FromHex(text.c_str(), v)) ctx.Error("expected a colour \"#RRGGBB[AA]\", got " + in.Describe());
+    if (!Color::FromHex(text.c_str(), v))
+      ctx.Error("expected a colour \"#RRGGBB[AA]\", got " + in.Describe());
     return;
   }
   if (in.IsArray() && in.Size() == 3) {

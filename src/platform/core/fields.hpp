@@ -23,7 +23,6 @@
 
 namespace eng {
 
-
 template <class C, class M>
 struct FieldDef {
   const char* name;
@@ -75,8 +74,8 @@ struct PendingRef {
 };
 
 struct LoadContext {
-  std::string file;                 ///< for error messages
-  std::string where;                ///< current object/component/field
+  std::string file;   ///< for error messages
+  std::string where;  ///< current object/component/field
   std::vector<PendingRef> refs;
   int errors = 0;
   void Error(const std::string& what);
@@ -130,7 +129,8 @@ template <class Obj, class Tuple>
 void DumpAll(const Obj& obj, const Tuple& defs, FieldOut& out) {
   std::apply([&](const auto&... d) { (DumpValue(obj.*(d.ptr), out.Member(d.name)), ...); }, defs);
 }
-bool EnumFromText(const std::string& text, const std::string_view* names, std::size_t count, int& out);
+bool EnumFromText(const std::string& text, const std::string_view* names, std::size_t count,
+                  int& out);
 }  // namespace fields
 
 // --- primitive kinds -------------------------------------------------------
@@ -144,8 +144,10 @@ template <class T>
 struct FieldIO<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static void Load(const FieldIn& in, T& v, LoadContext& ctx) {
     std::int64_t x;
-    if (in.GetInt64(x)) v = static_cast<T>(x);
-    else ctx.Error("expected an integer, got " + in.Describe());
+    if (in.GetInt64(x))
+      v = static_cast<T>(x);
+    else
+      ctx.Error("expected an integer, got " + in.Describe());
   }
   static void Copy(const T& s, T& d, CloneContext&) { d = s; }
   static void Dump(const T& v, FieldOut o) { o.SetInt64(static_cast<std::int64_t>(v)); }
@@ -154,8 +156,10 @@ template <class T>
 struct FieldIO<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static void Load(const FieldIn& in, T& v, LoadContext& ctx) {
     double x;
-    if (in.GetNumber(x)) v = static_cast<T>(x);
-    else ctx.Error("expected a number, got " + in.Describe());
+    if (in.GetNumber(x))
+      v = static_cast<T>(x);
+    else
+      ctx.Error("expected a number, got " + in.Describe());
   }
   static void Copy(const T& s, T& d, CloneContext&) { d = s; }
   static void Dump(const T& v, FieldOut o) { o.SetNumber(static_cast<double>(v)); }
@@ -218,8 +222,10 @@ struct FieldIO<Quat> {
 // --- references ------------------------------------------------------------
 namespace fields {
 void AddPendingRef(const FieldIn& in, void* target,
-                   void (*assign)(void*, GameObject*, LoadContext&, const std::string&), LoadContext& ctx);
-void ReportMissingComponent(LoadContext& ctx, const std::string& where, GameObject* obj, const char* kind);
+                   void (*assign)(void*, GameObject*, LoadContext&, const std::string&),
+                   LoadContext& ctx);
+void ReportMissingComponent(LoadContext& ctx, const std::string& where, GameObject* obj,
+                            const char* kind);
 }  // namespace fields
 
 template <class T>
@@ -234,7 +240,9 @@ struct FieldIO<Ref<T>> {
       r = c;
     }
   }
-  static void Load(const FieldIn& in, Ref<T>& v, LoadContext& ctx) { fields::AddPendingRef(in, &v, &Assign, ctx); }
+  static void Load(const FieldIn& in, Ref<T>& v, LoadContext& ctx) {
+    fields::AddPendingRef(in, &v, &Assign, ctx);
+  }
   static void Copy(const Ref<T>& s, Ref<T>& d, CloneContext& ctx) {
     d = Ref<T>::FromHandle(ctx.Remap(s.GetHandle()));
   }
@@ -271,8 +279,10 @@ struct FieldIO<std::shared_ptr<T>, std::void_t<decltype(T::LoadByPath(std::strin
   }
   static void Copy(const std::shared_ptr<T>& s, std::shared_ptr<T>& d, CloneContext&) { d = s; }
   static void Dump(const std::shared_ptr<T>& v, FieldOut o) {
-    if (v) o.SetString(v->Path());
-    else o.SetNull();
+    if (v)
+      o.SetString(v->Path());
+    else
+      o.SetNull();
   }
 };
 

@@ -43,8 +43,10 @@ void GameObject::SetActive(bool on) {
   if (activeSelf_ == on) return;
   activeSelf_ = on;
   bool parentActive = parent_ ? parent_->activeInHierarchy_ : inScene_;
-  if (on && parentActive) ActivateTree();
-  else if (!on && activeInHierarchy_) DeactivateTree();
+  if (on && parentActive)
+    ActivateTree();
+  else if (!on && activeInHierarchy_)
+    DeactivateTree();
 }
 
 void GameObject::ActivateTree() {
@@ -100,7 +102,8 @@ void GameObject::MarkInScene(bool on) {
 
 Mat4 GameObject::LocalToWorld() const {
   Mat4 m = Mat4::TRS(localPos_, localRot_, localScale_);
-  for (const GameObject* p = parent_; p; p = p->parent_) m = Mat4::TRS(p->localPos_, p->localRot_, p->localScale_) * m;
+  for (const GameObject* p = parent_; p; p = p->parent_)
+    m = Mat4::TRS(p->localPos_, p->localRot_, p->localScale_) * m;
   return m;
 }
 
@@ -198,8 +201,10 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     SetRotation(wr);
   }
   bool shouldBeActive = activeSelf_ && inScene_ && (parent_ ? parent_->activeInHierarchy_ : true);
-  if (shouldBeActive && !activeInHierarchy_) ActivateTree();
-  else if (!shouldBeActive && activeInHierarchy_) DeactivateTree();
+  if (shouldBeActive && !activeInHierarchy_)
+    ActivateTree();
+  else if (!shouldBeActive && activeInHierarchy_)
+    DeactivateTree();
 }
 
 GameObject* GameObject::Find(std::string_view path) const {

@@ -33,8 +33,10 @@ void Input::SetTouches(const Touch* touches, int count) {
 }
 
 void Input::NotifyPause(bool paused) {
-  if (paused) s_.pausedEvent = true;
-  else s_.resumedEvent = true;
+  if (paused)
+    s_.pausedEvent = true;
+  else
+    s_.resumedEvent = true;
 }
 
 void Input::Reset() { s_ = InputState{}; }

@@ -11,10 +11,23 @@ namespace eng {
 
 enum class Key : std::uint8_t {
   None,
-  Left, Right, Up, Down,
-  LeftControl, Space, Escape, Return, F11, P,
+  Left,
+  Right,
+  Up,
+  Down,
+  LeftControl,
+  Space,
+  Escape,
+  Return,
+  F11,
+  P,
   // Controller buttons reported as keys.
-  PadA, PadB, PadX, PadY, PadStart, PadBack,
+  PadA,
+  PadB,
+  PadX,
+  PadY,
+  PadStart,
+  PadBack,
   Count
 };
 

@@ -26,7 +26,8 @@ void Log::Write(LogLevel level, std::string_view text) {
   if (s.capture) s.captured.push_back({level, std::string(text)});
   if (s.echo) {
     static const char* kTags[] = {"[info] ", "[warn] ", "[error] "};
-    std::fprintf(stderr, "%s%.*s\n", kTags[static_cast<int>(level)], static_cast<int>(text.size()), text.data());
+    std::fprintf(stderr, "%s%.*s\n", kTags[static_cast<int>(level)], static_cast<int>(text.size()),
+                 text.data());
   }
 }
 

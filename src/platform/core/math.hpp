@@ -19,8 +19,16 @@ struct Vec2 {
   constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
   constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
   constexpr Vec2 operator-() const { return {-x, -y}; }
-  Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-  Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+  Vec2& operator+=(Vec2 o) {
+    x += o.x;
+    y += o.y;
+    return *this;
+  }
+  Vec2& operator-=(Vec2 o) {
+    x -= o.x;
+    y -= o.y;
+    return *this;
+  }
   constexpr bool operator==(const Vec2&) const = default;
   float Length() const { return std::sqrt(x * x + y * y); }
   static constexpr Vec2 Scale(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
@@ -35,9 +43,24 @@ struct Vec3 {
   constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
   constexpr Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
   constexpr Vec3 operator-() const { return {-x, -y, -z}; }
-  Vec3& operator+=(Vec3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-  Vec3& operator-=(Vec3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-  Vec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+  Vec3& operator+=(Vec3 o) {
+    x += o.x;
+    y += o.y;
+    z += o.z;
+    return *this;
+  }
+  Vec3& operator-=(Vec3 o) {
+    x -= o.x;
+    y -= o.y;
+    z -= o.z;
+    return *this;
+  }
+  Vec3& operator*=(float s) {
+    x *= s;
+    y *= s;
+    z *= s;
+    return *this;
+  }
   constexpr bool operator==(const Vec3&) const = default;
   float Length() const { return std::sqrt(x * x + y * y + z * z); }
   constexpr float SqrLength() const { return x * x + y * y + z * z; }
@@ -92,7 +115,9 @@ struct Quat {
 
 struct Rect {
   float x = 0, y = 0, w = 0, h = 0;  // x, y: lower-left corner
-  constexpr bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+  constexpr bool Contains(Vec2 p) const {
+    return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h;
+  }
   constexpr Vec2 Center() const { return {x + w * 0.5f, y + h * 0.5f}; }
   constexpr bool operator==(const Rect&) const = default;
 };
@@ -102,11 +127,18 @@ constexpr float Clamp01(float t) { return t < 0 ? 0 : (t > 1 ? 1 : t); }
 constexpr float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 constexpr float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 constexpr float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-constexpr Vec3 Lerp(Vec3 a, Vec3 b, float t) { t = Clamp01(t); return a + (b - a) * t; }
-constexpr Vec2 Lerp(Vec2 a, Vec2 b, float t) { t = Clamp01(t); return a + (b - a) * t; }
+constexpr Vec3 Lerp(Vec3 a, Vec3 b, float t) {
+  t = Clamp01(t);
+  return a + (b - a) * t;
+}
+constexpr Vec2 Lerp(Vec2 a, Vec2 b, float t) {
+  t = Clamp01(t);
+  return a + (b - a) * t;
+}
 constexpr Color Lerp(Color a, Color b, float t) {
   t = Clamp01(t);
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+          a.a + (b.a - a.a) * t};
 }
 /// Rounds halfway values to the even neighbour (2.5 -> 2, 3.5 -> 4).
 inline int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
@@ -124,9 +156,9 @@ struct Mat4 {
   static Mat4 Perspective(float fovYDeg, float aspect, float zNear, float zFar);
   static Mat4 Ortho(float l, float r, float b, float t, float n, float f);
   Mat4 operator*(const Mat4& o) const;
-  Vec3 MultiplyPoint(Vec3 p) const;          ///< with perspective divide
-  Vec3 MultiplyPoint3x4(Vec3 p) const;       ///< affine only
-  Mat4 InverseAffine() const;                ///< rigid transforms with scale
+  Vec3 MultiplyPoint(Vec3 p) const;     ///< with perspective divide
+  Vec3 MultiplyPoint3x4(Vec3 p) const;  ///< affine only
+  Mat4 InverseAffine() const;           ///< rigid transforms with scale
 };
 
 }  // namespace eng

@@ -31,7 +31,9 @@ std::string RemoteSettings::GetString(std::string_view key, std::string_view def
   return it == v.end() ? std::string(def) : it->second;
 }
 
-bool RemoteSettings::HasKey(std::string_view key) { return S().values.find(key) != S().values.end(); }
+bool RemoteSettings::HasKey(std::string_view key) {
+  return S().values.find(key) != S().values.end();
+}
 
 int RemoteSettings::Subscribe(Listener l) {
   int id = S().nextId++;
@@ -60,8 +62,10 @@ void RemoteSettings::PublishFromFile(const std::string& path) {
       Log::Error("remote settings: " + path + " is not a JSON object; using defaults");
     } else {
       for (auto& [k, v] : j.items()) {
-        if (v.is_string()) values[k] = v.get<std::string>();
-        else values[k] = v.dump();
+        if (v.is_string())
+          values[k] = v.get<std::string>();
+        else
+          values[k] = v.dump();
       }
     }
   }

@@ -9,14 +9,17 @@ namespace eng {
 Camera* Camera::Main() {
   static std::vector<Camera*> found;
   found.clear();
-  for (std::size_t i = 0; i < World::RootCount(); ++i) World::RootAt(i)->GetComponentsInChildren<Camera>(found);
+  for (std::size_t i = 0; i < World::RootCount(); ++i)
+    World::RootAt(i)->GetComponentsInChildren<Camera>(found);
   Camera* best = nullptr;
   for (Camera* c : found)
     if (c->IsActiveAndEnabled() && (!best || c->depth > best->depth)) best = c;
   return best;
 }
 
-Mat4 Camera::ViewMatrix() const { return Mat4::TRS(Go().Position(), Go().Rotation(), Vec3::One()).InverseAffine(); }
+Mat4 Camera::ViewMatrix() const {
+  return Mat4::TRS(Go().Position(), Go().Rotation(), Vec3::One()).InverseAffine();
+}
 
 Mat4 Camera::ProjectionMatrix() const {
   Vec2 s = Input::ScreenSize();

@@ -18,9 +18,9 @@ class Camera : public ComponentT<Camera> {
   Color background{0.45f, 0.7f, 0.95f, 1};
   int depth = 0;
   static auto Fields() {
-    return std::tuple{Field("fieldOfView", &Camera::fieldOfView), Field("nearClip", &Camera::nearClip),
-                      Field("farClip", &Camera::farClip), Field("background", &Camera::background),
-                      Field("depth", &Camera::depth)};
+    return std::tuple{Field("fieldOfView", &Camera::fieldOfView),
+                      Field("nearClip", &Camera::nearClip), Field("farClip", &Camera::farClip),
+                      Field("background", &Camera::background), Field("depth", &Camera::depth)};
   }
   /// The active camera with the highest depth (null when none).
   static Camera* Main();
@@ -54,7 +54,8 @@ class SpriteRenderer : public ComponentT<SpriteRenderer> {
   Color color = Color::White();
   bool billboard = false;  ///< always faces the camera
   static auto Fields() {
-    return std::tuple{Field("sprite", &SpriteRenderer::sprite), Field("color", &SpriteRenderer::color),
+    return std::tuple{Field("sprite", &SpriteRenderer::sprite),
+                      Field("color", &SpriteRenderer::color),
                       Field("billboard", &SpriteRenderer::billboard)};
   }
 };
@@ -65,7 +66,9 @@ class Light : public ComponentT<Light> {
   static constexpr const char* kTypeName = "Light";
   Color color = Color::White();
   float intensity = 1;
-  static auto Fields() { return std::tuple{Field("color", &Light::color), Field("intensity", &Light::intensity)}; }
+  static auto Fields() {
+    return std::tuple{Field("color", &Light::color), Field("intensity", &Light::intensity)};
+  }
   static Light* Main();
 };
 
@@ -87,26 +90,32 @@ struct RenderSettings {
 class ParticleEmitter : public ComponentT<ParticleEmitter> {
  public:
   static constexpr const char* kTypeName = "ParticleEmitter";
-  float rate = 20;        ///< particles per second
-  float lifetime = 1;     ///< seconds
+  float rate = 20;     ///< particles per second
+  float lifetime = 1;  ///< seconds
   float speed = 2;
   float size = 0.3f;
-  float spread = 0.3f;    ///< 0 straight along the object's forward, 1 any direction
+  float spread = 0.3f;  ///< 0 straight along the object's forward, 1 any direction
   Color color = Color::White();
   Color endColor{1, 1, 1, 0};
   Vec3 gravity{0, 0, 0};
   Vec3 boxSize{0, 0, 0};  ///< emission volume
   bool playOnAwake = true;
   bool loop = true;
-  float duration = 1;     ///< seconds of emission when not looping
+  float duration = 1;  ///< seconds of emission when not looping
   std::shared_ptr<Sprite> sprite;
   static auto Fields() {
-    return std::tuple{Field("rate", &ParticleEmitter::rate),         Field("lifetime", &ParticleEmitter::lifetime),
-                      Field("speed", &ParticleEmitter::speed),       Field("size", &ParticleEmitter::size),
-                      Field("spread", &ParticleEmitter::spread),     Field("color", &ParticleEmitter::color),
-                      Field("endColor", &ParticleEmitter::endColor), Field("gravity", &ParticleEmitter::gravity),
-                      Field("boxSize", &ParticleEmitter::boxSize),   Field("playOnAwake", &ParticleEmitter::playOnAwake),
-                      Field("loop", &ParticleEmitter::loop),         Field("duration", &ParticleEmitter::duration),
+    return std::tuple{Field("rate", &ParticleEmitter::rate),
+                      Field("lifetime", &ParticleEmitter::lifetime),
+                      Field("speed", &ParticleEmitter::speed),
+                      Field("size", &ParticleEmitter::size),
+                      Field("spread", &ParticleEmitter::spread),
+                      Field("color", &ParticleEmitter::color),
+                      Field("endColor", &ParticleEmitter::endColor),
+                      Field("gravity", &ParticleEmitter::gravity),
+                      Field("boxSize", &ParticleEmitter::boxSize),
+                      Field("playOnAwake", &ParticleEmitter::playOnAwake),
+                      Field("loop", &ParticleEmitter::loop),
+                      Field("duration", &ParticleEmitter::duration),
                       Field("sprite", &ParticleEmitter::sprite)};
   }
   void Play();
@@ -133,7 +142,9 @@ class WorldBend : public ComponentT<WorldBend> {
   static constexpr float kStrength = 0.001f;
   Vec3 pivot{0, 0, 0};
   Vec3 bend{0, 0, 0};
-  static auto Fields() { return std::tuple{Field("pivot", &WorldBend::pivot), Field("bend", &WorldBend::bend)}; }
+  static auto Fields() {
+    return std::tuple{Field("pivot", &WorldBend::pivot), Field("bend", &WorldBend::bend)};
+  }
   void SetBend(Vec3 pivotPoint, Vec3 bendVector) {
     pivot = pivotPoint;
     bend = bendVector;

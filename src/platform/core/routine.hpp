@@ -32,8 +32,8 @@ enum class WaitKind { None, Seconds, RealSeconds, NextFrame, EndOfFrame, Until, 
 
 struct WaitState {
   WaitKind kind = WaitKind::None;
-  double until = 0;           // Seconds: scaled time to reach; RealSeconds: unscaled
-  long long frame = 0;        // the frame the wait began in
+  double until = 0;     // Seconds: scaled time to reach; RealSeconds: unscaled
+  long long frame = 0;  // the frame the wait began in
   std::function<bool()> pred;
   AsyncOp op;
 };
@@ -43,7 +43,9 @@ class Routine {
   struct promise_type {
     WaitState wait;
     bool finished = false;
-    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    Routine get_return_object() {
+      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+    }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept {
       finished = true;

@@ -5,8 +5,8 @@
 #include "platform/core/input.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/remote_settings.hpp"
-#include "platform/store/prefs.hpp"
 #include "platform/core/time.hpp"
+#include "platform/store/prefs.hpp"
 
 namespace eng {
 namespace {
@@ -31,7 +31,8 @@ struct WorldState {
   std::vector<std::unique_ptr<GameObject>> sceneRoots;
   std::vector<std::unique_ptr<GameObject>> keptRoots;
   std::vector<Component*> comps;  // creation order; nullptr once gone
-  std::vector<unsigned char> kinds;  // UpdateKinds() of comps[i], read without touching the component
+  std::vector<unsigned char>
+      kinds;  // UpdateKinds() of comps[i], read without touching the component
   std::size_t deadComps = 0;
   std::vector<Component*> startQueue;
   std::vector<Handle> destroyQueue;
@@ -60,14 +61,22 @@ bool RoutineMayRun(const RoutineEntry& e) {
 
 bool WaitOver(const WaitState& w, bool endOfFrame) {
   switch (w.kind) {
-    case WaitKind::None: return !endOfFrame;
-    case WaitKind::EndOfFrame: return endOfFrame;
-    case WaitKind::NextFrame: return !endOfFrame && Time::FrameCount() > w.frame;
+    case WaitKind::None:
+      return !endOfFrame;
+    case WaitKind::EndOfFrame:
+      return endOfFrame;
+    case WaitKind::NextFrame:
+      return !endOfFrame && Time::FrameCount() > w.frame;
     // A tiny tolerance: 0.1 s at 1/60 s per frame must not wait a seventh frame.
-    case WaitKind::Seconds: return !endOfFrame && Time::TimeSinceStart() + 1e-6 >= w.until && Time::FrameCount() > w.frame;
-    case WaitKind::RealSeconds: return !endOfFrame && Time::UnscaledTime() + 1e-6 >= w.until && Time::FrameCount() > w.frame;
-    case WaitKind::Until: return !endOfFrame && (!w.pred || w.pred());
-    case WaitKind::Operation: return !endOfFrame && (!w.op || w.op->done);
+    case WaitKind::Seconds:
+      return !endOfFrame && Time::TimeSinceStart() + 1e-6 >= w.until &&
+             Time::FrameCount() > w.frame;
+    case WaitKind::RealSeconds:
+      return !endOfFrame && Time::UnscaledTime() + 1e-6 >= w.until && Time::FrameCount() > w.frame;
+    case WaitKind::Until:
+      return !endOfFrame && (!w.pred || w.pred());
+    case WaitKind::Operation:
+      return !endOfFrame && (!w.op || w.op->done);
   }
   return false;
 }
@@ -198,7 +207,9 @@ void World::SendMessage(std::string objectName, std::string method, std::string 
 
 const std::string& World::ActiveSceneName() { return W().sceneName; }
 
-void World::SetSceneBuilder(std::function<bool(const std::string&)> builder) { W().builder = std::move(builder); }
+void World::SetSceneBuilder(std::function<bool(const std::string&)> builder) {
+  W().builder = std::move(builder);
+}
 void World::SetUnusedAssetsReleaser(std::function<void()> fn) { W().releaser = std::move(fn); }
 
 void World::LoadScene(std::string name) {
@@ -301,8 +312,10 @@ struct WorldImpl {
       if (!c || !c->started_ || !c->enabled_) continue;
       GameObject* g = c->owner_;
       if (!g->activeInHierarchy_ || g->destroyPending_) continue;
-      if (late) c->LateUpdate();
-      else c->Update();
+      if (late)
+        c->LateUpdate();
+      else
+        c->Update();
     }
   }
 
@@ -344,7 +357,8 @@ struct WorldImpl {
         continue;
       }
       Ref<GameObject> keep = target;
-      for (std::size_t i = 0; keep && i < target->ComponentCount(); ++i) target->ComponentAt(i)->OnMessage(m.method, m.arg);
+      for (std::size_t i = 0; keep && i < target->ComponentCount(); ++i)
+        target->ComponentAt(i)->OnMessage(m.method, m.arg);
     }
     w.deliver.clear();
   }

@@ -15,11 +15,11 @@ namespace eng {
 
 /// Hooks a backend plugs into the frame (all optional).
 struct FrameHooks {
-  std::function<void()> pollEvents;     ///< write Input for this frame
-  std::function<void()> uiEvents;       ///< pointer events to the canvas
-  std::function<void()> pollNetwork;    ///< finish web requests, run their callbacks
-  std::function<void()> triggerStep;    ///< overlap step (enter/exit events)
-  std::function<void()> render;         ///< draw the frame
+  std::function<void()> pollEvents;   ///< write Input for this frame
+  std::function<void()> uiEvents;     ///< pointer events to the canvas
+  std::function<void()> pollNetwork;  ///< finish web requests, run their callbacks
+  std::function<void()> triggerStep;  ///< overlap step (enter/exit events)
+  std::function<void()> render;       ///< draw the frame
   std::function<void(double now)> preferencesTick;
 };
 

@@ -25,7 +25,9 @@ Mix_Chunk* ChunkOf(const AudioClip& clip) {
   if (!clip.backendData) {
     auto data = std::make_shared<ClipData>();
     data->chunk = Mix_LoadWAV(clip.file.string().c_str());
-    if (!data->chunk) Log::Error("sound \"" + clip.path + "\" cannot be decoded (" + Mix_GetError() + "); it stays silent");
+    if (!data->chunk)
+      Log::Error("sound \"" + clip.path + "\" cannot be decoded (" + Mix_GetError() +
+                 "); it stays silent");
     clip.backendData = std::move(data);
   }
   return static_cast<ClipData*>(clip.backendData.get())->chunk;
@@ -158,8 +160,10 @@ void MixerAudio::Tick() {
     for (int c = 0; c < kChannels; ++c) {
       AudioSource* s = owner_[static_cast<std::size_t>(c)];
       if (!s) continue;
-      if (paused) Mix_Pause(c);
-      else if (!s->IsPaused()) Mix_Resume(c);
+      if (paused)
+        Mix_Pause(c);
+      else if (!s->IsPaused())
+        Mix_Resume(c);
     }
   }
   if (listenerPaused_) return;

@@ -146,7 +146,8 @@ void CanvasRenderer::Quad(Rect r, float u0, float v0, float u1, float v1, Color 
 
 void CanvasRenderer::DrawImage(const Image& img, const Rect& rIn, float alpha) {
   GpuTexture* tex = SpriteTexture(img.sprite.get());
-  if (!tex && (img.sprite || !img.drawWithoutSprite)) return;  // a picture that failed draws nothing
+  if (!tex && (img.sprite || !img.drawWithoutSprite))
+    return;  // a picture that failed draws nothing
   Color c = img.color;
   c.a *= alpha * img.CrossFade();
   if (c.a <= 0.002f) return;
@@ -173,8 +174,10 @@ void CanvasRenderer::DrawImage(const Image& img, const Rect& rIn, float alpha) {
     // Nine-slice: borders keep their size (canvas units = picture pixels),
     // shrunk together when the rect is smaller than both borders.
     float tw = static_cast<float>(tex->width), th = static_cast<float>(tex->height);
-    float l = sp->border[0] * scale_, b = sp->border[1] * scale_, rr = sp->border[2] * scale_, t = sp->border[3] * scale_;
-    float kx = l + rr > r.w && l + rr > 0 ? r.w / (l + rr) : 1, ky = b + t > r.h && b + t > 0 ? r.h / (b + t) : 1;
+    float l = sp->border[0] * scale_, b = sp->border[1] * scale_, rr = sp->border[2] * scale_,
+          t = sp->border[3] * scale_;
+    float kx = l + rr > r.w && l + rr > 0 ? r.w / (l + rr) : 1,
+          ky = b + t > r.h && b + t > 0 ? r.h / (b + t) : 1;
     l *= kx, rr *= kx, b *= ky, t *= ky;
     float xs[4] = {r.x, r.x + l, r.x + r.w - rr, r.x + r.w};
     float ys[4] = {r.y, r.y + b, r.y + r.h - t, r.y + r.h};
@@ -182,7 +185,8 @@ void CanvasRenderer::DrawImage(const Image& img, const Rect& rIn, float alpha) {
     float vs[4] = {1, 1 - sp->border[1] / th, sp->border[3] / th, 0};
     for (int iy = 0; iy < 3; ++iy)
       for (int ix = 0; ix < 3; ++ix)
-        Quad({xs[ix], ys[iy], xs[ix + 1] - xs[ix], ys[iy + 1] - ys[iy]}, us[ix], vs[iy], us[ix + 1], vs[iy + 1], c, grey);
+        Quad({xs[ix], ys[iy], xs[ix + 1] - xs[ix], ys[iy + 1] - ys[iy]}, us[ix], vs[iy], us[ix + 1],
+             vs[iy + 1], c, grey);
     return;
   }
   if (img.type != Image::Type::Filled || img.fillAmount >= 1) {
@@ -191,11 +195,14 @@ void CanvasRenderer::DrawImage(const Image& img, const Rect& rIn, float alpha) {
   }
   float fill = math::Clamp01(img.fillAmount);
   if (fill <= 0) return;
-  if (img.fillMethod == Image::FillMethod::Horizontal || img.fillMethod == Image::FillMethod::Vertical) {
+  if (img.fillMethod == Image::FillMethod::Horizontal ||
+      img.fillMethod == Image::FillMethod::Vertical) {
     bool horiz = img.fillMethod == Image::FillMethod::Horizontal;
     float f0 = img.fillOrigin == 1 ? 1 - fill : 0, f1 = img.fillOrigin == 1 ? 1 : fill;
-    if (horiz) Quad({r.x + r.w * f0, r.y, r.w * (f1 - f0), r.h}, f0, 1, f1, 0, c, grey);
-    else Quad({r.x, r.y + r.h * f0, r.w, r.h * (f1 - f0)}, 0, 1 - f0, 1, 1 - f1, c, grey);
+    if (horiz)
+      Quad({r.x + r.w * f0, r.y, r.w * (f1 - f0), r.h}, f0, 1, f1, 0, c, grey);
+    else
+      Quad({r.x, r.y + r.h * f0, r.w, r.h * (f1 - f0)}, 0, 1 - f0, 1, 1 - f1, c, grey);
     return;
   }
   // Radial fill, clockwise from the origin side: a fan from the centre whose
@@ -231,9 +238,11 @@ void CanvasRenderer::DrawText(const Text& t, GameObject& obj, const Rect& r, flo
   UIXform x = UILayout::Compute(obj);
   // Texts are rendered at the canvas scale only; animated element scales
   // stretch the same texture instead of re-making it every frame.
-  const GpuTexture* tex = text_ ? text_->TextureFor(t, scale_, t.wrap ? x.size.x : 0, frame_) : nullptr;
+  const GpuTexture* tex =
+      text_ ? text_->TextureFor(t, scale_, t.wrap ? x.size.x : 0, frame_) : nullptr;
   if (!tex) return;
-  float w = static_cast<float>(tex->width) * std::fabs(x.scale.x), h = static_cast<float>(tex->height) * std::fabs(x.scale.y);
+  float w = static_cast<float>(tex->width) * std::fabs(x.scale.x),
+        h = static_cast<float>(tex->height) * std::fabs(x.scale.y);
   int a = static_cast<int>(t.alignment);
   int hx = a % 3, vy = a / 3;  // 0 left/lower, 1 centre, 2 right/upper
   float px = hx == 0 ? r.x : hx == 1 ? r.x + (r.w - w) * 0.5f : r.x + r.w - w;
@@ -264,13 +273,16 @@ void CanvasRenderer::Visit(GameObject* obj, float alpha, Clip clip) {
       }
       if (clip.on && Intersect(r, clip.px).w <= 0) break;
       if (curClip_.on != clip.on || (clip.on && !(curClip_.px == clip.px))) Bind(curTex_, clip);
-      if (img) DrawImage(*img, r, alpha);
-      else DrawText(*txt, *obj, r, alpha);
+      if (img)
+        DrawImage(*img, r, alpha);
+      else
+        DrawText(*txt, *obj, r, alpha);
     }
     // Masks and scroll views clip their descendants.
     GameObject* clipBy = nullptr;
     if (auto* m = obj->GetComponent<RectMask>(); m && m->Enabled()) clipBy = obj;
-    if (auto* sr = obj->GetComponent<ScrollRect>(); sr && sr->Enabled()) clipBy = sr->viewport ? sr->viewport.Get() : obj;
+    if (auto* sr = obj->GetComponent<ScrollRect>(); sr && sr->Enabled())
+      clipBy = sr->viewport ? sr->viewport.Get() : obj;
     if (clipBy && clipBy->HasRect()) {
       Rect m = ToScreen(UILayout::WorldRect(*clipBy));
       clip.px = clip.on ? Intersect(clip.px, m) : m;

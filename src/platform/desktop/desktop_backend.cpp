@@ -100,17 +100,26 @@ struct DesktopBackend::Impl {
 
   void OnEvent(const SDL_Event& e) {
     switch (e.type) {
-      case SDL_QUIT: Input::RequestQuit(); break;
+      case SDL_QUIT:
+        Input::RequestQuit();
+        break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_FOCUS_LOST:
           case SDL_WINDOWEVENT_MINIMIZED:
-          case SDL_WINDOWEVENT_HIDDEN: SetPause(true); break;
+          case SDL_WINDOWEVENT_HIDDEN:
+            SetPause(true);
+            break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
-          case SDL_WINDOWEVENT_RESTORED: SetPause(false); break;
+          case SDL_WINDOWEVENT_RESTORED:
+            SetPause(false);
+            break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
-          case SDL_WINDOWEVENT_RESIZED: UpdateSizes(); break;
-          default: break;
+          case SDL_WINDOWEVENT_RESIZED:
+            UpdateSizes();
+            break;
+          default:
+            break;
         }
         break;
       case SDL_KEYDOWN:
@@ -123,7 +132,9 @@ struct DesktopBackend::Impl {
         Input::SetKey(k, down);
         break;
       }
-      case SDL_MOUSEMOTION: mouse = ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)); break;
+      case SDL_MOUSEMOTION:
+        mouse = ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button != SDL_BUTTON_LEFT) break;
         mouse = ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
@@ -134,8 +145,10 @@ struct DesktopBackend::Impl {
         if (e.button.button != SDL_BUTTON_LEFT) break;
         mouse = ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
         // A click inside one frame still shows as a press, then a release.
-        if (mouseDownThisPoll) mouseUpDeferred = true;
-        else mouseHeld = false;
+        if (mouseDownThisPoll)
+          mouseUpDeferred = true;
+        else
+          mouseHeld = false;
         break;
       case SDL_FINGERDOWN: {
         Vec2 p = ToScreen(e.tfinger.x * windowSize.x, e.tfinger.y * windowSize.y);
@@ -162,7 +175,9 @@ struct DesktopBackend::Impl {
         for (auto& p : pads)
           if (!p) {
             p = SDL_GameControllerOpen(e.cdevice.which);
-            if (p) Log::Info(std::string("controller connected: ") + (SDL_GameControllerName(p) ? SDL_GameControllerName(p) : "?"));
+            if (p)
+              Log::Info(std::string("controller connected: ") +
+                        (SDL_GameControllerName(p) ? SDL_GameControllerName(p) : "?"));
             break;
           }
         break;
@@ -176,16 +191,19 @@ struct DesktopBackend::Impl {
           }
         break;
       case SDL_CONTROLLERAXISMOTION:
-        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) Input::SetAxis(Axis::Horizontal, StickValue(e.caxis.value));
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+          Input::SetAxis(Axis::Horizontal, StickValue(e.caxis.value));
         // Stick y grows downwards; the game's vertical axis points up.
-        else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) Input::SetAxis(Axis::Vertical, -StickValue(e.caxis.value));
+        else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+          Input::SetAxis(Axis::Vertical, -StickValue(e.caxis.value));
         break;
       case SDL_CONTROLLERBUTTONDOWN:
       case SDL_CONTROLLERBUTTONUP:
         if (Key k = KeyFromPadButton(e.cbutton.button); k != Key::None)
           Input::SetKey(k, e.type == SDL_CONTROLLERBUTTONDOWN);
         break;
-      default: break;
+      default:
+        break;
     }
   }
 
@@ -195,8 +213,10 @@ struct DesktopBackend::Impl {
     // unless they move again.
     for (auto& f : fingers) {
       if (!f.active) continue;
-      if (f.phase == TouchPhase::Ended || f.phase == TouchPhase::Canceled) f.active = false;
-      else f.phase = TouchPhase::Stationary;
+      if (f.phase == TouchPhase::Ended || f.phase == TouchPhase::Canceled)
+        f.active = false;
+      else
+        f.phase = TouchPhase::Stationary;
     }
     if (mouseUpDeferred) {
       mouseHeld = false;
@@ -208,11 +228,15 @@ struct DesktopBackend::Impl {
     Input::SetPointer(mouse, mouseHeld);
     int n = 0;
     for (auto& f : fingers)
-      if (f.active) touchOut[static_cast<std::size_t>(n++)] = {static_cast<int>(&f - fingers.data()), f.pos, f.phase};
+      if (f.active)
+        touchOut[static_cast<std::size_t>(n++)] = {static_cast<int>(&f - fingers.data()), f.pos,
+                                                   f.phase};
     if (n == 0 && (Input::PointerHeld() || Input::PointerUp())) {
       // The mouse is the primary touch, as on a phone.
       touchOut[0] = {0, Input::PointerPosition(),
-                     Input::PointerDown() ? TouchPhase::Began : Input::PointerUp() ? TouchPhase::Ended : TouchPhase::Moved};
+                     Input::PointerDown() ? TouchPhase::Began
+                     : Input::PointerUp() ? TouchPhase::Ended
+                                          : TouchPhase::Moved};
       n = 1;
     }
     Input::SetTouches(touchOut.data(), n);
@@ -250,7 +274,8 @@ struct DesktopBackend::Impl {
     }
     // GL rows run bottom-up; PNG rows top-down. The picture is opaque.
     for (int y = 0; y < h; ++y) {
-      auto* dst = static_cast<unsigned char*>(s->pixels) + static_cast<std::size_t>(h - 1 - y) * s->pitch;
+      auto* dst =
+          static_cast<unsigned char*>(s->pixels) + static_cast<std::size_t>(h - 1 - y) * s->pitch;
       const unsigned char* src = px.data() + static_cast<std::size_t>(y) * w * 4;
       for (int x = 0; x < w; ++x) {
         dst[x * 4 + 0] = src[x * 4 + 0];
@@ -266,7 +291,8 @@ struct DesktopBackend::Impl {
     std::error_code ec;
     if (ok) std::filesystem::rename(tmp, path, ec);
     if (!ok || ec) {
-      Log::Error("screenshot " + path + " cannot be written: " + (ok ? ec.message() : std::string(IMG_GetError())));
+      Log::Error("screenshot " + path +
+                 " cannot be written: " + (ok ? ec.message() : std::string(IMG_GetError())));
       std::filesystem::remove(tmp, ec);
       return false;
     }
@@ -296,7 +322,8 @@ bool DesktopBackend::Init(const DesktopConfig& cfg, std::string* error) {
   std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked))
-    return fail("no display: no window system is reachable (DISPLAY / WAYLAND_DISPLAY unset or unusable)");
+    return fail(
+        "no display: no window system is reachable (DISPLAY / WAYLAND_DISPLAY unset or unusable)");
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     Log::Warning(std::string("controllers unavailable: ") + SDL_GetError());
 
@@ -308,19 +335,24 @@ bool DesktopBackend::Init(const DesktopConfig& cfg, std::string* error) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (cfg.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   int w = cfg.width > 0 ? cfg.width : 1280, h = cfg.height > 0 ? cfg.height : 720;
-  m.window = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-  if (!m.window) return fail(std::string("no display: the window cannot open (") + SDL_GetError() + ")");
+  m.window = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                              h, flags);
+  if (!m.window)
+    return fail(std::string("no display: the window cannot open (") + SDL_GetError() + ")");
   m.context = SDL_GL_CreateContext(m.window);
   if (!m.context) return fail(std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")");
   const char* missing = nullptr;
-  if (!gl::Load(&missing)) return fail(std::string("OpenGL 3.3 is incomplete: ") + (missing ? missing : "?") + " is missing");
+  if (!gl::Load(&missing))
+    return fail(std::string("OpenGL 3.3 is incomplete: ") + (missing ? missing : "?") +
+                " is missing");
   // Vsync paces the frames where the display offers it; Run adds its own
   // wait for a lower target frame rate.
   if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
-  Log::Info(std::string("desktop: ") + reinterpret_cast<const char*>(gl::GetString(GL_VERSION)) + ", " +
-            reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)));
+  Log::Info(std::string("desktop: ") + reinterpret_cast<const char*>(gl::GetString(GL_VERSION)) +
+            ", " + reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)));
 
-  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) return fail(std::string("no PNG decoder (") + IMG_GetError() + ")");
+  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
+    return fail(std::string("no PNG decoder (") + IMG_GetError() + ")");
   m.imageUp = true;
 
   std::string err, warning;
@@ -330,8 +362,10 @@ bool DesktopBackend::Init(const DesktopConfig& cfg, std::string* error) {
   if (!m.world.Init(&err)) return fail("renderer: " + err);
   if (!m.canvas.Init(&m.text, &err)) return fail("renderer: " + err);
 
-  if (m.audio.Open(&err)) AudioDevice::Install(&m.audio);
-  else Log::Warning("desktop: " + err + "; the game runs silent");
+  if (m.audio.Open(&err))
+    AudioDevice::Install(&m.audio);
+  else
+    Log::Warning("desktop: " + err + "; the game runs silent");
 
   m.UpdateSizes();
   TextMeasurer::Install(&m.text);
@@ -427,7 +461,8 @@ DesktopStats DesktopBackend::Stats() const {
   s.frames = m.frames;
   s.seconds = m.seconds;
   s.avgFps = m.seconds > 0 ? static_cast<double>(m.frames) / m.seconds : 0;
-  s.drawCallsPerFrame = m.frames > 0 ? static_cast<double>(m.drawCalls) / static_cast<double>(m.frames) : 0;
+  s.drawCallsPerFrame =
+      m.frames > 0 ? static_cast<double>(m.drawCalls) / static_cast<double>(m.frames) : 0;
   return s;
 }
 

@@ -15,11 +15,11 @@ unsigned gGeneration = 0;
 
 bool Load(const char** missing) {
   gLoaded = false;
-#define KELVO_GL_LOAD(type, name)                                              \
-  name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));            \
-  if (!name) {                                                                 \
-    if (missing) *missing = "gl" #name;                                        \
-    return false;                                                              \
+#define KELVO_GL_LOAD(type, name)                                   \
+  name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name)); \
+  if (!name) {                                                      \
+    if (missing) *missing = "gl" #name;                             \
+    return false;                                                   \
   }
   KELVO_GL_FUNCS(KELVO_GL_LOAD)
 #undef KELVO_GL_LOAD

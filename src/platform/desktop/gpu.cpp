@@ -26,7 +26,8 @@ GLuint Compile(GLenum kind, const char* body, std::string* error) {
   if (!ok) {
     char log[1024] = {};
     gl::GetShaderInfoLog(s, sizeof log, nullptr, log);
-    if (error) *error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
+    if (error)
+      *error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
     gl::DeleteShader(s);
     return 0;
   }
@@ -55,11 +56,13 @@ bool GpuTexture::Upload(SDL_Surface* surface, bool mipmaps) {
     packed.resize(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
     for (int y = 0; y < rgba->h; ++y)
       SDL_memcpy(packed.data() + static_cast<std::size_t>(y) * rgba->w * 4,
-                 static_cast<const unsigned char*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
+                 static_cast<const unsigned char*>(rgba->pixels) +
+                     static_cast<std::size_t>(y) * rgba->pitch,
                  static_cast<std::size_t>(rgba->w) * 4);
     pixels = packed.data();
   }
-  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -73,8 +76,8 @@ bool GpuTexture::Upload(SDL_Surface* surface, bool mipmaps) {
   return true;
 }
 
-GLuint BuildProgram(const char* vertexBody, const char* fragmentBody, const char* const* attribs, int attribCount,
-                    std::string* error) {
+GLuint BuildProgram(const char* vertexBody, const char* fragmentBody, const char* const* attribs,
+                    int attribCount, std::string* error) {
   GLuint vs = Compile(GL_VERTEX_SHADER, vertexBody, error);
   if (!vs) return 0;
   GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentBody, error);
@@ -85,7 +88,8 @@ GLuint BuildProgram(const char* vertexBody, const char* fragmentBody, const char
   GLuint p = gl::CreateProgram();
   gl::AttachShader(p, vs);
   gl::AttachShader(p, fs);
-  for (int i = 0; i < attribCount; ++i) gl::BindAttribLocation(p, static_cast<GLuint>(i), attribs[i]);
+  for (int i = 0; i < attribCount; ++i)
+    gl::BindAttribLocation(p, static_cast<GLuint>(i), attribs[i]);
   gl::LinkProgram(p);
   gl::DeleteShader(vs);
   gl::DeleteShader(fs);
@@ -106,12 +110,14 @@ GpuTexture* SpriteTexture(const Sprite* sprite) {
   // A texture of an earlier context (the window was re-created) is stale and
   // is made again; a picture that failed keeps its marker, so it is reported
   // once and not retried every frame.
-  if (auto* t = static_cast<GpuTexture*>(sprite->backendData.get()); t && t->generation == gl::Generation())
+  if (auto* t = static_cast<GpuTexture*>(sprite->backendData.get());
+      t && t->generation == gl::Generation())
     return t->failed ? nullptr : t;
   auto tex = std::make_shared<GpuTexture>();
   SDL_Surface* surface = IMG_Load(sprite->file.string().c_str());
   if (!surface || !tex->Upload(surface, true)) {
-    Log::Error("picture \"" + sprite->path + "\" cannot be decoded (" + IMG_GetError() + "); drawn without it");
+    Log::Error("picture \"" + sprite->path + "\" cannot be decoded (" + IMG_GetError() +
+               "); drawn without it");
     tex->failed = true;
     tex->generation = gl::Generation();
   }

@@ -31,8 +31,8 @@ struct GpuTexture {
 
 /// Compiles a program from GLSL ES 3.0-compatible sources: the bodies are
 /// written once and get the right version header for the context.
-GLuint BuildProgram(const char* vertexBody, const char* fragmentBody, const char* const* attribs, int attribCount,
-                    std::string* error);
+GLuint BuildProgram(const char* vertexBody, const char* fragmentBody, const char* const* attribs,
+                    int attribCount, std::string* error);
 
 /// The texture of a picture, loaded on first use and kept in the sprite
 /// (null when the file cannot be decoded: logged once, drawn untextured).

@@ -12,7 +12,9 @@ namespace {
 Vec3 P(const MeshVertex& v) { return {v.pos[0], v.pos[1], v.pos[2]}; }
 Vec3 N(const MeshVertex& v) { return {v.normal[0], v.normal[1], v.normal[2]}; }
 
-MeshVertex MakeVertex(Vec3 p, Vec3 n, float u, float v) { return {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {u, v}}; }
+MeshVertex MakeVertex(Vec3 p, Vec3 n, float u, float v) {
+  return {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {u, v}};
+}
 
 // The view space is left-handed, so a triangle faces the viewer (is wound
 // counter-clockwise on screen) when cross(b - a, c - a) points away from it.
@@ -59,7 +61,9 @@ void Lathe(MeshData& m, const std::vector<Ring>& rings, int segments) {
       float t = static_cast<float>(s) / segments;
       float a = t * 2 * kPi;
       float c = std::cos(a), sn = std::sin(a);
-      m.vertices.push_back(MakeVertex({ring.r * c, ring.y, ring.r * sn}, Vec3{ring.nr * c, ring.ny, ring.nr * sn}.Normalized(), t, ring.v));
+      m.vertices.push_back(MakeVertex({ring.r * c, ring.y, ring.r * sn},
+                                      Vec3{ring.nr * c, ring.ny, ring.nr * sn}.Normalized(), t,
+                                      ring.v));
     }
   auto row = static_cast<std::uint32_t>(segments + 1);
   for (std::uint32_t i = 0; i + 1 < rings.size(); ++i)
@@ -76,7 +80,8 @@ void Disc(MeshData& m, float y, float r, float ny, int segments) {
   m.vertices.push_back(MakeVertex({0, y, 0}, {0, ny, 0}, 0.5f, 0.5f));
   for (int s = 0; s <= segments; ++s) {
     float a = static_cast<float>(s) / segments * 2 * kPi;
-    m.vertices.push_back(MakeVertex({r * std::cos(a), y, r * std::sin(a)}, {0, ny, 0}, 0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)));
+    m.vertices.push_back(MakeVertex({r * std::cos(a), y, r * std::sin(a)}, {0, ny, 0},
+                                    0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)));
   }
   for (int s = 0; s < segments; ++s) AddTri(m, center, center + 1 + s, center + 2 + s);
 }
@@ -99,11 +104,13 @@ MeshData Capsuled(float offset) {
   float total = 1 + 2 * offset;
   auto addRing = [&](float phi, float yOff) {
     float r = 0.5f * std::sin(phi), y = -0.5f * std::cos(phi);
-    rings.push_back({r, y + yOff, std::sin(phi), -std::cos(phi), 1 - (y + yOff + total / 2) / total});
+    rings.push_back(
+        {r, y + yOff, std::sin(phi), -std::cos(phi), 1 - (y + yOff + total / 2) / total});
   };
   int half = stacks / 2;
   for (int i = 0; i <= half; ++i) addRing(kPi * 0.5f * i / half, -offset);
-  for (int i = offset > 0 ? 0 : 1; i <= half; ++i) addRing(kPi * 0.5f + kPi * 0.5f * i / half, offset);
+  for (int i = offset > 0 ? 0 : 1; i <= half; ++i)
+    addRing(kPi * 0.5f + kPi * 0.5f * i / half, offset);
   Lathe(m, rings, seg);
   return m;
 }
@@ -126,7 +133,9 @@ bool ParseIndex(std::string_view& s, std::uint32_t& out) {
   return true;
 }
 
-bool OnlySpace(std::string_view s) { return s.find_first_not_of(" \t\r") == std::string_view::npos; }
+bool OnlySpace(std::string_view s) {
+  return s.find_first_not_of(" \t\r") == std::string_view::npos;
+}
 
 }  // namespace
 
@@ -142,11 +151,16 @@ bool IsBuiltinMesh(std::string_view n) {
 
 MeshData BuildBuiltinMesh(std::string_view name) {
   MeshData m;
-  if (name == "box") m = Box();
-  else if (name == "quad") AddQuad(m, {0, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}, {0, 0, -1});
-  else if (name == "cylinder") m = Cylinder();
-  else if (name == "sphere") m = Capsuled(0);
-  else if (name == "capsule") m = Capsuled(0.5f);
+  if (name == "box")
+    m = Box();
+  else if (name == "quad")
+    AddQuad(m, {0, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}, {0, 0, -1});
+  else if (name == "cylinder")
+    m = Cylinder();
+  else if (name == "sphere")
+    m = Capsuled(0);
+  else if (name == "capsule")
+    m = Capsuled(0.5f);
   m.ComputeRadius();
   return m;
 }
@@ -175,7 +189,8 @@ bool ParseMeshText(std::string_view text, MeshData& out, std::string* error) {
       float f[8] = {0, 0, 0, 0, 0, 0, 0, 0};
       int n = 0;
       while (n < 8 && ParseFloat(line, f[n])) ++n;
-      if (!OnlySpace(line) || (n != 3 && n != 6 && n != 8)) return fail("a vertex has 3, 6 or 8 numbers");
+      if (!OnlySpace(line) || (n != 3 && n != 6 && n != 8))
+        return fail("a vertex has 3, 6 or 8 numbers");
       out.vertices.push_back({{f[0], f[1], f[2]}, {f[3], f[4], f[5]}, {f[6], f[7]}});
       hasNormal.push_back(n >= 6);
     } else if (kind == 'f') {
@@ -200,7 +215,8 @@ bool ParseMeshText(std::string_view text, MeshData& out, std::string* error) {
   std::vector<Vec3> acc(out.vertices.size());
   for (std::size_t t = 0; t < out.indices.size(); t += 3) {
     auto a = out.indices[t], b = out.indices[t + 1], c = out.indices[t + 2];
-    Vec3 face = -Vec3::Cross(P(out.vertices[b]) - P(out.vertices[a]), P(out.vertices[c]) - P(out.vertices[a]));
+    Vec3 face = -Vec3::Cross(P(out.vertices[b]) - P(out.vertices[a]),
+                             P(out.vertices[c]) - P(out.vertices[a]));
     acc[a] += face;
     acc[b] += face;
     acc[c] += face;

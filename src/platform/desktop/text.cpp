@@ -59,8 +59,8 @@ bool FindCjkFont(std::string& file, long& index) {
       FcCharSet* cs = nullptr;
       int idx = 0;
       if (FcPatternGetString(match, FC_FILE, 0, &f) == FcResultMatch &&
-          FcPatternGetCharSet(match, FC_CHARSET, 0, &cs) == FcResultMatch && FcCharSetHasChar(cs, 0x4E2D) &&
-          FcCharSetHasChar(cs, 'A')) {
+          FcPatternGetCharSet(match, FC_CHARSET, 0, &cs) == FcResultMatch &&
+          FcCharSetHasChar(cs, 0x4E2D) && FcCharSetHasChar(cs, 'A')) {
         FcPatternGetInteger(match, FC_INDEX, 0, &idx);
         file = reinterpret_cast<const char*>(f);
         index = idx;
@@ -94,15 +94,19 @@ bool TextSystem::Init(const std::string& bundledLatin, std::string* error, std::
   }
   if (source_ == FontSource::None) {
     if (warning)
-      *warning = "no CJK font found through fontconfig (install fonts-wqy-microhei); Chinese text will not show, using " +
-                 bundledLatin;
+      *warning =
+          "no CJK font found through fontconfig (install fonts-wqy-microhei); Chinese text will "
+          "not show, using " +
+          bundledLatin;
     if (TTF_Font* probe = TTF_OpenFont(bundledLatin.c_str(), 16)) {
       TTF_CloseFont(probe);
       file_ = bundledLatin;
       index_ = 0;
       source_ = FontSource::BundledLatin;
     } else {
-      if (error) *error = "no font: neither a CJK font nor the bundled font " + bundledLatin + " can be opened";
+      if (error)
+        *error =
+            "no font: neither a CJK font nor the bundled font " + bundledLatin + " can be opened";
       return false;
     }
   }
@@ -120,11 +124,13 @@ void TextSystem::Shutdown() {
 
 TTF_Font* TextSystem::Font(int px, bool bold, bool outline) {
   px = std::clamp(px, kMinPx, kMaxPx);
-  std::uint64_t key = static_cast<std::uint64_t>(px) | (bold ? 1ull << 16 : 0) | (outline ? 1ull << 17 : 0);
+  std::uint64_t key =
+      static_cast<std::uint64_t>(px) | (bold ? 1ull << 16 : 0) | (outline ? 1ull << 17 : 0);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
   TTF_Font* f = TTF_OpenFontIndex(file_.c_str(), px, index_);
   if (!f) {
-    Log::Error(std::string("font ") + file_ + " at " + std::to_string(px) + " px: " + TTF_GetError());
+    Log::Error(std::string("font ") + file_ + " at " + std::to_string(px) +
+               " px: " + TTF_GetError());
     return nullptr;
   }
   TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
@@ -134,7 +140,8 @@ TTF_Font* TextSystem::Font(int px, bool bold, bool outline) {
   return f;
 }
 
-void TextSystem::BreakLines(TTF_Font* font, const std::string& s, int wrapPx, std::vector<Line>& out) {
+void TextSystem::BreakLines(TTF_Font* font, const std::string& s, int wrapPx,
+                            std::vector<Line>& out) {
   out.clear();
   if (s.empty()) return;
   std::size_t lineStart = 0;
@@ -154,7 +161,8 @@ void TextSystem::BreakLines(TTF_Font* font, const std::string& s, int wrapPx, st
     }
     if (cp == '\r') continue;
     int adv = 0;
-    if (!font || TTF_GlyphMetrics32(font, cp, nullptr, nullptr, nullptr, nullptr, &adv) != 0) adv = 0;
+    if (!font || TTF_GlyphMetrics32(font, cp, nullptr, nullptr, nullptr, nullptr, &adv) != 0)
+      adv = 0;
     if (wrapPx > 0 && width + adv > wrapPx && at > lineStart && cp != ' ') {
       if (haveBreak) {
         out.push_back({lineStart, breakEnd, widthAtBreak});
@@ -193,7 +201,8 @@ Vec2 TextSystem::Measure(const std::string& utf8, int fontSize, float wrapWidth)
   for (const Line& l : lines_) w = std::max(w, l.width);
   // Measured at one pixel per unit; fonts scale near-linearly.
   float k = static_cast<float>(fontSize) / static_cast<float>(std::clamp(fontSize, kMinPx, kMaxPx));
-  return {static_cast<float>(w) * k, static_cast<float>(TTF_FontLineSkip(f) * static_cast<int>(lines_.size())) * k};
+  return {static_cast<float>(w) * k,
+          static_cast<float>(TTF_FontLineSkip(f) * static_cast<int>(lines_.size())) * k};
 }
 
 bool TextSystem::Render(Entry& e, TextAnchor align) {
@@ -206,23 +215,27 @@ bool TextSystem::Render(Entry& e, TextAnchor align) {
   int skip = TTF_FontLineSkip(font);
   int maxW = 1;
   for (const Line& l : lines_) maxW = std::max(maxW, l.width);
-  int texW = maxW + 2 * pad + 2, texH = std::max(1, skip * static_cast<int>(lines_.size()) + 2 * pad);
+  int texW = maxW + 2 * pad + 2,
+      texH = std::max(1, skip * static_cast<int>(lines_.size()) + 2 * pad);
   SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, texW, texH, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!dst) return false;
   // Transparent white under plain text keeps glyph edges white when blended;
   // outlined text sits on its (black) outline instead.
-  SDL_FillRect(dst, nullptr, SDL_MapRGBA(dst->format, edge ? 0 : 255, edge ? 0 : 255, edge ? 0 : 255, 0));
+  SDL_FillRect(dst, nullptr,
+               SDL_MapRGBA(dst->format, edge ? 0 : 255, edge ? 0 : 255, edge ? 0 : 255, 0));
   int h = static_cast<int>(align) % 3;  // 0 left, 1 centre, 2 right
   for (std::size_t li = 0; li < lines_.size(); ++li) {
     const Line& l = lines_[li];
     if (l.end <= l.begin) continue;
     scratch_.assign(e.text, l.begin, l.end - l.begin);
-    SDL_Surface* fill = TTF_RenderUTF8_Blended(font, scratch_.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* fill =
+        TTF_RenderUTF8_Blended(font, scratch_.c_str(), SDL_Color{255, 255, 255, 255});
     if (!fill) continue;
     int x = pad + (h == 0 ? 0 : h == 1 ? (maxW - fill->w) / 2 : maxW - fill->w);
     int y = pad + static_cast<int>(li) * skip;
     if (edge) {
-      if (SDL_Surface* o = TTF_RenderUTF8_Blended(edge, scratch_.c_str(), SDL_Color{20, 16, 12, 255})) {
+      if (SDL_Surface* o =
+              TTF_RenderUTF8_Blended(edge, scratch_.c_str(), SDL_Color{20, 16, 12, 255})) {
         SDL_SetSurfaceBlendMode(o, SDL_BLENDMODE_BLEND);
         SDL_Rect r{x - pad, y - pad, o->w, o->h};
         SDL_BlitSurface(o, nullptr, dst, &r);
@@ -239,18 +252,22 @@ bool TextSystem::Render(Entry& e, TextAnchor align) {
   return ok;
 }
 
-const GpuTexture* TextSystem::TextureFor(const Text& t, float pixelsPerUnit, float wrapWidth, long long frame) {
+const GpuTexture* TextSystem::TextureFor(const Text& t, float pixelsPerUnit, float wrapWidth,
+                                         long long frame) {
   if (t.text.empty() || source_ == FontSource::None) return nullptr;
-  int px = std::clamp(static_cast<int>(std::lround(static_cast<float>(t.fontSize) * pixelsPerUnit)), kMinPx, kMaxPx);
-  int wrapPx = t.wrap && wrapWidth > 0 ? std::max(1, static_cast<int>(std::lround(wrapWidth * pixelsPerUnit))) : 0;
+  int px = std::clamp(static_cast<int>(std::lround(static_cast<float>(t.fontSize) * pixelsPerUnit)),
+                      kMinPx, kMaxPx);
+  int wrapPx = t.wrap && wrapWidth > 0
+                   ? std::max(1, static_cast<int>(std::lround(wrapWidth * pixelsPerUnit)))
+                   : 0;
   int align = static_cast<int>(t.alignment);
   auto& slot = cache_[&t];
   if (!slot) slot = std::make_unique<Entry>();
   Entry& e = *slot;
   e.lastUsed = frame;
   bool fresh = e.tex.id && e.tex.generation == gl::Generation();
-  if (fresh && e.px == px && e.wrapPx == wrapPx && e.bold == t.bold && e.outline == t.outline && e.align == align &&
-      e.text == t.text)
+  if (fresh && e.px == px && e.wrapPx == wrapPx && e.bold == t.bold && e.outline == t.outline &&
+      e.align == align && e.text == t.text)
     return &e.tex;
   e.text = t.text;
   e.px = px;
@@ -264,8 +281,10 @@ const GpuTexture* TextSystem::TextureFor(const Text& t, float pixelsPerUnit, flo
 
 void TextSystem::Sweep(long long frame) {
   for (auto it = cache_.begin(); it != cache_.end();) {
-    if (frame - it->second->lastUsed > kKeepFrames) it = cache_.erase(it);
-    else ++it;
+    if (frame - it->second->lastUsed > kKeepFrames)
+      it = cache_.erase(it);
+    else
+      ++it;
   }
 }
 

@@ -37,7 +37,8 @@ class TextSystem : public TextMeasurer {
   /// The texture showing `t`, rendered at `pixelsPerUnit` screen pixels per
   /// canvas unit and wrapped at `wrapWidth` canvas units (0: no wrapping).
   /// Null for an empty text. `frame` lets unused textures be dropped.
-  const GpuTexture* TextureFor(const Text& t, float pixelsPerUnit, float wrapWidth, long long frame);
+  const GpuTexture* TextureFor(const Text& t, float pixelsPerUnit, float wrapWidth,
+                               long long frame);
   /// Forgets textures not used for a while (texts that went away).
   void Sweep(long long frame);
   std::size_t CachedTextures() const { return cache_.size(); }
@@ -49,7 +50,8 @@ class TextSystem : public TextMeasurer {
     std::size_t begin, end;
     int width;
   };
-  static void BreakLines(TTF_Font* font, const std::string& utf8, int wrapPx, std::vector<Line>& out);
+  static void BreakLines(TTF_Font* font, const std::string& utf8, int wrapPx,
+                         std::vector<Line>& out);
 
  private:
   struct Entry {

@@ -21,7 +21,8 @@ namespace {
 
 // Attribute slots shared by the shader and the vertex arrays.
 enum Attr : GLuint { kPos, kNormal, kUv, kM0, kM1, kM2, kM3, kColor, kAttrCount };
-const char* const kAttrNames[kAttrCount] = {"aPos", "aNormal", "aUv", "aM0", "aM1", "aM2", "aM3", "aColor"};
+const char* const kAttrNames[kAttrCount] = {"aPos", "aNormal", "aUv", "aM0",
+                                            "aM1",  "aM2",     "aM3", "aColor"};
 
 // The bend must match WorldBend::Apply exactly (x up/down, y sideways), so
 // what the player sees and what the game computes for bent points agree.
@@ -120,13 +121,17 @@ struct ParticleState {
 Mat4 Billboard(Vec3 pos, Quat rot, Vec3 scale) { return Mat4::TRS(pos, rot, scale); }
 
 float MaxScale(const Mat4& m) {
-  auto col = [&](int c) { return std::sqrt(m.m[c * 4] * m.m[c * 4] + m.m[c * 4 + 1] * m.m[c * 4 + 1] + m.m[c * 4 + 2] * m.m[c * 4 + 2]); };
+  auto col = [&](int c) {
+    return std::sqrt(m.m[c * 4] * m.m[c * 4] + m.m[c * 4 + 1] * m.m[c * 4 + 1] +
+                     m.m[c * 4 + 2] * m.m[c * 4 + 2]);
+  };
   return std::max({col(0), col(1), col(2)});
 }
 
 float Det3(const Mat4& m) {
   const float* a = m.m;
-  return a[0] * (a[5] * a[10] - a[9] * a[6]) - a[4] * (a[1] * a[10] - a[9] * a[2]) + a[8] * (a[1] * a[6] - a[5] * a[2]);
+  return a[0] * (a[5] * a[10] - a[9] * a[6]) - a[4] * (a[1] * a[10] - a[9] * a[2]) +
+         a[8] * (a[1] * a[6] - a[5] * a[2]);
 }
 
 }  // namespace
@@ -186,15 +191,21 @@ int WorldRenderer::Upload(const MeshData& m) {
   gl::GenBuffers(1, &g.ebo);
   gl::BindVertexArray(g.vao);
   gl::BindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)), m.vertices.data(), GL_STATIC_DRAW);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)),
+                 m.vertices.data(), GL_STATIC_DRAW);
   gl::EnableVertexAttribArray(kPos);
-  gl::VertexAttribPointer(kPos, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, pos)));
+  gl::VertexAttribPointer(kPos, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, pos)));
   gl::EnableVertexAttribArray(kNormal);
-  gl::VertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  gl::VertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
   gl::EnableVertexAttribArray(kUv);
-  gl::VertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  gl::VertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
   gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-  gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)), m.indices.data(), GL_STATIC_DRAW);
+  gl::BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)),
+                 m.indices.data(), GL_STATIC_DRAW);
   for (GLuint a = kM0; a <= kColor; ++a) {
     gl::EnableVertexAttribArray(a);
     gl::VertexAttribDivisor(a, 1);
@@ -262,7 +273,8 @@ GLuint WorldRenderer::ParticleTexture() {
   return particleTex_;
 }
 
-void WorldRenderer::AddItem(int mesh, GLuint texture, bool lit, bool transparent, const Mat4& model, Color color) {
+void WorldRenderer::AddItem(int mesh, GLuint texture, bool lit, bool transparent, const Mat4& model,
+                            Color color) {
   // Cull against the view frustum with the bent centre, so geometry the bend
   // lifts into view is still drawn.
   Vec3 center{model.m[12], model.m[13], model.m[14]};
@@ -287,7 +299,8 @@ void WorldRenderer::AddItem(int mesh, GLuint texture, bool lit, bool transparent
   inst.color[1] = color.g;
   inst.color[2] = color.b;
   inst.color[3] = color.a;
-  std::uint64_t key = (static_cast<std::uint64_t>(mirrored) << 62) | (static_cast<std::uint64_t>(lit) << 61) |
+  std::uint64_t key = (static_cast<std::uint64_t>(mirrored) << 62) |
+                      (static_cast<std::uint64_t>(lit) << 61) |
                       (static_cast<std::uint64_t>(mesh & 0xFFFFF) << 32) | texture;
   (transparent ? transparent_ : opaque_).push_back({key, v.z, idx});
 }
@@ -295,7 +308,8 @@ void WorldRenderer::AddItem(int mesh, GLuint texture, bool lit, bool transparent
 void WorldRenderer::SimulateAndAddParticles(ParticleEmitter& e) {
   if (!e.backendData) e.backendData = std::make_shared<ParticleState>();
   auto& st = *static_cast<ParticleState*>(e.backendData.get());
-  float wanted = std::clamp(e.rate * e.lifetime * 1.25f + 4, 4.0f, static_cast<float>(kParticleCap));
+  float wanted =
+      std::clamp(e.rate * e.lifetime * 1.25f + 4, 4.0f, static_cast<float>(kParticleCap));
   std::size_t cap = static_cast<std::size_t>(wanted);
   if (cap > st.capacity) {  // only when the emitter's settings grow
     st.pool.reserve(cap);
@@ -322,11 +336,13 @@ void WorldRenderer::SimulateAndAddParticles(ParticleEmitter& e) {
       while (st.carry >= 1) {
         st.carry -= 1;
         if (st.pool.size() >= st.capacity) continue;
-        Vec3 local{st.Signed() * e.boxSize.x * 0.5f, st.Signed() * e.boxSize.y * 0.5f, st.Signed() * e.boxSize.z * 0.5f};
+        Vec3 local{st.Signed() * e.boxSize.x * 0.5f, st.Signed() * e.boxSize.y * 0.5f,
+                   st.Signed() * e.boxSize.z * 0.5f};
         Vec3 rnd = Vec3{st.Signed(), st.Signed(), st.Signed()}.Normalized();
         Vec3 dir = (fwd * (1 - e.spread) + rnd * e.spread).Normalized();
         if (dir.SqrLength() == 0) dir = fwd;
-        st.pool.push_back({go.TransformPoint(local), dir * e.speed, 0, e.lifetime * (0.8f + 0.4f * st.Rand())});
+        st.pool.push_back(
+            {go.TransformPoint(local), dir * e.speed, 0, e.lifetime * (0.8f + 0.4f * st.Rand())});
       }
     }
   }
@@ -336,7 +352,8 @@ void WorldRenderer::SimulateAndAddParticles(ParticleEmitter& e) {
   for (const Particle& p : st.pool) {
     float t = p.age / p.life;
     Color c = math::Lerp(e.color, e.endColor, t);
-    AddItem(quadMesh_, tex, false, true, Billboard(p.pos, camRot_, Vec3{e.size, e.size, e.size}), c);
+    AddItem(quadMesh_, tex, false, true, Billboard(p.pos, camRot_, Vec3{e.size, e.size, e.size}),
+            c);
   }
 }
 
@@ -348,7 +365,8 @@ void WorldRenderer::Gather(GameObject* obj) {
     if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
       GLuint tex = WhiteTexture();
       if (auto* t = SpriteTexture(mr->texture.get())) tex = t->id;
-      AddItem(MeshIndex(mr->mesh), tex, mr->lit, mr->color.a < 0.999f, obj->LocalToWorld(), mr->color);
+      AddItem(MeshIndex(mr->mesh), tex, mr->lit, mr->color.a < 0.999f, obj->LocalToWorld(),
+              mr->color);
     } else if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) {
       GpuTexture* t = SpriteTexture(sr->sprite.get());
       if (!t) continue;
@@ -367,19 +385,23 @@ void WorldRenderer::Gather(GameObject* obj) {
 void WorldRenderer::DrawItems(std::vector<Item>& items, bool transparent) {
   if (items.empty()) return;
   if (transparent)
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    std::sort(items.begin(), items.end(),
+              [](const Item& a, const Item& b) { return a.depth > b.depth; });
   else
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
+    std::sort(items.begin(), items.end(),
+              [](const Item& a, const Item& b) { return a.key < b.key; });
   upload_.clear();
   for (const Item& it : items) upload_.push_back(instances_[it.instance]);
   gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   std::size_t bytes = upload_.size() * sizeof(Instance);
   if (bytes > instanceCapacity_) {
     instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
+                   GL_STREAM_DRAW);
   } else {
     // Orphan the old storage so the driver need not wait for last frame's draws.
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
+                   GL_STREAM_DRAW);
   }
   gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), upload_.data());
 
@@ -400,9 +422,12 @@ void WorldRenderer::DrawItems(std::vector<Item>& items, bool transparent) {
     gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     auto base = static_cast<std::uintptr_t>(start * sizeof(Instance));
     for (GLuint a = 0; a < 4; ++a)
-      gl::VertexAttribPointer(kM0 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + a * 16));
-    gl::VertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, color)));
-    gl::DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(end - start));
+      gl::VertexAttribPointer(kM0 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(base + a * 16));
+    gl::VertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            reinterpret_cast<void*>(base + offsetof(Instance, color)));
+    gl::DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(end - start));
     ++drawCalls_;
     start = end;
   }
@@ -428,7 +453,9 @@ void WorldRenderer::Render(Vec2 size) {
   far_ = cam->farClip;
   tanY_ = std::tan(cam->fieldOfView * kDeg2Rad * 0.5f);
   tanX_ = tanY_ * (size.y > 0 ? size.x / size.y : 16.0f / 9.0f);
-  fogCull_ = RenderSettings::fog && RenderSettings::fogEnd > RenderSettings::fogStart ? RenderSettings::fogEnd : 0;
+  fogCull_ = RenderSettings::fog && RenderSettings::fogEnd > RenderSettings::fogStart
+                 ? RenderSettings::fogEnd
+                 : 0;
   WorldBend* wb = WorldBend::Current();
   hasBend_ = wb && wb->IsActiveAndEnabled();
   bendPivot_ = hasBend_ ? wb->pivot : Vec3{};
@@ -452,7 +479,8 @@ void WorldRenderer::Render(Vec2 size) {
     // The sun shines along its forward axis; the shader wants the way to it.
     Vec3 to = -sun->Go().Forward();
     gl::Uniform3f(uSunDir_, to.x, to.y, to.z);
-    gl::Uniform3f(uSunColor_, sun->color.r * sun->intensity, sun->color.g * sun->intensity, sun->color.b * sun->intensity);
+    gl::Uniform3f(uSunColor_, sun->color.r * sun->intensity, sun->color.g * sun->intensity,
+                  sun->color.b * sun->intensity);
   } else {
     gl::Uniform3f(uSunDir_, 0, 1, 0);
     gl::Uniform3f(uSunColor_, 0, 0, 0);

@@ -56,7 +56,8 @@ class WorldRenderer {
   int MeshIndex(const std::string& name);
   int Upload(const MeshData& m);
   void Gather(GameObject* obj);
-  void AddItem(int mesh, GLuint texture, bool lit, bool transparent, const Mat4& model, Color color);
+  void AddItem(int mesh, GLuint texture, bool lit, bool transparent, const Mat4& model,
+               Color color);
   void SimulateAndAddParticles(ParticleEmitter& e);
   void DrawItems(std::vector<Item>& items, bool transparent);
   GLuint ParticleTexture();
@@ -64,9 +65,9 @@ class WorldRenderer {
   GLuint program_ = 0;
   GLuint instanceVbo_ = 0;
   std::size_t instanceCapacity_ = 0;
-  GLint uViewProj_ = -1, uBendPivot_ = -1, uBend_ = -1, uBendStrength_ = -1, uCamPos_ = -1, uTex_ = -1, uLit_ = -1,
-        uSunDir_ = -1, uSunColor_ = -1, uAmbSky_ = -1, uAmbEq_ = -1, uAmbGround_ = -1, uFogColor_ = -1,
-        uFogRange_ = -1, uFogOn_ = -1;
+  GLint uViewProj_ = -1, uBendPivot_ = -1, uBend_ = -1, uBendStrength_ = -1, uCamPos_ = -1,
+        uTex_ = -1, uLit_ = -1, uSunDir_ = -1, uSunColor_ = -1, uAmbSky_ = -1, uAmbEq_ = -1,
+        uAmbGround_ = -1, uFogColor_ = -1, uFogRange_ = -1, uFogOn_ = -1;
   std::vector<GpuMesh> meshes_;
   std::unordered_map<std::string, int> meshByName_;
   int quadMesh_ = 0, boxMesh_ = 0;

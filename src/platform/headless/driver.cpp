@@ -40,7 +40,8 @@ bool Driver::RunUntil(const std::function<bool()>& cond, int maxFrames) {
 
 GameObject* Driver::Find(std::string_view name, bool withButton) {
   GameObject* best = nullptr;
-  for (std::size_t i = 0; i < World::RootCount(); ++i) Walk(World::RootAt(i), name, withButton, best);
+  for (std::size_t i = 0; i < World::RootCount(); ++i)
+    Walk(World::RootAt(i), name, withButton, best);
   return best;
 }
 
@@ -61,7 +62,8 @@ bool Driver::Click(std::string_view name, std::string* why) {
   Vec2 c = UILayout::WorldRect(*o).Center();
   GameObject* hit = EventSystem::Raycast(c);
   if (!hit || !IsSelfOrAncestor(o, hit))
-    return fail("\"" + std::string(name) + "\" is covered by \"" + (hit ? hit->Name() : std::string("nothing")) + "\"");
+    return fail("\"" + std::string(name) + "\" is covered by \"" +
+                (hit ? hit->Name() : std::string("nothing")) + "\"");
   Tap(c);
   return true;
 }

@@ -53,7 +53,9 @@ void PollEvents() {
     Touch t;
     t.id = 0;
     t.position = Input::PointerPosition();
-    t.phase = Input::PointerDown() ? TouchPhase::Began : Input::PointerUp() ? TouchPhase::Ended : TouchPhase::Moved;
+    t.phase = Input::PointerDown() ? TouchPhase::Began
+              : Input::PointerUp() ? TouchPhase::Ended
+                                   : TouchPhase::Moved;
     Input::SetTouches(&t, 1);
   } else {
     Input::SetTouches(nullptr, 0);

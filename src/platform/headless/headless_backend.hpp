@@ -19,8 +19,8 @@ struct ScriptEvent {
   long long frame = 0;
   Kind kind = Kind::Key;
   Key key = Key::None;
-  bool held = false;   ///< key or pointer held after the event
-  Vec2 pos;            ///< pointer position, window pixels, origin lower-left
+  bool held = false;  ///< key or pointer held after the event
+  Vec2 pos;           ///< pointer position, window pixels, origin lower-left
   Axis axis = Axis::Horizontal;
   float value = 0;
 };

@@ -11,10 +11,22 @@ namespace eng::headless {
 namespace {
 
 constexpr std::pair<std::string_view, Key> kKeyNames[] = {
-    {"Left", Key::Left},       {"Right", Key::Right},   {"Up", Key::Up},         {"Down", Key::Down},
-    {"LeftControl", Key::LeftControl}, {"Space", Key::Space}, {"Escape", Key::Escape}, {"Return", Key::Return},
-    {"F11", Key::F11},         {"P", Key::P},           {"PadA", Key::PadA},     {"PadB", Key::PadB},
-    {"PadX", Key::PadX},       {"PadY", Key::PadY},     {"PadStart", Key::PadStart}, {"PadBack", Key::PadBack},
+    {"Left", Key::Left},
+    {"Right", Key::Right},
+    {"Up", Key::Up},
+    {"Down", Key::Down},
+    {"LeftControl", Key::LeftControl},
+    {"Space", Key::Space},
+    {"Escape", Key::Escape},
+    {"Return", Key::Return},
+    {"F11", Key::F11},
+    {"P", Key::P},
+    {"PadA", Key::PadA},
+    {"PadB", Key::PadB},
+    {"PadX", Key::PadX},
+    {"PadY", Key::PadY},
+    {"PadStart", Key::PadStart},
+    {"PadBack", Key::PadBack},
 };
 
 bool KeyFromName(std::string_view n, Key& out) {
@@ -40,8 +52,9 @@ bool ToFrame(const std::string& s, long long& out) {
 
 void InputScript::Add(const ScriptEvent& e) {
   // Keep the order of events that share a frame: they apply as written.
-  auto at = std::upper_bound(events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end(), e.frame,
-                             [](long long f, const ScriptEvent& x) { return f < x.frame; });
+  auto at =
+      std::upper_bound(events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end(), e.frame,
+                       [](long long f, const ScriptEvent& x) { return f < x.frame; });
   events_.insert(at, e);
 }
 
@@ -83,7 +96,7 @@ bool InputScript::Parse(std::string_view text, std::string* error) {
       e.value = std::clamp(e.value, -1.0f, 1.0f);
     } else if (kind == "pause" || kind == "resume" || kind == "quit") {
       if (w.size() != 2) return fail("unexpected words after \"" + kind + "\"");
-      e.kind = kind == "pause" ? ScriptEvent::Kind::Pause
+      e.kind = kind == "pause"    ? ScriptEvent::Kind::Pause
                : kind == "resume" ? ScriptEvent::Kind::Resume
                                   : ScriptEvent::Kind::Quit;
     } else {
@@ -109,14 +122,28 @@ void InputScript::Apply(long long frame) {
   while (next_ < events_.size() && events_[next_].frame <= frame) {
     const ScriptEvent& e = events_[next_++];
     switch (e.kind) {
-      case ScriptEvent::Kind::Key: Input::SetKey(e.key, e.held); break;
-      case ScriptEvent::Kind::Pointer: Input::SetPointer(e.pos, e.held); break;
+      case ScriptEvent::Kind::Key:
+        Input::SetKey(e.key, e.held);
+        break;
+      case ScriptEvent::Kind::Pointer:
+        Input::SetPointer(e.pos, e.held);
+        break;
       // A move keeps the button as the last event left it.
-      case ScriptEvent::Kind::PointerMove: Input::SetPointer(e.pos, Input::PointerHeld()); break;
-      case ScriptEvent::Kind::Axis: Input::SetAxis(e.axis, e.value); break;
-      case ScriptEvent::Kind::Pause: Input::NotifyPause(true); break;
-      case ScriptEvent::Kind::Resume: Input::NotifyPause(false); break;
-      case ScriptEvent::Kind::Quit: Input::RequestQuit(); break;
+      case ScriptEvent::Kind::PointerMove:
+        Input::SetPointer(e.pos, Input::PointerHeld());
+        break;
+      case ScriptEvent::Kind::Axis:
+        Input::SetAxis(e.axis, e.value);
+        break;
+      case ScriptEvent::Kind::Pause:
+        Input::NotifyPause(true);
+        break;
+      case ScriptEvent::Kind::Resume:
+        Input::NotifyPause(false);
+        break;
+      case ScriptEvent::Kind::Quit:
+        Input::RequestQuit();
+        break;
     }
   }
 }

@@ -18,7 +18,9 @@ template <class E>
 struct EnumNames;  // specialised by the code that owns E
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::names.size(); };
+concept NamedEnum = std::is_enum_v<E> && requires {
+  EnumNames<E>::names.size();
+};
 
 /// ASCII comparison without regard to case ("coins" == "Coins").
 constexpr bool EqualsNoCase(std::string_view a, std::string_view b) {
@@ -45,7 +47,8 @@ template <NamedEnum E>
 constexpr E EnumFromName(std::string_view text, E def) {
   const auto& names = EnumNames<E>::names;
   for (std::size_t i = 0; i < names.size(); ++i)
-    if (EqualsNoCase(names[i], text)) return static_cast<E>(static_cast<std::underlying_type_t<E>>(i));
+    if (EqualsNoCase(names[i], text))
+      return static_cast<E>(static_cast<std::underlying_type_t<E>>(i));
   return def;
 }
 

@@ -19,7 +19,9 @@ constexpr std::size_t kNpos = static_cast<std::size_t>(-1);
 // Objects with at least this many members keep a hash index.
 constexpr std::size_t kIndexMinMembers = 12;
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
@@ -66,7 +68,8 @@ std::string FormatGeneral(T value, int precision) {
   if (value == 0) return std::signbit(value) ? "-0" : "0";
 
   char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, precision - 1);
+  auto res =
+      std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, precision - 1);
   std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));  // "-d.dddde+XX"
 
   bool negative = false;
@@ -146,7 +149,8 @@ bool IsJsonNumber(std::string_view s) {
 // such numbers ("1E400"), so the writer quotes them instead.
 bool OverflowsDouble(std::string_view s) {
   double v = 0;
-  if (std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general).ec != std::errc::result_out_of_range)
+  if (std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general).ec !=
+      std::errc::result_out_of_range)
     return false;
   // Out of range either way; it overflows when the decimal exponent is positive.
   std::size_t i = s[0] == '-' ? 1 : 0;
@@ -225,13 +229,18 @@ JSONNode JSONNode::MakeValue(std::string_view text) {
 
 std::size_t JSONNode::Count() const {
   switch (kind_) {
-    case JSONKind::Object: return members_.size();
-    case JSONKind::Array: return elements_.size();
-    default: return 0;
+    case JSONKind::Object:
+      return members_.size();
+    case JSONKind::Array:
+      return elements_.size();
+    default:
+      return 0;
   }
 }
 
-const std::string& JSONNode::AsString() const { return kind_ == JSONKind::Value ? text_ : EmptyText(); }
+const std::string& JSONNode::AsString() const {
+  return kind_ == JSONKind::Value ? text_ : EmptyText();
+}
 
 std::int32_t JSONNode::AsInt() const {
   std::int32_t v = 0;
@@ -321,8 +330,10 @@ JSONNode& JSONNode::Slot(std::string_view key) {
   const std::size_t added = members_.size() - 1;
   if (members_.size() >= kIndexMinMembers) {
     // Keep the table at most half full.
-    if (index_.size() < members_.size() * 2) RebuildIndex();
-    else IndexInsert(added);
+    if (index_.size() < members_.size() * 2)
+      RebuildIndex();
+    else
+      IndexInsert(added);
   }
   return members_[added].second;
 }
@@ -433,7 +444,8 @@ const JSONNode& JSONNode::GetArray(std::string_view key) const {
 }
 
 bool operator==(const JSONNode& a, const JSONNode& b) {
-  return a.kind_ == b.kind_ && a.text_ == b.text_ && a.elements_ == b.elements_ && a.members_ == b.members_;
+  return a.kind_ == b.kind_ && a.text_ == b.text_ && a.elements_ == b.elements_ &&
+         a.members_ == b.members_;
 }
 
 // ---------------------------------------------------------------------------
@@ -450,13 +462,27 @@ struct JSONCodec {
       const auto c = static_cast<unsigned char>(s[i]);
       if (c < 0x80) {
         switch (c) {
-          case '"': out += "\\\""; break;
-          case '\\': out += "\\\\"; break;
-          case '\b': out += "\\b"; break;
-          case '\f': out += "\\f"; break;
-          case '\n': out += "\\n"; break;
-          case '\r': out += "\\r"; break;
-          case '\t': out += "\\t"; break;
+          case '"':
+            out += "\\\"";
+            break;
+          case '\\':
+            out += "\\\\";
+            break;
+          case '\b':
+            out += "\\b";
+            break;
+          case '\f':
+            out += "\\f";
+            break;
+          case '\n':
+            out += "\\n";
+            break;
+          case '\r':
+            out += "\\r";
+            break;
+          case '\t':
+            out += "\\t";
+            break;
           default:
             if (c < 0x20) {
               out += "\\u00";
@@ -505,7 +531,8 @@ struct JSONCodec {
       if ((b & 0xC0) != 0x80) return 0;
       cp = (cp << 6) | (b & 0x3Fu);
     }
-    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
       return 0;
     return len;
   }
@@ -518,11 +545,15 @@ struct JSONCodec {
   static void WriteText(const JSONNode& n, std::string& out, int indent, int level) {
     const bool pretty = indent >= 0;
     switch (n.kind_) {
-      case JSONKind::None: out += "null"; break;
+      case JSONKind::None:
+        out += "null";
+        break;
       case JSONKind::Value:
-        if (n.text_ == "true" || n.text_ == "false" || (IsJsonNumber(n.text_) && !OverflowsDouble(n.text_)))
+        if (n.text_ == "true" || n.text_ == "false" ||
+            (IsJsonNumber(n.text_) && !OverflowsDouble(n.text_)))
           out += n.text_;
-        else AppendEscaped(out, n.text_);
+        else
+          AppendEscaped(out, n.text_);
         break;
       case JSONKind::Array:
         if (n.elements_.empty()) {
@@ -680,7 +711,9 @@ struct JSONCodec {
           WriteBinary(m.second, out);
         }
         break;
-      case JSONKind::Value: WriteValue(out, n.text_); break;
+      case JSONKind::Value:
+        WriteValue(out, n.text_);
+        break;
       case JSONKind::None:  // nothing has no tag of its own: an empty text
         out.push_back(3);
         PutString(out, {});
@@ -705,7 +738,8 @@ struct JSONCodec {
     }
     std::uint64_t Raw(int n) {
       std::uint64_t v = 0;
-      for (int i = 0; i < n; ++i) v |= static_cast<std::uint64_t>(bytes[pos + static_cast<std::size_t>(i)]) << (8 * i);
+      for (int i = 0; i < n; ++i)
+        v |= static_cast<std::uint64_t>(bytes[pos + static_cast<std::size_t>(i)]) << (8 * i);
       pos += static_cast<std::size_t>(n);
       return v;
     }
@@ -713,11 +747,13 @@ struct JSONCodec {
       if (!Need(4)) return false;
       const std::size_t at = pos;
       const auto n = static_cast<std::int32_t>(static_cast<std::uint32_t>(Raw(4)));
-      if (n < 0) return Fail("Negative count " + std::to_string(n) + " at byte " + std::to_string(at));
+      if (n < 0)
+        return Fail("Negative count " + std::to_string(n) + " at byte " + std::to_string(at));
       // Every node takes at least two bytes, so a count the data cannot hold
       // is refused before anything is allocated for it.
       if (static_cast<std::size_t>(n) > Left() / minBytesEach)
-        return Fail("Count " + std::to_string(n) + " at byte " + std::to_string(at) + " exceeds the data left");
+        return Fail("Count " + std::to_string(n) + " at byte " + std::to_string(at) +
+                    " exceeds the data left");
       out = static_cast<std::size_t>(n);
       return true;
     }
@@ -725,15 +761,18 @@ struct JSONCodec {
       const std::size_t at = pos;
       std::uint32_t len = 0;
       for (int shift = 0;; shift += 7) {
-        if (shift == 35) return Fail("String length longer than five bytes at byte " + std::to_string(at));
+        if (shift == 35)
+          return Fail("String length longer than five bytes at byte " + std::to_string(at));
         if (!Need(1)) return false;
         const std::uint8_t b = bytes[pos++];
-        if (shift == 28 && (b & 0x70) != 0) return Fail("String length too large at byte " + std::to_string(at));
+        if (shift == 28 && (b & 0x70) != 0)
+          return Fail("String length too large at byte " + std::to_string(at));
         len |= static_cast<std::uint32_t>(b & 0x7F) << shift;
         if (!(b & 0x80)) break;
       }
       if (len > Left())
-        return Fail("String length " + std::to_string(len) + " at byte " + std::to_string(at) + " exceeds the data left");
+        return Fail("String length " + std::to_string(len) + " at byte " + std::to_string(at) +
+                    " exceeds the data left");
       out.assign(reinterpret_cast<const char*>(bytes.data() + pos), len);
       pos += len;
       return true;
@@ -779,7 +818,8 @@ struct JSONCodec {
           return String(out.text_);
         case 4:
           if (!Need(4)) return false;
-          out.SetText(JSONNode::FormatInteger(static_cast<std::int32_t>(static_cast<std::uint32_t>(Raw(4)))));
+          out.SetText(JSONNode::FormatInteger(
+              static_cast<std::int32_t>(static_cast<std::uint32_t>(Raw(4)))));
           return true;
         case 5:
           if (!Need(8)) return false;
@@ -791,7 +831,8 @@ struct JSONCodec {
           return true;
         case 7:
           if (!Need(4)) return false;
-          out.SetText(JSONNode::FormatFloat(std::bit_cast<float>(static_cast<std::uint32_t>(Raw(4)))));
+          out.SetText(
+              JSONNode::FormatFloat(std::bit_cast<float>(static_cast<std::uint32_t>(Raw(4)))));
           return true;
         default:
           return Fail("Unknown tag: " + std::to_string(tag));
@@ -828,7 +869,8 @@ std::vector<std::uint8_t> JSONNode::ToBinary() const {
   return out;
 }
 
-std::optional<JSONNode> JSONNode::FromBinary(std::span<const std::uint8_t> bytes, std::string* error) {
+std::optional<JSONNode> JSONNode::FromBinary(std::span<const std::uint8_t> bytes,
+                                             std::string* error) {
   JSONCodec::Reader r{bytes};
   JSONNode root;
   if (!r.Node(root, 0)) {

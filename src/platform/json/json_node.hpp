@@ -77,15 +77,18 @@ class JSONNode {
   void Set(std::string_view key, const char* text) { Set(key, std::string_view(text)); }
   void Set(std::string_view key, const std::string& text) { Set(key, std::string_view(text)); }
   template <std::integral T>
-    requires(!std::is_same_v<T, bool>)
-  void Set(std::string_view key, T number) { (*this)[key].SetText(FormatInteger(number)); }
+  requires(!std::is_same_v<T, bool>) void Set(std::string_view key, T number) {
+    (*this)[key].SetText(FormatInteger(number));
+  }
   void Set(std::string_view key, float number) { (*this)[key].SetText(FormatFloat(number)); }
   void Set(std::string_view key, double number) { (*this)[key].SetText(FormatDouble(number)); }
   /// Written as "True" / "False".
   void Set(std::string_view key, bool flag) { (*this)[key].SetText(flag ? "True" : "False"); }
   /// Written as the member's name.
   template <NamedEnum E>
-  void Set(std::string_view key, E value) { (*this)[key].SetText(EnumToName(value)); }
+  void Set(std::string_view key, E value) {
+    (*this)[key].SetText(EnumToName(value));
+  }
   /// Removes the member; false when there was none.
   bool Remove(std::string_view key);
   std::span<const Member> Members() const { return members_; }
@@ -104,13 +107,14 @@ class JSONNode {
   void Add(const char* text) { Add(MakeValue(text)); }
   void Add(const std::string& text) { Add(MakeValue(text)); }
   template <std::integral T>
-    requires(!std::is_same_v<T, bool>)
-  void Add(T number) { Add(MakeValue(FormatInteger(number))); }
+  requires(!std::is_same_v<T, bool>) void Add(T number) { Add(MakeValue(FormatInteger(number))); }
   void Add(float number) { Add(MakeValue(FormatFloat(number))); }
   void Add(double number) { Add(MakeValue(FormatDouble(number))); }
   void Add(bool flag) { Add(MakeValue(flag ? "True" : "False")); }
   template <NamedEnum E>
-  void Add(E value) { Add(MakeValue(EnumToName(value))); }
+  void Add(E value) {
+    Add(MakeValue(EnumToName(value)));
+  }
   std::span<const JSONNode> Elements() const { return elements_; }
   std::span<JSONNode> Elements() { return elements_; }
 
@@ -152,10 +156,12 @@ class JSONNode {
   static std::string FormatInteger(std::int64_t value);
   static std::string FormatInteger(std::uint64_t value);
   template <std::integral T>
-    requires(!std::is_same_v<T, bool> && !std::is_same_v<T, std::int64_t> && !std::is_same_v<T, std::uint64_t>)
-  static std::string FormatInteger(T value) {
-    if constexpr (std::is_signed_v<T>) return FormatInteger(static_cast<std::int64_t>(value));
-    else return FormatInteger(static_cast<std::uint64_t>(value));
+  requires(!std::is_same_v<T, bool> && !std::is_same_v<T, std::int64_t> &&
+           !std::is_same_v<T, std::uint64_t>) static std::string FormatInteger(T value) {
+    if constexpr (std::is_signed_v<T>)
+      return FormatInteger(static_cast<std::int64_t>(value));
+    else
+      return FormatInteger(static_cast<std::uint64_t>(value));
   }
 
   // --- text form ---
@@ -170,7 +176,8 @@ class JSONNode {
   /// Reads exactly one root node and ignores any bytes after it. Every failure
   /// (unknown tag, truncated data, counts beyond the data, nesting too deep)
   /// gives nullopt and fills `error`.
-  static std::optional<JSONNode> FromBinary(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+  static std::optional<JSONNode> FromBinary(std::span<const std::uint8_t> bytes,
+                                            std::string* error = nullptr);
 
   /// Same kind, text, elements and members (in order).
   friend bool operator==(const JSONNode& a, const JSONNode& b);

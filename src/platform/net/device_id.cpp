@@ -56,14 +56,16 @@ const std::string& DeviceId::Get() {
       id = std::move(text);
       return id;
     }
-    Log::Error("device id: the file " + path.string() + " is damaged" + (error.empty() ? "" : " (" + error + ")") +
-               "; a new identifier replaces it");
+    Log::Error("device id: the file " + path.string() + " is damaged" +
+               (error.empty() ? "" : " (" + error + ")") + "; a new identifier replaces it");
   }
 
   id = Fresh();
-  const std::span<const std::uint8_t> out(reinterpret_cast<const std::uint8_t*>(id.data()), id.size());
+  const std::span<const std::uint8_t> out(reinterpret_cast<const std::uint8_t*>(id.data()),
+                                          id.size());
   if (!Files::WriteAtomic(path, out))
-    Log::Error("device id: cannot store the identifier in " + path.string() + "; it holds for this run only");
+    Log::Error("device id: cannot store the identifier in " + path.string() +
+               "; it holds for this run only");
   return id;
 }
 

@@ -23,11 +23,12 @@ struct StreamGuard {
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> Gzip::Inflate(std::span<const std::uint8_t> input, std::size_t maxOut) {
+std::optional<std::vector<std::uint8_t>> Gzip::Inflate(std::span<const std::uint8_t> input,
+                                                       std::size_t maxOut) {
   if (input.empty()) return Fail("empty input");
   if (input.size() > kMaxInput)
-    return Fail("compressed input of " + std::to_string(input.size()) + " bytes is over the limit of " +
-                std::to_string(kMaxInput));
+    return Fail("compressed input of " + std::to_string(input.size()) +
+                " bytes is over the limit of " + std::to_string(kMaxInput));
 
   z_stream zs{};
   // 15 + 32: largest window, and let zlib detect a gzip or a zlib header.
@@ -62,7 +63,8 @@ std::optional<std::vector<std::uint8_t>> Gzip::Inflate(std::span<const std::uint
         if (inflateReset(&zs) != Z_OK) return Fail("cannot restart the inflater");
         continue;
       }
-      Log::Warning("gzip: " + std::to_string(zs.avail_in) + " bytes after the end of the stream ignored");
+      Log::Warning("gzip: " + std::to_string(zs.avail_in) +
+                   " bytes after the end of the stream ignored");
       out.resize(produced);
       return out;
     }
@@ -72,7 +74,9 @@ std::optional<std::vector<std::uint8_t>> Gzip::Inflate(std::span<const std::uint
       if (zs.avail_out == 0) continue;
       return Fail("truncated stream");
     }
-    if (rc != Z_OK) return Fail(std::string("damaged stream: ") + (zs.msg ? zs.msg : "error " + std::to_string(rc)));
+    if (rc != Z_OK)
+      return Fail(std::string("damaged stream: ") +
+                  (zs.msg ? zs.msg : "error " + std::to_string(rc)));
     if (zs.avail_in == 0 && zs.avail_out != 0) return Fail("truncated stream");
   }
   return Fail("inflated size is over the limit of " + std::to_string(maxOut) + " bytes");

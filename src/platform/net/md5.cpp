@@ -9,7 +9,8 @@ namespace eng {
 std::string Md5Hex(std::string_view text) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
-  if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr) != 1 || length != 16) {
+  if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr) != 1 ||
+      length != 16) {
     // Only a crypto library without MD5 (a FIPS-only build) gets here.
     Log::Error("md5: digest not available");
     return std::string();

@@ -50,7 +50,9 @@ CURLM* Multi() {
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    auto lower = [](char c) {
+      return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    };
     if (lower(a[i]) != lower(b[i])) return false;
   }
   return true;
@@ -58,7 +60,8 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+  while (!s.empty() &&
+         (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
     s.remove_suffix(1);
   return s;
 }
@@ -82,7 +85,8 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
   return std::shared_ptr<WebRequest>(new WebRequest(std::move(url), false, std::string()));
 }
 
-std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::string body, std::string contentType) {
+std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::string body,
+                                             std::string contentType) {
   std::shared_ptr<WebRequest> req(new WebRequest(std::move(url), true, std::move(body)));
   if (!contentType.empty()) req->SetHeader("Content-Type", contentType);
   return req;
@@ -171,7 +175,8 @@ void WebRequest::Send() {
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
 #else
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS,
+                   static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
@@ -179,7 +184,8 @@ void WebRequest::Send() {
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   // The game inflates compressed answers itself: the bytes must arrive as sent.
   curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kConnectTimeoutSeconds * 1000));
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                   static_cast<long>(kConnectTimeoutSeconds * 1000));
   // Clamped to a day so that an absurd value cannot overflow curl's long.
   const double timeoutMs = std::clamp(std::ceil(timeoutSeconds_ * 1000), 1.0, 86400000.0);
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
@@ -408,7 +414,8 @@ std::shared_ptr<WebRequest> Net::DownloadPicture(
     if (!ok && !r.IsNetworkError())
       Log::Warning("picture download: " + std::string(ForLog(r.Url())) + " answered " +
                    std::to_string(r.ResponseCode()));
-    if (done) done(ok ? std::span<const std::uint8_t>(r.Bytes()) : std::span<const std::uint8_t>(), ok);
+    if (done)
+      done(ok ? std::span<const std::uint8_t>(r.Bytes()) : std::span<const std::uint8_t>(), ok);
   });
   SendDetached(req);
   return req;

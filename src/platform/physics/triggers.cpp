@@ -30,7 +30,9 @@ struct Pair {
   Handle a, b;  // a sorts before b
 };
 
-bool HandleLess(Handle x, Handle y) { return x.index != y.index ? x.index < y.index : x.gen < y.gen; }
+bool HandleLess(Handle x, Handle y) {
+  return x.index != y.index ? x.index < y.index : x.gen < y.gen;
+}
 bool PairLess(const Pair& x, const Pair& y) {
   if (x.a != y.a) return HandleLess(x.a, y.a);
   return HandleLess(x.b, y.b);
@@ -68,8 +70,8 @@ void Prune(std::vector<std::uint32_t>& open, const std::vector<Entry>& entries, 
   }
 }
 
-void TestAgainst(const Entry& e, const std::vector<std::uint32_t>& open, const std::vector<Entry>& entries,
-                 std::vector<Pair>& out) {
+void TestAgainst(const Entry& e, const std::vector<std::uint32_t>& open,
+                 const std::vector<Entry>& entries, std::vector<Pair>& out) {
   for (std::uint32_t k : open) {
     const Entry& o = entries[k];
     if (o.owner == e.owner) continue;
@@ -83,8 +85,10 @@ void Deliver(GameObject& to, BoxTrigger& other, bool enter) {
   // Handlers may add components or destroy things: index loop, re-checked.
   for (std::size_t i = 0; keep && otherRef && i < to.ComponentCount(); ++i) {
     Component* c = to.ComponentAt(i);
-    if (enter) c->OnTriggerEnter(other);
-    else c->OnTriggerExit(other);
+    if (enter)
+      c->OnTriggerEnter(other);
+    else
+      c->OnTriggerExit(other);
   }
 }
 
@@ -165,7 +169,8 @@ void Triggers::Step() {
     const GameObject* g = t->GetGameObject();
     if (!g || g->IsDestroyPending()) continue;
     Bounds b = t->WorldBounds();
-    s.entries.push_back({t, t->GetHandle(), g, b, b.center.z - b.extents.z, b.center.z + b.extents.z, true});
+    s.entries.push_back(
+        {t, t->GetHandle(), g, b, b.center.z - b.extents.z, b.center.z + b.extents.z, true});
   }
   const std::size_t detectors = s.entries.size();
   if (detectors > 0 && detectors <= kFewDetectors) {
@@ -173,7 +178,8 @@ void Triggers::Step() {
       for (std::size_t j = i + 1; j < detectors; ++j) {
         const Entry& x = s.entries[i];
         const Entry& y = s.entries[j];
-        if (x.owner != y.owner && x.bounds.Intersects(y.bounds)) s.next.push_back(MakePair(x.handle, y.handle));
+        if (x.owner != y.owner && x.bounds.Intersects(y.bounds))
+          s.next.push_back(MakePair(x.handle, y.handle));
       }
     for (BoxTrigger* t : s.live) {
       if (t->detector) continue;
@@ -182,7 +188,8 @@ void Triggers::Step() {
       const Bounds b = t->WorldBounds();
       for (std::size_t i = 0; i < detectors; ++i) {
         const Entry& d = s.entries[i];
-        if (d.owner != g && d.bounds.Intersects(b)) s.next.push_back(MakePair(d.handle, t->GetHandle()));
+        if (d.owner != g && d.bounds.Intersects(b))
+          s.next.push_back(MakePair(d.handle, t->GetHandle()));
       }
     }
     std::sort(s.next.begin(), s.next.end(), PairLess);
@@ -195,7 +202,8 @@ void Triggers::Step() {
       const GameObject* g = t->GetGameObject();
       if (!g || g->IsDestroyPending()) continue;
       Bounds b = t->WorldBounds();
-      s.entries.push_back({t, t->GetHandle(), g, b, b.center.z - b.extents.z, b.center.z + b.extents.z, false});
+      s.entries.push_back(
+          {t, t->GetHandle(), g, b, b.center.z - b.extents.z, b.center.z + b.extents.z, false});
     }
     std::sort(s.entries.begin(), s.entries.end(), [](const Entry& x, const Entry& y) {
       if (x.minZ != y.minZ) return x.minZ < y.minZ;
@@ -223,8 +231,10 @@ void Triggers::Step() {
   s.events.clear();
   std::size_t i = 0, j = 0;
   while (i < s.contacts.size() || j < s.next.size()) {
-    bool takeOld = j == s.next.size() || (i < s.contacts.size() && PairLess(s.contacts[i], s.next[j]));
-    bool takeNew = i == s.contacts.size() || (j < s.next.size() && PairLess(s.next[j], s.contacts[i]));
+    bool takeOld =
+        j == s.next.size() || (i < s.contacts.size() && PairLess(s.contacts[i], s.next[j]));
+    bool takeNew =
+        i == s.contacts.size() || (j < s.next.size() && PairLess(s.next[j], s.contacts[i]));
     if (takeOld) {
       const Pair& p = s.contacts[i++];
       auto* a = Ref<BoxTrigger>::FromHandle(p.a).Get();

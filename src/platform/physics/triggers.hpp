@@ -20,8 +20,8 @@ struct Bounds {
   constexpr Vec3 Size() const { return extents * 2.0f; }
   /// Touching faces count as overlapping.
   constexpr bool Intersects(const Bounds& o) const {
-    return Min().x <= o.Max().x && o.Min().x <= Max().x && Min().y <= o.Max().y && o.Min().y <= Max().y &&
-           Min().z <= o.Max().z && o.Min().z <= Max().z;
+    return Min().x <= o.Max().x && o.Min().x <= Max().x && Min().y <= o.Max().y &&
+           o.Min().y <= Max().y && Min().z <= o.Max().z && o.Min().z <= Max().z;
   }
 };
 
@@ -32,10 +32,10 @@ struct Bounds {
 /// Contacts: the overlap step (Triggers::Step) calls OnTriggerEnter once when
 /// two boxes start to overlap, then nothing until they part, when it calls
 /// OnTriggerExit; each call goes to every component of both objects, with
-/// the other box as argument, the detector's object first. A pair is only tested when at least one box is
-/// a `detector`, and two boxes on the same object never form a pair. A box
-/// that is switched off, hidden or destroyed ends its contacts without exit
-/// events: a fresh enter follows when it comes back while still overlapping.
+/// the other box as argument, the detector's object first. A pair is only tested when at least one
+/// box is a `detector`, and two boxes on the same object never form a pair. A box that is switched
+/// off, hidden or destroyed ends its contacts without exit events: a fresh enter follows when it
+/// comes back while still overlapping.
 class BoxTrigger : public ComponentT<BoxTrigger> {
  public:
   static constexpr const char* kTypeName = "BoxTrigger";

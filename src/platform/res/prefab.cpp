@@ -40,8 +40,10 @@ void ReadRect(const json& r, RectTransform& rt, LoadContext& ctx) {
     auto it = r.find(key);
     if (it == r.end()) return;
     float f[2];
-    if (ReadVec(*it, f, 2)) dst = {f[0], f[1]};
-    else ctx.Error(std::string("rect.") + key + " must be [x, y]");
+    if (ReadVec(*it, f, 2))
+      dst = {f[0], f[1]};
+    else
+      ctx.Error(std::string("rect.") + key + " must be [x, y]");
   };
   // "anchors": [minX, minY, maxX, maxY] is a shorthand for the two anchor pairs.
   if (auto it = r.find("anchors"); it != r.end()) {
@@ -88,13 +90,17 @@ struct PrefabBuilder {
     }
     if (!obj) obj = std::make_unique<GameObject>();
     if (auto it = j.find("name"); it != j.end()) {
-      if (it->is_string()) obj->SetName(it->get<std::string>());
-      else ctx.Error("\"name\" must be a text");
+      if (it->is_string())
+        obj->SetName(it->get<std::string>());
+      else
+        ctx.Error("\"name\" must be a text");
     }
     ctx.where = saved.empty() ? obj->Name() : saved + "/" + obj->Name();
     if (auto it = j.find("active"); it != j.end()) {
-      if (it->is_boolean()) obj->activeSelf_ = it->get<bool>();
-      else ctx.Error("\"active\" must be true or false");
+      if (it->is_boolean())
+        obj->activeSelf_ = it->get<bool>();
+      else
+        ctx.Error("\"active\" must be true or false");
     }
     if (auto it = j.find("transform"); it != j.end()) ReadTransform(*it, *obj);
     if (auto it = j.find("components"); it != j.end()) {
@@ -127,16 +133,22 @@ struct PrefabBuilder {
     }
     float f[3];
     if (auto it = t.find("pos"); it != t.end()) {
-      if (ReadVec(*it, f, 3)) obj.localPos_ = {f[0], f[1], f[2]};
-      else ctx.Error("transform.pos must be [x, y, z]");
+      if (ReadVec(*it, f, 3))
+        obj.localPos_ = {f[0], f[1], f[2]};
+      else
+        ctx.Error("transform.pos must be [x, y, z]");
     }
     if (auto it = t.find("rot"); it != t.end()) {
-      if (ReadVec(*it, f, 3)) obj.localRot_ = Quat::Euler({f[0], f[1], f[2]});
-      else ctx.Error("transform.rot must be [x, y, z] in degrees");
+      if (ReadVec(*it, f, 3))
+        obj.localRot_ = Quat::Euler({f[0], f[1], f[2]});
+      else
+        ctx.Error("transform.rot must be [x, y, z] in degrees");
     }
     if (auto it = t.find("scale"); it != t.end()) {
-      if (ReadVec(*it, f, 3)) obj.localScale_ = {f[0], f[1], f[2]};
-      else ctx.Error("transform.scale must be a number or [x, y, z]");
+      if (ReadVec(*it, f, 3))
+        obj.localScale_ = {f[0], f[1], f[2]};
+      else
+        ctx.Error("transform.scale must be a number or [x, y, z]");
     }
     if (auto it = t.find("rect"); it != t.end()) ReadRect(*it, obj.Rect(), ctx);
   }
@@ -154,7 +166,8 @@ struct PrefabBuilder {
     }
     std::string saved = ctx.where;
     ctx.where += ":" + type;
-    if (auto it = cj.find("enabled"); it != cj.end() && it->is_boolean()) c->enabled_ = it->get<bool>();
+    if (auto it = cj.find("enabled"); it != cj.end() && it->is_boolean())
+      c->enabled_ = it->get<bool>();
     FieldIn in{&cj};
     c->LoadFields(in, ctx);
     ctx.where = saved;
@@ -209,7 +222,8 @@ std::unique_ptr<GameObject> PrefabBuilder::Structure(const GameObject& s, CloneC
 }
 
 void PrefabBuilder::Fields(const GameObject& s, GameObject& d, CloneContext& cc) {
-  for (std::size_t i = 0; i < s.components_.size(); ++i) d.components_[i]->CopyFieldsFrom(*s.components_[i], cc);
+  for (std::size_t i = 0; i < s.components_.size(); ++i)
+    d.components_[i]->CopyFieldsFrom(*s.components_[i], cc);
   for (std::size_t i = 0; i < s.children_.size(); ++i) Fields(*s.children_[i], *d.children_[i], cc);
 }
 
@@ -264,7 +278,8 @@ void Prefabs::InstantiateMany(const std::vector<const GameObject*>& sources, Gam
   std::vector<std::unique_ptr<GameObject>> copies;
   for (const GameObject* s : sources) copies.push_back(PrefabBuilder::Structure(*s, cc));
   cc.Sort();
-  for (std::size_t i = 0; i < sources.size(); ++i) PrefabBuilder::Fields(*sources[i], *copies[i], cc);
+  for (std::size_t i = 0; i < sources.size(); ++i)
+    PrefabBuilder::Fields(*sources[i], *copies[i], cc);
   std::vector<GameObject*> raws;
   for (auto& c : copies) raws.push_back(PrefabBuilder::AttachLive(std::move(c), parent));
   // Awake only once every tree is in place, so Awake can find its siblings.

@@ -42,14 +42,20 @@ std::optional<fs::path> Existing(const std::string& path, const char* ext) {
   return std::nullopt;
 }
 
-std::uint32_t ReadU32LE(const unsigned char* b) { return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24); }
-std::uint32_t ReadU32BE(const unsigned char* b) { return (static_cast<std::uint32_t>(b[0]) << 24) | (b[1] << 16) | (b[2] << 8) | b[3]; }
+std::uint32_t ReadU32LE(const unsigned char* b) {
+  return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+}
+std::uint32_t ReadU32BE(const unsigned char* b) {
+  return (static_cast<std::uint32_t>(b[0]) << 24) | (b[1] << 16) | (b[2] << 8) | b[3];
+}
 
 /// Length of a RIFF/WAVE file in seconds, 0 when unreadable.
 float WavLength(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   unsigned char hdr[12];
-  if (!in.read(reinterpret_cast<char*>(hdr), 12) || std::memcmp(hdr, "RIFF", 4) || std::memcmp(hdr + 8, "WAVE", 4)) return 0;
+  if (!in.read(reinterpret_cast<char*>(hdr), 12) || std::memcmp(hdr, "RIFF", 4) ||
+      std::memcmp(hdr + 8, "WAVE", 4))
+    return 0;
   std::uint32_t byteRate = 0;
   for (int guard = 0; guard < 64; ++guard) {
     unsigned char ch[8];
@@ -122,12 +128,19 @@ std::size_t DropUnused(M& m) {
 Prefab::Prefab() = default;
 Prefab::~Prefab() = default;
 
-std::shared_ptr<Sprite> Sprite::LoadByPath(const std::string& path) { return Resources::LoadSprite(path); }
-std::shared_ptr<AudioClip> AudioClip::LoadByPath(const std::string& path) { return Resources::LoadClip(path); }
-std::shared_ptr<Prefab> Prefab::LoadByPath(const std::string& path) { return Resources::LoadPrefab(path); }
+std::shared_ptr<Sprite> Sprite::LoadByPath(const std::string& path) {
+  return Resources::LoadSprite(path);
+}
+std::shared_ptr<AudioClip> AudioClip::LoadByPath(const std::string& path) {
+  return Resources::LoadClip(path);
+}
+std::shared_ptr<Prefab> Prefab::LoadByPath(const std::string& path) {
+  return Resources::LoadPrefab(path);
+}
 
 bool Resources::IsSafePath(const std::string& path) {
-  if (path.empty() || path[0] == '/' || path.find('\\') != std::string::npos || path.find('\0') != std::string::npos)
+  if (path.empty() || path[0] == '/' || path.find('\\') != std::string::npos ||
+      path.find('\0') != std::string::npos)
     return false;
   std::size_t start = 0;
   while (start <= path.size()) {
@@ -143,7 +156,9 @@ bool Resources::IsSafePath(const std::string& path) {
 void Resources::SetRoot(fs::path root) { C().root = std::move(root); }
 const fs::path& Resources::Root() { return C().root; }
 
-std::optional<fs::path> Resources::FindFile(const std::string& path, const char* ext) { return Existing(path, ext); }
+std::optional<fs::path> Resources::FindFile(const std::string& path, const char* ext) {
+  return Existing(path, ext);
+}
 
 std::optional<std::string> Resources::LoadText(const std::string& path) {
   if (auto p = Existing(path, ".json")) return ReadFileText(*p);
@@ -183,7 +198,8 @@ std::shared_ptr<Sprite> Resources::LoadSprite(const std::string& path) {
       // Optional nine-slice borders beside the picture: {"border":[l,b,r,t]}.
       if (auto meta = ReadFileText(fs::path(file->string() + ".json"))) {
         float v[4];
-        if (std::sscanf(meta->c_str(), " { \"border\" : [ %f , %f , %f , %f", &v[0], &v[1], &v[2], &v[3]) == 4)
+        if (std::sscanf(meta->c_str(), " { \"border\" : [ %f , %f , %f , %f", &v[0], &v[1], &v[2],
+                        &v[3]) == 4)
           std::memcpy(s->border, v, sizeof(v));
       }
       result = std::move(s);
@@ -225,7 +241,9 @@ std::size_t Resources::UnloadUnused() {
   return n;
 }
 
-std::size_t Resources::CachedCount() { return C().prefabs.size() + C().sprites.size() + C().clips.size(); }
+std::size_t Resources::CachedCount() {
+  return C().prefabs.size() + C().sprites.size() + C().clips.size();
+}
 
 void Resources::Reset() {
   auto& c = C();

@@ -19,7 +19,8 @@ FolderState& S() {
 
 std::filesystem::path DefaultPath() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) return std::filesystem::path(xdg) / "kelvo";
+  if (xdg && *xdg && std::filesystem::path(xdg).is_absolute())
+    return std::filesystem::path(xdg) / "kelvo";
   const char* home = std::getenv("HOME");
   if (home && *home) return std::filesystem::path(home) / ".local" / "share" / "kelvo";
   // No home at all (a bare service account): keep the data beside the working folder.

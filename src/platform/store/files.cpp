@@ -37,8 +37,8 @@ bool WriteFully(int fd, const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-ReadStatus Files::Read(const std::filesystem::path& path, std::vector<std::uint8_t>& out, std::size_t maxBytes,
-                       std::string* error) {
+ReadStatus Files::Read(const std::filesystem::path& path, std::vector<std::uint8_t>& out,
+                       std::size_t maxBytes, std::string* error) {
   out.clear();
   auto fail = [&](ReadStatus status, std::string why) {
     if (error) *error = std::move(why);
@@ -76,7 +76,8 @@ ReadStatus Files::Read(const std::filesystem::path& path, std::vector<std::uint8
         const ssize_t n = ::read(fd, &probe, 1);
         if (n > 0) {
           ::close(fd);
-          return fail(ReadStatus::TooLarge, "more than the " + std::to_string(maxBytes) + " bytes allowed");
+          return fail(ReadStatus::TooLarge,
+                      "more than the " + std::to_string(maxBytes) + " bytes allowed");
         }
         if (n < 0 && errno == EINTR) continue;
         break;
@@ -98,19 +99,25 @@ ReadStatus Files::Read(const std::filesystem::path& path, std::vector<std::uint8
   return ReadStatus::Ok;
 }
 
-std::optional<std::vector<std::uint8_t>> Files::ReadAll(const std::filesystem::path& path, std::size_t maxBytes) {
+std::optional<std::vector<std::uint8_t>> Files::ReadAll(const std::filesystem::path& path,
+                                                        std::size_t maxBytes) {
   std::vector<std::uint8_t> bytes;
   std::string why;
   switch (Read(path, bytes, maxBytes, &why)) {
-    case ReadStatus::Ok: return bytes;
-    case ReadStatus::Missing: return std::nullopt;
+    case ReadStatus::Ok:
+      return bytes;
+    case ReadStatus::Missing:
+      return std::nullopt;
     case ReadStatus::TooLarge:
-    case ReadStatus::Failed: Log::Error("Cannot read " + path.string() + ": " + why); return std::nullopt;
+    case ReadStatus::Failed:
+      Log::Error("Cannot read " + path.string() + ": " + why);
+      return std::nullopt;
   }
   return std::nullopt;
 }
 
-std::optional<std::string> Files::ReadText(const std::filesystem::path& path, std::size_t maxBytes) {
+std::optional<std::string> Files::ReadText(const std::filesystem::path& path,
+                                           std::size_t maxBytes) {
   auto bytes = ReadAll(path, maxBytes);
   if (!bytes) return std::nullopt;
   return std::string(bytes->begin(), bytes->end());
@@ -131,8 +138,8 @@ bool Files::WriteAtomic(const std::filesystem::path& path, std::span<const std::
   const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) {
     const int err = errno;
-    Log::Error("Cannot write " + path.string() + ": creating a temporary file in " + dir.string() + ": " +
-               ErrnoText(err));
+    Log::Error("Cannot write " + path.string() + ": creating a temporary file in " + dir.string() +
+               ": " + ErrnoText(err));
     return false;
   }
   if (!WriteFully(fd, bytes.data(), bytes.size())) return fail("writing", errno, fd);
@@ -145,14 +152,15 @@ bool Files::WriteAtomic(const std::filesystem::path& path, std::span<const std::
   // (some file systems refuse) is a warning, not a failed write.
   const int dfd = OpenRetry(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd < 0 || ::fsync(dfd) != 0)
-    Log::Warning("Cannot flush the folder " + dir.string() + " after writing " + path.string() + ": " +
-                 ErrnoText(errno));
+    Log::Warning("Cannot flush the folder " + dir.string() + " after writing " + path.string() +
+                 ": " + ErrnoText(errno));
   if (dfd >= 0) ::close(dfd);
   return true;
 }
 
 bool Files::WriteTextAtomic(const std::filesystem::path& path, std::string_view text) {
-  return WriteAtomic(path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  return WriteAtomic(path, std::span<const std::uint8_t>(
+                               reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 }  // namespace eng

@@ -27,8 +27,8 @@ class Files {
                                              std::size_t maxBytes = kDefaultMaxBytes);
   /// The same read without logging: the status says what happened, `error`
   /// gets the reason for TooLarge and Failed.
-  static ReadStatus Read(const std::filesystem::path& path, std::vector<std::uint8_t>& out, std::size_t maxBytes,
-                         std::string* error = nullptr);
+  static ReadStatus Read(const std::filesystem::path& path, std::vector<std::uint8_t>& out,
+                         std::size_t maxBytes, std::string* error = nullptr);
 
   /// Replaces the file's contents all at once: writes a temporary file in the
   /// same folder, flushes it to the device, renames it over the target and

@@ -129,12 +129,17 @@ void LoadFromDisk(PrefsState& s) {
   std::vector<std::uint8_t> bytes;
   std::string why;
   switch (Files::Read(path, bytes, Prefs::kMaxFileBytes, &why)) {
-    case ReadStatus::Missing: return;
-    case ReadStatus::TooLarge: PutAside(path, why); return;
-    case ReadStatus::Failed:
-      Log::Error("Cannot read stored preferences " + path.string() + ": " + why + "; starting empty");
+    case ReadStatus::Missing:
       return;
-    case ReadStatus::Ok: break;
+    case ReadStatus::TooLarge:
+      PutAside(path, why);
+      return;
+    case ReadStatus::Failed:
+      Log::Error("Cannot read stored preferences " + path.string() + ": " + why +
+                 "; starting empty");
+      return;
+    case ReadStatus::Ok:
+      break;
   }
 
   Table table;
@@ -152,9 +157,11 @@ void LoadFromDisk(PrefsState& s) {
   s.table = std::move(table);
   if (!sax.dropped.empty()) {
     std::string names;
-    for (std::size_t i = 0; i < sax.dropped.size() && i < 10; ++i) names += (i ? ", " : "") + sax.dropped[i];
+    for (std::size_t i = 0; i < sax.dropped.size() && i < 10; ++i)
+      names += (i ? ", " : "") + sax.dropped[i];
     if (sax.dropped.size() > 10) names += ", ...";
-    Log::Error("Stored preferences " + path.string() + ": dropped " + std::to_string(sax.dropped.size()) +
+    Log::Error("Stored preferences " + path.string() + ": dropped " +
+               std::to_string(sax.dropped.size()) +
                " entries that are neither integers nor texts: " + names);
   }
 }
@@ -240,12 +247,15 @@ bool Prefs::Save() {
   if (!s.dirty) return true;
   nlohmann::json doc = nlohmann::json::object();
   for (const auto& [k, v] : s.table) {
-    if (const int* i = std::get_if<int>(&v)) doc[k] = *i;
-    else doc[k] = std::get<std::string>(v);
+    if (const int* i = std::get_if<int>(&v))
+      doc[k] = *i;
+    else
+      doc[k] = std::get<std::string>(v);
   }
   // Texts that are not valid UTF-8 are written with replacement characters
   // rather than making the whole file unreadable.
-  const std::string text = doc.dump(1, '\t', false, nlohmann::json::error_handler_t::replace) + "\n";
+  const std::string text =
+      doc.dump(1, '\t', false, nlohmann::json::error_handler_t::replace) + "\n";
   if (!Files::WriteTextAtomic(FilePath(), text)) return false;
   s.dirty = false;
   return true;

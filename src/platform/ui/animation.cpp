@@ -44,11 +44,16 @@ std::shared_ptr<AnimClip> AnimClip::Parse(const std::string& text, const std::st
       Track t;
       t.path = tj.value("path", "");
       std::string prop = tj.value("prop", "scale");
-      if (prop == "pos") t.prop = Prop::Pos;
-      else if (prop == "scale") t.prop = Prop::Scale;
-      else if (prop == "rot") t.prop = Prop::Rot;
-      else if (prop == "alpha") t.prop = Prop::Alpha;
-      else if (prop == "active") t.prop = Prop::Active;
+      if (prop == "pos")
+        t.prop = Prop::Pos;
+      else if (prop == "scale")
+        t.prop = Prop::Scale;
+      else if (prop == "rot")
+        t.prop = Prop::Rot;
+      else if (prop == "alpha")
+        t.prop = Prop::Alpha;
+      else if (prop == "active")
+        t.prop = Prop::Active;
       else {
         Log::Error(path + ".anim: unknown track property \"" + prop + "\"");
         continue;
@@ -58,9 +63,12 @@ std::shared_ptr<AnimClip> AnimClip::Parse(const std::string& text, const std::st
           if (!k.is_array() || k.size() < 2 || !k[0].is_number()) continue;
           Key key{k[0].get<float>(), {}};
           const auto& v = k[1];
-          if (v.is_number()) key.v = {v.get<float>(), v.get<float>(), v.get<float>()};
-          else if (v.is_boolean()) key.v = {v.get<bool>() ? 1.f : 0.f, 0, 0};
-          else if (v.is_array() && v.size() >= 3 && v[0].is_number() && v[1].is_number() && v[2].is_number())
+          if (v.is_number())
+            key.v = {v.get<float>(), v.get<float>(), v.get<float>()};
+          else if (v.is_boolean())
+            key.v = {v.get<bool>() ? 1.f : 0.f, 0, 0};
+          else if (v.is_array() && v.size() >= 3 && v[0].is_number() && v[1].is_number() &&
+                   v[2].is_number())
             key.v = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
           else
             continue;
@@ -98,16 +106,26 @@ void AnimClip::Sample(GameObject& root, float t) const {
     Vec3 v = SampleKeys(tr.keys, t, tr.prop == Prop::Active);
     switch (tr.prop) {
       case Prop::Pos:
-        if (o->HasRect()) o->Rect().anchoredPosition = {v.x, v.y};
-        else o->SetLocalPosition(v);
+        if (o->HasRect())
+          o->Rect().anchoredPosition = {v.x, v.y};
+        else
+          o->SetLocalPosition(v);
         break;
-      case Prop::Scale: o->SetLocalScale(v); break;
-      case Prop::Rot: o->SetLocalEulerAngles(v); break;
+      case Prop::Scale:
+        o->SetLocalScale(v);
+        break;
+      case Prop::Rot:
+        o->SetLocalEulerAngles(v);
+        break;
       case Prop::Alpha:
-        if (auto* g = o->GetComponent<CanvasGroup>()) g->alpha = v.x;
-        else if (auto* gr = o->GetComponent<Graphic>()) gr->color.a = v.x;
+        if (auto* g = o->GetComponent<CanvasGroup>())
+          g->alpha = v.x;
+        else if (auto* gr = o->GetComponent<Graphic>())
+          gr->color.a = v.x;
         break;
-      case Prop::Active: o->SetActive(v.x > 0.5f); break;
+      case Prop::Active:
+        o->SetActive(v.x > 0.5f);
+        break;
     }
   }
 }
@@ -125,8 +143,10 @@ const AnimationPlayer::Entry* AnimationPlayer::Find(const std::string& name) con
 
 void AnimationPlayer::AddClip(const std::shared_ptr<AnimClip>& c, const std::string& name) {
   if (!c) return;
-  if (auto* e = Find(name)) e->clip = c;
-  else entries_.push_back({name, c, 1});
+  if (auto* e = Find(name))
+    e->clip = c;
+  else
+    entries_.push_back({name, c, 1});
 }
 
 bool AnimationPlayer::HasClip(const std::string& name) const { return Find(name) != nullptr; }

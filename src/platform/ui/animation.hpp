@@ -42,7 +42,8 @@ class AnimationPlayer : public ComponentT<AnimationPlayer> {
   std::shared_ptr<AnimClip> clip;  ///< the default clip
   bool playAutomatically = true;
   static auto Fields() {
-    return std::tuple{Field("clips", &AnimationPlayer::clips), Field("clip", &AnimationPlayer::clip),
+    return std::tuple{Field("clips", &AnimationPlayer::clips),
+                      Field("clip", &AnimationPlayer::clip),
                       Field("playAutomatically", &AnimationPlayer::playAutomatically)};
   }
 

@@ -11,9 +11,9 @@ class GameObject;
 /// Canvas-space placement of one rect object: canvas = origin + scale ⊙ local,
 /// where local is measured from the object's pivot.
 struct UIXform {
-  Vec2 origin;        ///< pivot position on the canvas
-  Vec2 scale{1, 1};   ///< accumulated local scales
-  Vec2 size;          ///< own rect size in local units
+  Vec2 origin;       ///< pivot position on the canvas
+  Vec2 scale{1, 1};  ///< accumulated local scales
+  Vec2 size;         ///< own rect size in local units
   Vec2 pivot{0.5f, 0.5f};
 };
 

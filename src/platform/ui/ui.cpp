@@ -20,13 +20,15 @@ float CanvasGroup::EffectiveAlpha(const GameObject& obj) {
 
 bool CanvasGroup::Interactable(const GameObject& obj) {
   for (const GameObject* o = &obj; o; o = o->Parent())
-    if (auto* g = o->GetComponent<CanvasGroup>(); g && g->Enabled() && !g->interactable) return false;
+    if (auto* g = o->GetComponent<CanvasGroup>(); g && g->Enabled() && !g->interactable)
+      return false;
   return true;
 }
 
 bool CanvasGroup::BlocksRaycasts(const GameObject& obj) {
   for (const GameObject* o = &obj; o; o = o->Parent())
-    if (auto* g = o->GetComponent<CanvasGroup>(); g && g->Enabled() && !g->blocksRaycasts) return false;
+    if (auto* g = o->GetComponent<CanvasGroup>(); g && g->Enabled() && !g->blocksRaycasts)
+      return false;
   return true;
 }
 
@@ -186,14 +188,20 @@ void ScrollRect::Clamp() {
   UIXform px = c->Parent() ? UILayout::Compute(*c->Parent()) : UIXform{};
   Vec2 shift;
   if (horizontal) {
-    if (cr.w <= vr.w) shift.x = vr.x - cr.x;
-    else if (cr.x > vr.x) shift.x = vr.x - cr.x;
-    else if (cr.x + cr.w < vr.x + vr.w) shift.x = vr.x + vr.w - (cr.x + cr.w);
+    if (cr.w <= vr.w)
+      shift.x = vr.x - cr.x;
+    else if (cr.x > vr.x)
+      shift.x = vr.x - cr.x;
+    else if (cr.x + cr.w < vr.x + vr.w)
+      shift.x = vr.x + vr.w - (cr.x + cr.w);
   }
   if (vertical) {
-    if (cr.h <= vr.h) shift.y = vr.y + vr.h - (cr.y + cr.h);
-    else if (cr.y > vr.y) shift.y = vr.y - cr.y;
-    else if (cr.y + cr.h < vr.y + vr.h) shift.y = vr.y + vr.h - (cr.y + cr.h);
+    if (cr.h <= vr.h)
+      shift.y = vr.y + vr.h - (cr.y + cr.h);
+    else if (cr.y > vr.y)
+      shift.y = vr.y - cr.y;
+    else if (cr.y + cr.h < vr.y + vr.h)
+      shift.y = vr.y + vr.h - (cr.y + cr.h);
   }
   if (shift.x != 0 || shift.y != 0) {
     auto& rt = c->Rect();
@@ -295,7 +303,9 @@ struct HitWalk {
     if (o->HasRect()) {
       if (auto* g = o->GetComponent<Graphic>(); g && g->Enabled() && g->raycastTarget) {
         // Later in drawing order wins: keep overwriting.
-        if (UILayout::WorldRect(*o).Contains(p) && CanvasGroup::BlocksRaycasts(*o) && EventSystem::PassesMasks(*o, p)) hit = o;
+        if (UILayout::WorldRect(*o).Contains(p) && CanvasGroup::BlocksRaycasts(*o) &&
+            EventSystem::PassesMasks(*o, p))
+          hit = o;
       }
     }
     for (std::size_t i = 0; i < o->ChildCount(); ++i) Visit(o->Child(i));
@@ -305,7 +315,9 @@ struct HitWalk {
 
 bool EventSystem::PassesMasks(const GameObject& obj, Vec2 p) {
   for (const GameObject* o = obj.Parent(); o; o = o->Parent())
-    if (auto* m = o->GetComponent<RectMask>(); m && m->Enabled() && !UILayout::WorldRect(*o).Contains(p)) return false;
+    if (auto* m = o->GetComponent<RectMask>();
+        m && m->Enabled() && !UILayout::WorldRect(*o).Contains(p))
+      return false;
   return true;
 }
 
@@ -339,7 +351,9 @@ GameObject* EventSystem::Raycast(Vec2 canvasPoint) {
   return w.hit;
 }
 
-bool EventSystem::PointerOverUI() { return Raycast(UILayout::ScreenToCanvas(Input::PointerPosition())) != nullptr; }
+bool EventSystem::PointerOverUI() {
+  return Raycast(UILayout::ScreenToCanvas(Input::PointerPosition())) != nullptr;
+}
 
 void EventSystem::Process() {
   PointerState& s = gPointer;
@@ -358,18 +372,21 @@ void EventSystem::Process() {
     s.downTarget = FindHandlerUp(hit, IPointerHandler::Down);
     s.clickTarget = FindHandlerUp(hit, IPointerHandler::Click);
     s.dragTarget = FindHandlerUp(hit, IPointerHandler::Drag);
-    SendTo(s.downTarget.Get(), IPointerHandler::Down, [&](IPointerHandler& h) { h.OnPointerDown(e); });
+    SendTo(s.downTarget.Get(), IPointerHandler::Down,
+           [&](IPointerHandler& h) { h.OnPointerDown(e); });
   }
   if (s.pressed && Input::PointerHeld() && !Input::PointerDown()) {
     if (!s.dragging && s.dragTarget && (pos - s.pressPos).Length() >= kDragThreshold) {
       s.dragging = true;
       e.dragging = true;
       e.delta = pos - s.pressPos;
-      SendTo(s.dragTarget.Get(), IPointerHandler::Drag, [&](IPointerHandler& h) { h.OnBeginDrag(e); });
+      SendTo(s.dragTarget.Get(), IPointerHandler::Drag,
+             [&](IPointerHandler& h) { h.OnBeginDrag(e); });
       SendTo(s.dragTarget.Get(), IPointerHandler::Drag, [&](IPointerHandler& h) { h.OnDrag(e); });
       // A press that turns into a drag is no longer a click or a held button.
       if (s.downTarget && s.downTarget != s.dragTarget)
-        SendTo(s.downTarget.Get(), IPointerHandler::Up, [&](IPointerHandler& h) { h.OnPointerUp(e); });
+        SendTo(s.downTarget.Get(), IPointerHandler::Up,
+               [&](IPointerHandler& h) { h.OnPointerUp(e); });
       s.clickTarget.Reset();
     } else if (s.dragging && e.delta.Length() > 0) {
       e.dragging = true;
@@ -379,14 +396,17 @@ void EventSystem::Process() {
   if (s.pressed && Input::PointerUp()) {
     s.pressed = false;
     if (!s.dragging || s.downTarget == s.dragTarget)
-      SendTo(s.downTarget.Get(), IPointerHandler::Up, [&](IPointerHandler& h) { h.OnPointerUp(e); });
+      SendTo(s.downTarget.Get(), IPointerHandler::Up,
+             [&](IPointerHandler& h) { h.OnPointerUp(e); });
     if (s.dragging) {
       e.dragging = true;
-      SendTo(s.dragTarget.Get(), IPointerHandler::Drag, [&](IPointerHandler& h) { h.OnEndDrag(e); });
+      SendTo(s.dragTarget.Get(), IPointerHandler::Drag,
+             [&](IPointerHandler& h) { h.OnEndDrag(e); });
     } else if (s.clickTarget) {
       GameObject* hit = Raycast(pos);
       if (FindHandlerUp(hit, IPointerHandler::Click) == s.clickTarget.Get())
-        SendTo(s.clickTarget.Get(), IPointerHandler::Click, [&](IPointerHandler& h) { h.OnPointerClick(e); });
+        SendTo(s.clickTarget.Get(), IPointerHandler::Click,
+               [&](IPointerHandler& h) { h.OnPointerClick(e); });
     }
     s.dragging = false;
     s.downTarget.Reset();

@@ -45,7 +45,8 @@ class Canvas : public ComponentT<Canvas> {
   int sortOrder = 0;
   bool behindWorld = false;  ///< drawn before the 3D world (the sky pictures)
   static auto Fields() {
-    return std::tuple{Field("sortOrder", &Canvas::sortOrder), Field("behindWorld", &Canvas::behindWorld)};
+    return std::tuple{Field("sortOrder", &Canvas::sortOrder),
+                      Field("behindWorld", &Canvas::behindWorld)};
   }
 };
 
@@ -57,7 +58,8 @@ class CanvasGroup : public ComponentT<CanvasGroup> {
   bool interactable = true;
   bool blocksRaycasts = true;
   static auto Fields() {
-    return std::tuple{Field("alpha", &CanvasGroup::alpha), Field("interactable", &CanvasGroup::interactable),
+    return std::tuple{Field("alpha", &CanvasGroup::alpha),
+                      Field("interactable", &CanvasGroup::interactable),
                       Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)};
   }
   /// Product of the group alphas from the object up to its canvas.
@@ -79,7 +81,8 @@ class Graphic : public ComponentT<Graphic> {
   Color color = Color::White();
   bool raycastTarget = true;
   static auto Fields() {
-    return std::tuple{Field("color", &Graphic::color), Field("raycastTarget", &Graphic::raycastTarget)};
+    return std::tuple{Field("color", &Graphic::color),
+                      Field("raycastTarget", &Graphic::raycastTarget)};
   }
   /// Fades the drawn alpha (a multiplier apart from color.a) over `seconds`.
   void CrossFadeAlpha(float alpha, float seconds, bool ignoreTimeScale = false);
@@ -93,7 +96,17 @@ class Graphic : public ComponentT<Graphic> {
 
 enum class ImageType { Simple, Sliced, Filled };
 enum class ImageFillMethod { Horizontal, Vertical, Radial360 };
-enum class TextAnchor { LowerLeft, LowerCenter, LowerRight, MiddleLeft, MiddleCenter, MiddleRight, UpperLeft, UpperCenter, UpperRight };
+enum class TextAnchor {
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  UpperLeft,
+  UpperCenter,
+  UpperRight
+};
 
 // Interface enums are written by name in template files.
 template <>
@@ -106,9 +119,9 @@ struct EnumNames<ImageFillMethod> {
 };
 template <>
 struct EnumNames<TextAnchor> {
-  static constexpr std::array<std::string_view, 9> names = {"LowerLeft",  "LowerCenter",  "LowerRight",
-                                                            "MiddleLeft", "MiddleCenter", "MiddleRight",
-                                                            "UpperLeft",  "UpperCenter",  "UpperRight"};
+  static constexpr std::array<std::string_view, 9> names = {
+      "LowerLeft",   "LowerCenter", "LowerRight",  "MiddleLeft", "MiddleCenter",
+      "MiddleRight", "UpperLeft",   "UpperCenter", "UpperRight"};
 };
 
 class Image : public ComponentT<Image, Graphic> {
@@ -121,12 +134,15 @@ class Image : public ComponentT<Image, Graphic> {
   FillMethod fillMethod = FillMethod::Horizontal;
   int fillOrigin = 0;  ///< 0 left/bottom, 1 right/top (radial: 0 bottom, 1 right, 2 top, 3 left)
   float fillAmount = 1;
-  bool grey = false;   ///< the grey-out material: drawn desaturated
+  bool grey = false;  ///< the grey-out material: drawn desaturated
   bool preserveAspect = false;
   static auto Fields() {
-    return std::tuple{Field("sprite", &Image::sprite),         Field("imageType", &Image::type),
-                      Field("fillMethod", &Image::fillMethod), Field("fillOrigin", &Image::fillOrigin),
-                      Field("fillAmount", &Image::fillAmount), Field("grey", &Image::grey),
+    return std::tuple{Field("sprite", &Image::sprite),
+                      Field("imageType", &Image::type),
+                      Field("fillMethod", &Image::fillMethod),
+                      Field("fillOrigin", &Image::fillOrigin),
+                      Field("fillAmount", &Image::fillAmount),
+                      Field("grey", &Image::grey),
                       Field("preserveAspect", &Image::preserveAspect)};
   }
   void SetFillAmount(float f) { fillAmount = math::Clamp01(f); }
@@ -154,8 +170,9 @@ class Text : public ComponentT<Text, Graphic> {
   bool bold = false;
   bool outline = false;  ///< dark outline for text over the 3D world
   static auto Fields() {
-    return std::tuple{Field("text", &Text::text),   Field("fontSize", &Text::fontSize), Field("alignment", &Text::alignment),
-                      Field("wrap", &Text::wrap),   Field("bold", &Text::bold),         Field("outline", &Text::outline)};
+    return std::tuple{Field("text", &Text::text),           Field("fontSize", &Text::fontSize),
+                      Field("alignment", &Text::alignment), Field("wrap", &Text::wrap),
+                      Field("bold", &Text::bold),           Field("outline", &Text::outline)};
   }
   void SetText(std::string t) {
     if (t != text) {
@@ -207,7 +224,8 @@ class Toggle : public ComponentT<Toggle>, public IPointerHandler {
   bool interactable = true;
   Ref<GameObject> graphic;  ///< shown while on
   static auto Fields() {
-    return std::tuple{Field("isOn", &Toggle::isOn), Field("interactable", &Toggle::interactable), Field("graphic", &Toggle::graphic)};
+    return std::tuple{Field("isOn", &Toggle::isOn), Field("interactable", &Toggle::interactable),
+                      Field("graphic", &Toggle::graphic)};
   }
   std::function<void(bool)> onValueChanged;
   void SetIsOn(bool on);
@@ -231,9 +249,12 @@ class ScrollRect : public ComponentT<ScrollRect>, public IPointerHandler {
   bool inertia = true;
   float decelerationRate = 0.135f;
   static auto Fields() {
-    return std::tuple{Field("content", &ScrollRect::content),       Field("viewport", &ScrollRect::viewport),
-                      Field("horizontal", &ScrollRect::horizontal), Field("vertical", &ScrollRect::vertical),
-                      Field("inertia", &ScrollRect::inertia),       Field("decelerationRate", &ScrollRect::decelerationRate)};
+    return std::tuple{Field("content", &ScrollRect::content),
+                      Field("viewport", &ScrollRect::viewport),
+                      Field("horizontal", &ScrollRect::horizontal),
+                      Field("vertical", &ScrollRect::vertical),
+                      Field("inertia", &ScrollRect::inertia),
+                      Field("decelerationRate", &ScrollRect::decelerationRate)};
   }
   /// 0..1 along each axis (x: 0 left, y: 0 bottom), as mobile engines report it.
   Vec2 NormalizedPosition() const;
@@ -268,9 +289,13 @@ class Slider : public ComponentT<Slider>, public IPointerHandler {
   Ref<GameObject> fillRect;
   Ref<GameObject> handleRect;
   static auto Fields() {
-    return std::tuple{Field("minValue", &Slider::minValue), Field("maxValue", &Slider::maxValue), Field("value", &Slider::value),
-                      Field("wholeNumbers", &Slider::wholeNumbers), Field("interactable", &Slider::interactable),
-                      Field("fillRect", &Slider::fillRect), Field("handleRect", &Slider::handleRect)};
+    return std::tuple{Field("minValue", &Slider::minValue),
+                      Field("maxValue", &Slider::maxValue),
+                      Field("value", &Slider::value),
+                      Field("wholeNumbers", &Slider::wholeNumbers),
+                      Field("interactable", &Slider::interactable),
+                      Field("fillRect", &Slider::fillRect),
+                      Field("handleRect", &Slider::handleRect)};
   }
   std::function<void(float)> onValueChanged;
   void SetValue(float v);

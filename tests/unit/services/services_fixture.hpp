@@ -16,8 +16,8 @@
 #include "platform/net/web_request.hpp"
 #include "platform/store/data_folder.hpp"
 #include "platform/store/prefs.hpp"
-#include "services/ad_sdk.hpp"
 #include "services/ad_pacing.hpp"
+#include "services/ad_sdk.hpp"
 #include "services/publisher_sdk.hpp"
 #include "services/services_components.hpp"
 #include "support/world_fixture.hpp"
@@ -74,8 +74,12 @@ class ServicesTest : public WorldTest {
     return done();
   }
 
-  static int Errors(std::string_view part) { return eng::Log::CountContaining(eng::LogLevel::Error, part); }
-  static int Warnings(std::string_view part) { return eng::Log::CountContaining(eng::LogLevel::Warning, part); }
+  static int Errors(std::string_view part) {
+    return eng::Log::CountContaining(eng::LogLevel::Error, part);
+  }
+  static int Warnings(std::string_view part) {
+    return eng::Log::CountContaining(eng::LogLevel::Warning, part);
+  }
 
   eng::bridge::RecordingBridge* fake = nullptr;
   std::filesystem::path dir;

@@ -29,7 +29,9 @@ class HelperTest : public kelvo_test::WorldTest {
     Helper::ResetForTests();
     WorldTest::TearDown();
   }
-  static int Errors(std::string_view part) { return eng::Log::CountContaining(eng::LogLevel::Error, part); }
+  static int Errors(std::string_view part) {
+    return eng::Log::CountContaining(eng::LogLevel::Error, part);
+  }
 };
 
 // --- texts and numbers ---------------------------------------------------------
@@ -39,9 +41,18 @@ TEST(HelperText, ParseReadsTrailingDigits) {
     const char* text;
     int value;
   } cases[] = {
-      {"12", 12},  {"-7", -7}, {"a3", 3},        {"3a", 0},          {"", 0},
-      {"1-2", 2},  {"-", 0},   {"coin 250", 250}, {"007", 7},         {"99999999999", 2147483647},
-      {"-99999999999", -2147483647}, {"00000000000012", 12},
+      {"12", 12},
+      {"-7", -7},
+      {"a3", 3},
+      {"3a", 0},
+      {"", 0},
+      {"1-2", 2},
+      {"-", 0},
+      {"coin 250", 250},
+      {"007", 7},
+      {"99999999999", 2147483647},
+      {"-99999999999", -2147483647},
+      {"00000000000012", 12},
   };
   for (const auto& c : cases) EXPECT_EQ(Helper::Parse(c.text), c.value) << '"' << c.text << '"';
 }
@@ -66,11 +77,13 @@ TEST(HelperText, DottedDeltaTime) {
     bool needHours;
     const char* text;
   } cases[] = {
-      {3725, true, "01:02:05"},  {90000, true, "25:00:00"}, {0, true, "00:00:00"}, {65, false, "01:05"},
-      {3725, false, "01:02:05"}, {0, false, "00:00"},       {-30, true, "00:00:00"}, {360000, true, "100:00:00"},
+      {3725, true, "01:02:05"}, {90000, true, "25:00:00"},   {0, true, "00:00:00"},
+      {65, false, "01:05"},     {3725, false, "01:02:05"},   {0, false, "00:00"},
+      {-30, true, "00:00:00"},  {360000, true, "100:00:00"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(Helper::GetDottedDeltaTime(c.seconds, c.needHours), c.text) << c.seconds << " " << c.needHours;
+    EXPECT_EQ(Helper::GetDottedDeltaTime(c.seconds, c.needHours), c.text)
+        << c.seconds << " " << c.needHours;
 }
 
 // --- clock -----------------------------------------------------------------------
@@ -119,7 +132,8 @@ TEST_F(HelperTest, ReadableDeltaTimeUsesLocalisedUnits) {
       {10 * 86400 + 23 * 3600, 0, ""},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(Helper::GetReadableDeltaTime(c.seconds, c.count), c.text) << c.seconds << " " << c.count;
+    EXPECT_EQ(Helper::GetReadableDeltaTime(c.seconds, c.count), c.text)
+        << c.seconds << " " << c.count;
 }
 
 // --- resources -----------------------------------------------------------------------
@@ -208,7 +222,8 @@ TEST_F(HelperTest, LoadAndCloneFromTemplate) {
   other->SetLocalPosition({0, 100, 0});
   eng::GameObject* moved = Helper::Clone(src, other);
   EXPECT_EQ(moved->Parent(), other);
-  EXPECT_EQ(moved->LocalPosition(), (eng::Vec3{4, 5, 6}));  // local placement kept, world position moves
+  EXPECT_EQ(moved->LocalPosition(),
+            (eng::Vec3{4, 5, 6}));  // local placement kept, world position moves
   EXPECT_EQ(Helper::Clone(src, nullptr)->Parent(), parent);
 
   eng::Text* label = Helper::Clone<eng::Text>(src->Find("label"), other);
@@ -228,7 +243,8 @@ TEST_F(HelperTest, GetChildAndRootLookups) {
   root->AddComponent<eng::Text>();
 
   EXPECT_EQ(Helper::GetChild<eng::Text>(root, "txt_a"), a->GetComponent<eng::Text>());
-  EXPECT_EQ(Helper::GetChild<eng::Text>(root, "node_panel"), root->GetComponent<eng::Text>());  // itself counts
+  EXPECT_EQ(Helper::GetChild<eng::Text>(root, "node_panel"),
+            root->GetComponent<eng::Text>());                // itself counts
   EXPECT_FALSE(Helper::GetChild<eng::Text>(root, "txt_b"));  // under an inactive object
   EXPECT_FALSE(Helper::GetChild<eng::Image>(root, "txt_a"));
   EXPECT_EQ(Helper::GetChild<eng::GameObject>(root, "hidden"), nullptr);

@@ -20,12 +20,16 @@ class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = ::getenv(name)) old_ = old;
-    if (value) ::setenv(name, value, 1);
-    else ::unsetenv(name);
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
   }
   ~ScopedEnv() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
   }
 
  private:
@@ -43,7 +47,9 @@ class LangTest : public kelvo_test::WorldTest {
     Lang::ResetForTests();
     WorldTest::TearDown();
   }
-  static int Errors(std::string_view part) { return eng::Log::CountContaining(eng::LogLevel::Error, part); }
+  static int Errors(std::string_view part) {
+    return eng::Log::CountContaining(eng::LogLevel::Error, part);
+  }
 };
 
 constexpr const char* kTwoRows = R"([
@@ -106,9 +112,10 @@ TEST_F(LangTest, FormatPutsTheValueIntoPlaceholderZero) {
     const char* text;
     const char* want;
   } cases[] = {
-      {"x{0}", "x5"},          {"{0} of {0}", "5 of 5"}, {"{{0}}", "{0}"},   {"{{{0}}}", "{5}"},
-      {"{0:D2}", "5"},         {"{0,3}", "5"},           {"a{1}b", "a{1}b"}, {"open {", "open {"},
-      {"close }", "close }"},  {"", ""},
+      {"x{0}", "x5"},     {"{0} of {0}", "5 of 5"}, {"{{0}}", "{0}"},
+      {"{{{0}}}", "{5}"}, {"{0:D2}", "5"},          {"{0,3}", "5"},
+      {"a{1}b", "a{1}b"}, {"open {", "open {"},     {"close }", "close }"},
+      {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(Lang::Format(c.text, "5"), c.want) << c.text;
 
@@ -158,8 +165,10 @@ TEST_F(LangTest, LanguageNamesAndDeviceLanguage) {
     const char* lang;
     SystemLanguage want;
   } cases[] = {
-      {nullptr, "zh_CN.UTF-8", SystemLanguage::Chinese}, {nullptr, "ja_JP", SystemLanguage::Japanese},
-      {"de_DE:en", "ru_RU.UTF-8", SystemLanguage::German}, {nullptr, "C", SystemLanguage::English},
+      {nullptr, "zh_CN.UTF-8", SystemLanguage::Chinese},
+      {nullptr, "ja_JP", SystemLanguage::Japanese},
+      {"de_DE:en", "ru_RU.UTF-8", SystemLanguage::German},
+      {nullptr, "C", SystemLanguage::English},
       {nullptr, nullptr, SystemLanguage::English},
   };
   ScopedEnv all("LC_ALL", nullptr), messages("LC_MESSAGES", nullptr);
@@ -194,7 +203,8 @@ TEST_F(LangTest, OptionsStoreSwitchesAndTheLanguage) {
 
   eng::JSONNode out = eng::JSONNode::MakeObject();
   options.Save(out);
-  EXPECT_EQ(out.ToString(), R"({"sound":"False","music":"True","notifs":"False","lang":"English"})");
+  EXPECT_EQ(out.ToString(),
+            R"({"sound":"False","music":"True","notifs":"False","lang":"English"})");
 
   // A language the game does not know falls back to the device's.
   stored.Set("lang", "Klingon");
@@ -207,7 +217,8 @@ TEST_F(LangTest, OptionsStoreSwitchesAndTheLanguage) {
 namespace {
 
 // The options screen stand-in: counts refreshes.
-class StatesScreen : public eng::ComponentT<StatesScreen, kelvo::GuiScreen>, public kelvo::IUpdateStates {
+class StatesScreen : public eng::ComponentT<StatesScreen, kelvo::GuiScreen>,
+                     public kelvo::IUpdateStates {
  public:
   static constexpr const char* kTypeName = "StatesScreen";
   int updates = 0;
@@ -225,8 +236,10 @@ TEST_F(LangTest, LanguageNodePicksTheLanguageRefreshesItsParentAndHides) {
   struct Case {
     const char* btn;
     SystemLanguage lang;
-  } cases[] = {{"btn_en", SystemLanguage::English}, {"btn_ru", SystemLanguage::Russian},
-               {"btn_close", SystemLanguage::Russian}, {"btn_cn", SystemLanguage::Chinese}};
+  } cases[] = {{"btn_en", SystemLanguage::English},
+               {"btn_ru", SystemLanguage::Russian},
+               {"btn_close", SystemLanguage::Russian},
+               {"btn_cn", SystemLanguage::Chinese}};
   int n = 0;
   for (const auto& c : cases) {
     nodeGo->SetActive(true);

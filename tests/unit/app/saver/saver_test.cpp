@@ -64,8 +64,12 @@ class SaverTest : public TempDataFolder {
     Saver::ResetForTests();
     TempDataFolder::TearDown();
   }
-  std::vector<std::uint8_t> FileBytes() const { return eng::Files::ReadAll(Saver::GetFileName()).value_or(std::vector<std::uint8_t>{}); }
-  void WriteFile(const std::vector<std::uint8_t>& b) const { ASSERT_TRUE(eng::Files::WriteAtomic(Saver::GetFileName(), b)); }
+  std::vector<std::uint8_t> FileBytes() const {
+    return eng::Files::ReadAll(Saver::GetFileName()).value_or(std::vector<std::uint8_t>{});
+  }
+  void WriteFile(const std::vector<std::uint8_t>& b) const {
+    ASSERT_TRUE(eng::Files::WriteAtomic(Saver::GetFileName(), b));
+  }
 };
 
 }  // namespace
@@ -90,10 +94,11 @@ TEST_F(SaverTest, FirstLaunchGivesDefaultsAndSaveWritesTheTaggedTree) {
   const auto file = FileBytes();
   ASSERT_FALSE(file.empty());
   EXPECT_EQ(file[0], 2);  // the root is an object
-  EXPECT_TRUE(Contains(file, Bytes({5, 'c', 'o', 'i', 'n', 's', 4, 0xF4, 0x01, 0, 0})));        // int32
-  EXPECT_TRUE(Contains(file, Bytes({5, 's', 'p', 'e', 'e', 'd', 7, 0, 0, 0, 0x3F})));          // float 0.5
-  EXPECT_TRUE(Contains(file, Bytes({5, 's', 't', 'a', 'm', 'p', 5})));                         // 13 digits: double
-  EXPECT_TRUE(Contains(file, Bytes({5, 's', 'o', 'u', 'n', 'd', 3, 5, 'F', 'a', 'l', 's', 'e'})));  // text
+  EXPECT_TRUE(Contains(file, Bytes({5, 'c', 'o', 'i', 'n', 's', 4, 0xF4, 0x01, 0, 0})));  // int32
+  EXPECT_TRUE(Contains(file, Bytes({5, 's', 'p', 'e', 'e', 'd', 7, 0, 0, 0, 0x3F})));  // float 0.5
+  EXPECT_TRUE(Contains(file, Bytes({5, 's', 't', 'a', 'm', 'p', 5})));  // 13 digits: double
+  EXPECT_TRUE(
+      Contains(file, Bytes({5, 's', 'o', 'u', 'n', 'd', 3, 5, 'F', 'a', 'l', 's', 'e'})));  // text
   EXPECT_TRUE(Contains(file, Bytes({5, 'm', 'u', 's', 'i', 'c', 3, 4, 'T', 'r', 'u', 'e'})));
 
   // A new run reads it all back, each wanter twice (AddWanter, then Load).
@@ -146,7 +151,8 @@ TEST_F(SaverTest, DamagedFilesStartFromScratchWithALoggedError) {
   const std::pair<std::vector<std::uint8_t>, const char*> cases[] = {
       {truncated, "end of data"},
       {Bytes({9, 1, 2, 3}), "Error deserializing JSON. Unknown tag: 9"},
-      {Bytes({2, 0x00, 0x94, 0x35, 0x77, 1, 'a', 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), "exceeds the data left"},
+      {Bytes({2, 0x00, 0x94, 0x35, 0x77, 1, 'a', 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+       "exceeds the data left"},
       {Bytes({1, 0, 0, 0, 0}), "does not hold an object"},
   };
   for (const auto& [bytes, message] : cases) {
@@ -217,7 +223,9 @@ TEST_F(SaverTest, TreeIsLoggedOnlyWhenTheOrdinaryLogIsOn) {
   EXPECT_EQ(eng::Log::Captured().size(), 0u);
   eng::Log::SetInfoEnabled(true);
   ASSERT_TRUE(saver->Save());
-  EXPECT_EQ(eng::Log::CountContaining(eng::LogLevel::Info, R"({"options":{"sound":"True","music":"True"}})"), 1);
+  EXPECT_EQ(eng::Log::CountContaining(eng::LogLevel::Info,
+                                      R"({"options":{"sound":"True","music":"True"}})"),
+            1);
 
   Saver::ResetForTests();
   EXPECT_EQ(Saver::Instance, nullptr);

@@ -89,7 +89,8 @@ class ScreensTest : public kelvo_test::WorldTest {
   static ProbeWnd* Probe(ScreenManager* m, const std::string& name) {
     return dynamic_cast<ProbeWnd*>(m->GetScreen(name));
   }
-  static eng::GameObject* Obj(ScreenManager* m, const std::string& screen, const std::string& child) {
+  static eng::GameObject* Obj(ScreenManager* m, const std::string& screen,
+                              const std::string& child) {
     GuiScreen* s = m->GetScreen(screen);
     return s ? s->GetGameObject()->FindDeep(child) : nullptr;
   }
@@ -103,7 +104,9 @@ class ScreensTest : public kelvo_test::WorldTest {
     for (GuiScreen* s : m->Stack()) out.push_back(s->Name());
     return out;
   }
-  static bool Shown(ScreenManager* m, const std::string& name) { return m->GetScreen(name)->Visible(); }
+  static bool Shown(ScreenManager* m, const std::string& name) {
+    return m->GetScreen(name)->Visible();
+  }
   static int PlayingSources(ScreenManager* m) {
     int n = 0;
     for (const auto& s : m->Sounds())

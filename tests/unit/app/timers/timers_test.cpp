@@ -109,10 +109,13 @@ TEST_F(TimersTest, WaitOfZeroFiresInTheFirstFrameAndOnlyOnce) {
   int fired = 0;
   eng::GameObject* seen = nullptr;
   eng::GameObject* arg = eng::GameObject::Create("arg");
-  TweenWait::Create(0, [&](eng::GameObject* o) {
-    ++fired;
-    seen = o;
-  }, arg);
+  TweenWait::Create(
+      0,
+      [&](eng::GameObject* o) {
+        ++fired;
+        seen = o;
+      },
+      arg);
   Step(1);
   EXPECT_EQ(fired, 1);
   EXPECT_EQ(seen, arg);
@@ -287,9 +290,12 @@ TEST_F(TimersTest, DestroyedTargetsEndTweensQuietly) {
   kelvo::TweenColor::Create(1, img, eng::Color::Black());
   kelvo::TweenFade::Create(1, grp, 0);
   kelvo::TweenFade::Create(1, img, 0);
-  TweenWait::Create(0.5f, [&](eng::GameObject*) { ++fired; }, o);
+  TweenWait::Create(
+      0.5f, [&](eng::GameObject*) { ++fired; }, o);
   // A sequence moves on past a tween whose target is gone.
-  kelvo::TweenSequence::Create()->Add(kelvo::TweenScale::Create(1, o, 3)).Add(kelvo::TweenScale::Create(0.2f, keep, 3));
+  kelvo::TweenSequence::Create()
+      ->Add(kelvo::TweenScale::Create(1, o, 3))
+      .Add(kelvo::TweenScale::Create(0.2f, keep, 3));
   Step(2, 0.1);
   eng::GameObject::Destroy(o);
   Step(1, 0.1);
@@ -316,7 +322,7 @@ TEST_F(TimersTest, RemoveAllDropsEverythingPendingOrActive) {
   EasyTimer timer(0.05f, [&] { ++fired; });
   TimersManager::Add(&timer);
   TweenWait::Create(0.3f, [&] { ++fired; });
-  Step(1, 0.1);  // both active now
+  Step(1, 0.1);                            // both active now
   TweenWait::Create(0, [&] { ++fired; });  // still pending
   TimersManager::RemoveAll();
   // What starts after the clearing (the next scene's first waits) runs.

@@ -206,7 +206,8 @@ TEST_F(WidgetsTest, AnimatrollerFromATemplateFileFindsItsTargets) {
     "components": [
       {"type": "CanvasGroup"},
       {"type": "Animatroller", "group": "@", "onShow": {"duration": 0.25}}
-    ]})", "test.prefab");
+    ]})",
+                                   "test.prefab");
   ASSERT_NE(proto, nullptr);
   eng::GameObject* o = eng::Prefabs::Instantiate(*proto);
   auto* a = o->GetComponent<Animatroller>();
@@ -292,13 +293,15 @@ Radio MakeRadio(int n, bool grouped) {
   std::string children;
   for (int i = 0; i < n; ++i) {
     std::string t = "t" + std::to_string(i);
-    children += std::string(i ? "," : "") + R"({"name": ")" + t + R"(", "components": [{"type": "Button"},
-        {"type": "ExToggle", "isOn": )" + (i == 0 ? "true" : "false") + R"(, "active": "@)" + t +
-                R"(/on", "notActive": "@)" + t + R"(/off"}], "children": [{"name": "on"}, {"name": "off"}]})";
+    children += std::string(i ? "," : "") + R"({"name": ")" + t +
+                R"(", "components": [{"type": "Button"},
+        {"type": "ExToggle", "isOn": )" +
+                (i == 0 ? "true" : "false") + R"(, "active": "@)" + t + R"(/on", "notActive": "@)" +
+                t + R"(/off"}], "children": [{"name": "on"}, {"name": "off"}]})";
   }
   std::string text = R"({"name": "group", "components": [)" +
-                     std::string(grouped ? R"({"type": "ExToggleGroup"})" : "") + R"(], "children": [)" + children +
-                     "]}";
+                     std::string(grouped ? R"({"type": "ExToggleGroup"})" : "") +
+                     R"(], "children": [)" + children + "]}";
   std::unique_ptr<eng::GameObject> proto = eng::Prefabs::Parse(text, "radio.prefab");
   Radio r;
   r.root = eng::Prefabs::Instantiate(*proto);
@@ -413,7 +416,8 @@ TEST_F(WidgetsTest, PagerHighlightsTheCurrentPageAndCallsOncePerChange) {
   EXPECT_EQ(rig.pager->Current(), 2);
   EXPECT_EQ(pages, (std::vector<int>{0, 1, 2}));
   // Dots stand in a row, not on top of each other.
-  EXPECT_LT(rig.pager->Dot(0)->Go().Rect().anchoredPosition.x, rig.pager->Dot(1)->Go().Rect().anchoredPosition.x);
+  EXPECT_LT(rig.pager->Dot(0)->Go().Rect().anchoredPosition.x,
+            rig.pager->Dot(1)->Go().Rect().anchoredPosition.x);
 }
 
 // --- ScoresText and TimerText ---------------------------------------------------
@@ -445,7 +449,8 @@ TEST_F(WidgetsTest, ScoresTextCountsUpAndSnapsWithinOne) {
 }
 
 TEST_F(WidgetsTest, LocalizedKeyIsTakenOverAndFormatted) {
-  Lang::Create()->LoadFromText(R"([{"key": "txt_score", "cn": "得分 {0}"}, {"key": "txt_left", "cn": "剩余 {0}"}])");
+  Lang::Create()->LoadFromText(
+      R"([{"key": "txt_score", "cn": "得分 {0}"}, {"key": "txt_left", "cn": "剩余 {0}"}])");
   eng::GameObject* o = Make("score");
   auto* text = o->AddComponent<eng::Text>();
   auto* loc = o->AddComponent<Localized>();

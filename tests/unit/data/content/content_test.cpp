@@ -5,9 +5,9 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <memory>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 
 #include "app/lang.hpp"
@@ -73,7 +73,8 @@ class ContentTest : public kelvo_test::WorldTest {
     EXPECT_TRUE(sidings_.count(l.Siding)) << l.Name << ": siding " << l.Siding;
     EXPECT_FALSE(l.Blocks.empty()) << l.Name;
     for (const ObstacleData& b : l.Blocks)
-      EXPECT_TRUE(blockNames_.count(b.prefab)) << l.Name << ": block " << b.prefab << " at " << b.dist;
+      EXPECT_TRUE(blockNames_.count(b.prefab))
+          << l.Name << ": block " << b.prefab << " at " << b.dist;
   }
   static void ExpectKey(const std::string& key) {
     EXPECT_NE(Lang::Get(key), key) << "no language row for " << key;
@@ -97,7 +98,8 @@ TEST_F(ContentTest, EveryLevelFileAndBlockResolves) {
     const SetModel* set = LevelStorage::FindSet(s.GetInt("id"));
     ASSERT_NE(set, nullptr);
     listed += s.GetArray("levels").Count();
-    EXPECT_EQ(set->Levels.size(), s.GetArray("levels").Count()) << "set " << set->Id << " lost a level";
+    EXPECT_EQ(set->Levels.size(), s.GetArray("levels").Count())
+        << "set " << set->Id << " lost a level";
     ExpectKey(set->Name);
     for (const LevelModel& l : set->Levels) ExpectLevelResolves(l);
   }
@@ -117,28 +119,32 @@ TEST_F(ContentTest, EveryLevelFileAndBlockResolves) {
 }
 
 TEST_F(ContentTest, TemplatesNamedByTheCataloguesAreListed) {
-  EXPECT_EQ(CarStorage::Data.size(), Resource("params/cars").Count()) << "vehicle names must be unique";
+  EXPECT_EQ(CarStorage::Data.size(), Resource("params/cars").Count())
+      << "vehicle names must be unique";
   std::set<std::string> prefabs;
   for (const auto& [name, car] : CarStorage::Data) {
     EXPECT_TRUE(vehicles_.count(car.Prefab)) << name << ": vehicle template " << car.Prefab;
     EXPECT_TRUE(prefabs.insert(car.Prefab).second) << "template " << car.Prefab << " used twice";
   }
-  for (CarType t : {CarType::Bike, CarType::Car, CarType::Bus, CarType::Muha, CarType::Coin, CarType::Helmet,
-                    CarType::Umbrella, CarType::Special, CarType::Nitro, CarType::Break, CarType::X2, CarType::Star})
+  for (CarType t : {CarType::Bike, CarType::Car, CarType::Bus, CarType::Muha, CarType::Coin,
+                    CarType::Helmet, CarType::Umbrella, CarType::Special, CarType::Nitro,
+                    CarType::Break, CarType::X2, CarType::Star})
     EXPECT_NE(CarStorage::GetRandom(t), nullptr) << "no vehicle of kind " << eng::EnumToName(t);
 
   for (const std::string_view id : DataStorage::Flyers) {
     const FlyerModel* f = DataStorage::GetBug(id);
     ASSERT_NE(f, nullptr) << id;
     EXPECT_EQ(f->prefab, "cars/" + std::string(id));
-    EXPECT_FALSE(vehicles_.count(std::string(id))) << "flyer template " << id << " clashes with a vehicle";
+    EXPECT_FALSE(vehicles_.count(std::string(id)))
+        << "flyer template " << id << " clashes with a vehicle";
   }
 
   std::set<std::string> used;
   for (const ALevelModel& m : ALevelStorage::Levels) {
     EXPECT_TRUE(courses_.count(m.Prefab)) << "mission " << m.Name << ": course " << m.Prefab;
     EXPECT_TRUE(used.insert(m.Name).second) << "mission name " << m.Name << " repeats";
-    EXPECT_TRUE(m.Reward.empty() || m.Reward == "coin" || m.Reward == "jem" || m.Reward == "fly") << m.Name;
+    EXPECT_TRUE(m.Reward.empty() || m.Reward == "coin" || m.Reward == "jem" || m.Reward == "fly")
+        << m.Name;
   }
 }
 
@@ -166,8 +172,8 @@ TEST_F(ContentTest, EnumerationNamesInTheDataResolve) {
   // needs bonuses with weight.
   EXPECT_EQ(DataStorage::Params.Tasks.size(), 10u);
   EXPECT_EQ(DataStorage::Params.Achieve.size(), 4u);
-  for (BonusType b : {BonusType::Helmet, BonusType::Magnet, BonusType::X2, BonusType::Umbrella, BonusType::Nitro,
-                      BonusType::Break, BonusType::Star})
+  for (BonusType b : {BonusType::Helmet, BonusType::Magnet, BonusType::X2, BonusType::Umbrella,
+                      BonusType::Nitro, BonusType::Break, BonusType::Star})
     EXPECT_NE(DataStorage::Params.GetBonus(b), nullptr) << eng::EnumToName(b);
 }
 
@@ -189,7 +195,8 @@ TEST_F(ContentTest, LanguageTableCoversTheDataAndFillsEveryColumn) {
     ExpectKey("task_" + std::string(eng::EnumNames<TaskType>::names[i]));
   for (std::size_t i = 1; i < eng::EnumNames<ArcadeTaskType>::names.size(); ++i)
     ExpectKey("task_" + std::string(eng::EnumNames<ArcadeTaskType>::names[i]));
-  for (std::string_view a : eng::EnumNames<AchievType>::names) ExpectKey("achiev_" + std::string(a));
+  for (std::string_view a : eng::EnumNames<AchievType>::names)
+    ExpectKey("achiev_" + std::string(a));
   for (std::size_t i = 1; i + 1 < eng::EnumNames<BonusType>::names.size(); ++i)
     ExpectKey("txt_bonus_" + std::string(eng::EnumNames<BonusType>::names[i]));
 }

@@ -52,7 +52,9 @@ class LevelsTest : public ::testing::Test {
     for (const LevelModel& l : s.Levels) out.push_back(l.Name);
     return out;
   }
-  static int Errors(std::string_view part) { return eng::Log::CountContaining(eng::LogLevel::Error, part); }
+  static int Errors(std::string_view part) {
+    return eng::Log::CountContaining(eng::LogLevel::Error, part);
+  }
 
   std::filesystem::path root_;
 };
@@ -117,7 +119,8 @@ TEST_F(LevelsTest, SetsSkipLevelsWithoutAFile) {
 TEST_F(LevelsTest, ALaterSetWithTheSameIdReplacesTheEarlier) {
   Write("levels/a", "{}");
   Write("levels/b", "{}");
-  LevelStorage::Load(Parse(R"({"sets": [{"id": 0, "levels": ["a"]}, {"id": 0, "name": "second", "levels": ["b"]}]})"));
+  LevelStorage::Load(Parse(
+      R"({"sets": [{"id": 0, "levels": ["a"]}, {"id": 0, "name": "second", "levels": ["b"]}]})"));
   ASSERT_EQ(LevelStorage::Sets.size(), 1u);
   EXPECT_EQ(LevelStorage::Sets[0].Name, "second");
   EXPECT_EQ(Names(LevelStorage::Sets[0]), (std::vector<std::string>{"b"}));

@@ -61,7 +61,8 @@ TEST_F(DataStorageTest, FirstLaunchLoadsEverythingAndOwnsExactlyTheFreeFlyer) {
   ASSERT_NE(DataStorage::Player, nullptr);
   ASSERT_NE(DataStorage::Options, nullptr);
   EXPECT_EQ(Options::Instance, DataStorage::Options);
-  EXPECT_TRUE(DataStorage::Options->SoundsOn && DataStorage::Options->MusicOn && DataStorage::Options->NotifsOn);
+  EXPECT_TRUE(DataStorage::Options->SoundsOn && DataStorage::Options->MusicOn &&
+              DataStorage::Options->NotifsOn);
   ASSERT_NE(Lang::Instance, nullptr);
   EXPECT_EQ(Lang::Get("txt_yes"), "确定");
 
@@ -114,7 +115,9 @@ TEST_F(DataStorageTest, APlayerWhoOwnsFlyersGetsNoFreeOne) {
   DataStorage::LoadAll();
   auto& bugs = DataStorage::Player->Bugs;
   DataStorage::Player->GetBug("bug1");
-  bugs.erase(std::remove_if(bugs.begin(), bugs.end(), [](const UserFlyer& f) { return f.Id == "bee0"; }), bugs.end());
+  bugs.erase(
+      std::remove_if(bugs.begin(), bugs.end(), [](const UserFlyer& f) { return f.Id == "bee0"; }),
+      bugs.end());
   Saver::DoSave();
 
   Restart();
@@ -171,7 +174,8 @@ TEST_F(DataStorageTest, OtherGamesListIsReplacedAndStartsIconFetches) {
     {"name": "Kelvo", "url": "https://example.org/kelvo", "icon": "https://example.org/k.png"},
     null, 5,
     {"name": "Other"}
-  ])", &error);
+  ])",
+                                          &error);
   ASSERT_TRUE(error.empty()) << error;
   DataStorage::LoadOtherGames(games, host);
   ASSERT_EQ(DataStorage::OtherGames.size(), 2u);

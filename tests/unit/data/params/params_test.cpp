@@ -36,7 +36,9 @@ class ParamsTest : public ::testing::Test {
     EXPECT_TRUE(error.empty()) << error;
     return n;
   }
-  static int Errors(std::string_view part = "") { return eng::Log::CountContaining(eng::LogLevel::Error, part); }
+  static int Errors(std::string_view part = "") {
+    return eng::Log::CountContaining(eng::LogLevel::Error, part);
+  }
 };
 
 // Every member reads back from its own name in any case; a name of no member
@@ -141,7 +143,8 @@ TEST_F(ParamsTest, BadTaskEntriesAreSkipped) {
 
 TEST_F(ParamsTest, LoadingAgainReplacesEverything) {
   ParamsModel p;
-  p.Load(Parse(R"({"tasks": [{"type": "UseNitro"}], "bonuses": [{"type": "X2"}], "achieve": [{}]})"));
+  p.Load(
+      Parse(R"({"tasks": [{"type": "UseNitro"}], "bonuses": [{"type": "X2"}], "achieve": [{}]})"));
   p.Load(Parse(R"({"tasks": [{"type": "UseHelmet"}]})"));
   EXPECT_EQ(p.Tasks.size(), 1u);
   EXPECT_TRUE(p.Tasks.count(TaskType::UseHelmet));
@@ -206,8 +209,9 @@ TEST_F(ParamsTest, IsDodgeCoversTheFourDodgeKinds) {
     t.Type = static_cast<ArcadeTaskType>(i);
     if (t.IsDodge()) dodge.insert(t.Type);
   }
-  EXPECT_EQ(dodge, (std::set<ArcadeTaskType>{ArcadeTaskType::DodgeBike, ArcadeTaskType::DodgeBus,
-                                             ArcadeTaskType::DodgeCar, ArcadeTaskType::DodgeScores}));
+  EXPECT_EQ(dodge,
+            (std::set<ArcadeTaskType>{ArcadeTaskType::DodgeBike, ArcadeTaskType::DodgeBus,
+                                      ArcadeTaskType::DodgeCar, ArcadeTaskType::DodgeScores}));
 }
 
 TEST_F(ParamsTest, CarCatalogueByNameAndKind) {
@@ -221,7 +225,8 @@ TEST_F(ParamsTest, CarCatalogueByNameAndKind) {
   ])"));
   EXPECT_EQ(Errors("without a name or template"), 2);
   ASSERT_NE(CarStorage::Find("bus_a"), nullptr);
-  EXPECT_EQ(CarStorage::Find("bus_a")->Prefab, "bus_b") << "a later entry of the same name replaces the earlier";
+  EXPECT_EQ(CarStorage::Find("bus_a")->Prefab, "bus_b")
+      << "a later entry of the same name replaces the earlier";
   EXPECT_EQ(CarStorage::Find("odd")->Type, CarType::Default);
   EXPECT_EQ(CarStorage::Find("missing"), nullptr);
   ASSERT_EQ(CarStorage::Cars[CarType::Bus].size(), 2u);
@@ -252,10 +257,12 @@ TEST_F(ParamsTest, FlyerFileAndParameterAccess) {
   EXPECT_FLOAT_EQ(f.ups[0].step, 0.25f);
   EXPECT_EQ(f.ups[1].count, 0);
 
-  const char* names[] = {"start_speed", "max_speed", "min_speed",         "acc",      "acc_break", "nitro",
-                         "dodge_score", "rain_handling", "umbrella_handling", "handling", "turbulent"};
+  const char* names[] = {"start_speed",       "max_speed", "min_speed",   "acc",
+                         "acc_break",         "nitro",     "dodge_score", "rain_handling",
+                         "umbrella_handling", "handling",  "turbulent"};
   for (int i = 0; i < 11; ++i) f.SetParamVal(names[i], 100.0f + static_cast<float>(i));
-  for (int i = 0; i < 11; ++i) EXPECT_FLOAT_EQ(f.GetParamVal(names[i]), 100.0f + static_cast<float>(i)) << names[i];
+  for (int i = 0; i < 11; ++i)
+    EXPECT_FLOAT_EQ(f.GetParamVal(names[i]), 100.0f + static_cast<float>(i)) << names[i];
   EXPECT_FLOAT_EQ(f.turbulent, 110.0f);
   EXPECT_FLOAT_EQ(f.acc_break, 104.0f);
 

@@ -35,12 +35,19 @@ void InstallFlyers() {
                                {"param": "handling", "count": 3, "step": 0.1},
                                {"param": "dodge_score", "count": 5, "step": 1},
                                {"param": "nitro", "count": 5, "step": 0.25}])";
-  struct Row { const char* id; int priceType; int price; };
-  for (Row r : {Row{"bee0", 0, 0}, Row{"bug0", 1, 300}, Row{"dragonfly0", 2, 20}, Row{"bee1", 3, 5}}) {
+  struct Row {
+    const char* id;
+    int priceType;
+    int price;
+  };
+  for (Row r :
+       {Row{"bee0", 0, 0}, Row{"bug0", 1, 300}, Row{"dragonfly0", 2, 20}, Row{"bee1", 3, 5}}) {
     FlyerModel m;
-    m.Load(Json(std::string(R"({"max_speed": 20, "acc": 3, "handling": 1, "dodge_score": 10, "nitro": 2.5, )") +
-                R"("price_type": )" + std::to_string(r.priceType) + R"(, "price": )" + std::to_string(r.price) +
-                ", " + ups + "}"));
+    m.Load(Json(
+        std::string(
+            R"({"max_speed": 20, "acc": 3, "handling": 1, "dodge_score": 10, "nitro": 2.5, )") +
+        R"("price_type": )" + std::to_string(r.priceType) + R"(, "price": )" +
+        std::to_string(r.price) + ", " + ups + "}"));
     m.id = r.id;
     DataStorage::Bugs[r.id] = m;
   }
@@ -131,16 +138,19 @@ TEST_F(PlayerTest, RoundTripsThroughTheSaveFile) {
 
   // The keys in their order, booleans as texts, an empty arcade slot without its task's fields.
   const JSONNode& rec = SavedPlayer();
-  EXPECT_EQ(rec.Keys(), (std::vector<std::string>{"ver", "vid", "name", "coins", "jems", "task_counter", "flyer",
-                                                  "is_left", "ask_controll", "show_tapjoy", "offadv", "scores",
-                                                  "ascores", "tasks", "atasks", "bugs", "achieve1", "achieve2",
-                                                  "achieve3", "achieve4"}));
+  EXPECT_EQ(rec.Keys(), (std::vector<std::string>{
+                            "ver",          "vid",      "name",     "coins",        "jems",
+                            "task_counter", "flyer",    "is_left",  "ask_controll", "show_tapjoy",
+                            "offadv",       "scores",   "ascores",  "tasks",        "atasks",
+                            "bugs",         "achieve1", "achieve2", "achieve3",     "achieve4"}));
   EXPECT_EQ(rec.GetString("is_left"), "True");
   EXPECT_EQ(rec.GetString("ask_controll"), "False");
-  EXPECT_EQ(rec["scores"][0].Keys(), (std::vector<std::string>{"name", "achiev", "scores", "complete", "r1", "r2",
-                                                               "r3", "loose", "coins", "blocks"}));
+  EXPECT_EQ(rec["scores"][0].Keys(),
+            (std::vector<std::string>{"name", "achiev", "scores", "complete", "r1", "r2", "r3",
+                                      "loose", "coins", "blocks"}));
   EXPECT_EQ(rec["scores"][0].GetString("r3"), "1");
-  EXPECT_EQ(rec["atasks"][0].Keys(), (std::vector<std::string>{"type", "level", "reward", "value", "timer", "is"}));
+  EXPECT_EQ(rec["atasks"][0].Keys(),
+            (std::vector<std::string>{"type", "level", "reward", "value", "timer", "is"}));
   EXPECT_EQ(rec["atasks"][2].Keys(), (std::vector<std::string>{"type", "timer", "is"}));
 
   // A new start reads it back; the store loads the player twice without doubling any list.
@@ -186,7 +196,8 @@ TEST_F(PlayerTest, RoundTripsThroughTheSaveFile) {
 }
 
 TEST_F(PlayerTest, OldOrMissingRecordStartsAfresh) {
-  for (const char* record : {R"({})", R"({"ver": 2, "coins": 9999, "is_left": "True", "bugs": [{"id": "bee0"}]})"}) {
+  for (const char* record :
+       {R"({})", R"({"ver": 2, "coins": 9999, "is_left": "True", "bugs": [{"id": "bee0"}]})"}) {
     SCOPED_TRACE(record);
     PlayerModel p;
     p.Coins = 1;
@@ -201,9 +212,10 @@ TEST_F(PlayerTest, OldOrMissingRecordStartsAfresh) {
     EXPECT_TRUE(p.Scores.empty());
     ASSERT_EQ(p.Tasks.size(), 3u);
     ASSERT_EQ(p.ArcadeTasks.size(), 3u);
-    EXPECT_TRUE(std::all_of(p.Tasks.begin(), p.Tasks.end(), [](const UserTask& t) { return t.IsEmpty(); }));
     EXPECT_TRUE(
-        std::all_of(p.ArcadeTasks.begin(), p.ArcadeTasks.end(), [](const UserArcadeTask& t) { return t.IsEmpty(); }));
+        std::all_of(p.Tasks.begin(), p.Tasks.end(), [](const UserTask& t) { return t.IsEmpty(); }));
+    EXPECT_TRUE(std::all_of(p.ArcadeTasks.begin(), p.ArcadeTasks.end(),
+                            [](const UserArcadeTask& t) { return t.IsEmpty(); }));
   }
 }
 
@@ -215,7 +227,8 @@ TEST_F(PlayerTest, DamagedEntriesAreSkippedWithALoggedError) {
   EXPECT_EQ(player.Coins, 80);
   ASSERT_EQ(player.Bugs.size(), 1u);
   EXPECT_EQ(player.Bugs[0].Id, "bee0");
-  EXPECT_EQ(player.Bugs[0].Ups, (std::vector<int>{1, 0, 0, 0, 0}));  // the first entry, padded to five levels
+  EXPECT_EQ(player.Bugs[0].Ups,
+            (std::vector<int>{1, 0, 0, 0, 0}));  // the first entry, padded to five levels
   EXPECT_EQ(Errors("moth9"), 1);
   EXPECT_EQ(Errors("listed twice"), 1);
   EXPECT_EQ(player.Flyer, 0);
@@ -242,12 +255,18 @@ TEST_F(PlayerTest, MoneyOperationsAndWhichOfThemSave) {
       {"SubCoins within the balance", [](PlayerModel& p) { p.SubCoins(200); }, 300, 50, true},
       {"AddCoins", [](PlayerModel& p) { p.AddCoins(25); }, 525, 50, true},
       {"AddJems", [](PlayerModel& p) { p.AddJems(5); }, 500, 55, true},
-      {"Pay has no floor", [](PlayerModel& p) { p.Pay(ResType::Coin, 700, ResPlace::Store, "x"); }, -200, 50, false},
-      {"Pay jems", [](PlayerModel& p) { p.Pay(ResType::Jem, 20, ResPlace::Upgrade, "bee0"); }, 500, 30, false},
-      {"Pay video costs nothing", [](PlayerModel& p) { p.Pay(ResType::Video, 3, ResPlace::Ads, ""); }, 500, 50, false},
-      {"GainReward coins", [](PlayerModel& p) { p.GainReward(ResType::Coin, 15, ResPlace::Stars); }, 515, 50, false},
-      {"GainReward jems", [](PlayerModel& p) { p.GainReward(ResType::Jem, 2, ResPlace::Task); }, 500, 52, false},
-      {"GainReward none", [](PlayerModel& p) { p.GainReward(ResType::None, 9, ResPlace::Task); }, 500, 50, false},
+      {"Pay has no floor", [](PlayerModel& p) { p.Pay(ResType::Coin, 700, ResPlace::Store, "x"); },
+       -200, 50, false},
+      {"Pay jems", [](PlayerModel& p) { p.Pay(ResType::Jem, 20, ResPlace::Upgrade, "bee0"); }, 500,
+       30, false},
+      {"Pay video costs nothing",
+       [](PlayerModel& p) { p.Pay(ResType::Video, 3, ResPlace::Ads, ""); }, 500, 50, false},
+      {"GainReward coins", [](PlayerModel& p) { p.GainReward(ResType::Coin, 15, ResPlace::Stars); },
+       515, 50, false},
+      {"GainReward jems", [](PlayerModel& p) { p.GainReward(ResType::Jem, 2, ResPlace::Task); },
+       500, 52, false},
+      {"GainReward none", [](PlayerModel& p) { p.GainReward(ResType::None, 9, ResPlace::Task); },
+       500, 50, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -299,7 +318,8 @@ TEST_F(PlayerTest, ArcadeStarsCountOnlyMissionsWithStars) {
                                           {"name": "3", "star1": 1, "star2": 2, "star3": 3},
                                           {"name": "4", "star1": 1, "star2": 2, "star3": 3}]})"));
   ASSERT_EQ(ALevelStorage::Levels.size(), 4u);
-  ASSERT_EQ(ALevelStorage::Levels[1].Star1, 0) << "mission fixture keys do not match the catalogue reader";
+  ASSERT_EQ(ALevelStorage::Levels[1].Star1, 0)
+      << "mission fixture keys do not match the catalogue reader";
   player.SaveAScores("1", 2);
   player.SaveAScores("2", 3);
   player.SaveAScores("3", 3);
@@ -327,7 +347,8 @@ TEST_F(PlayerTest, SurvivalDrawFillsEmptySlotsWithDifferentTasks) {
     EXPECT_EQ(types.size(), 3u);
     for (int i : {0, 2}) {
       EXPECT_EQ(player.Tasks[i].Progress, 0);
-      EXPECT_EQ(player.Tasks[i].Value, player.Tasks[i].Reward * 10);  // target and reward of the same entry
+      EXPECT_EQ(player.Tasks[i].Value,
+                player.Tasks[i].Reward * 10);  // target and reward of the same entry
     }
     if (seed % 2 == 0) {
       EXPECT_EQ(player.Tasks[1].Progress, 2);  // a held task is left alone
@@ -354,7 +375,10 @@ TEST_F(PlayerTest, ArcadeDrawHonoursTheRewardGateAndTypes) {
       }
       EXPECT_EQ(types.size(), 3u);
     }
-    EXPECT_EQ(static_cast<int>(rewards.size()), counter == 0 ? 1 : counter < 3 ? 2 : 3);  // the gate opens with the counter
+    EXPECT_EQ(static_cast<int>(rewards.size()), counter == 0 ? 1
+                                                : counter < 3
+                                                    ? 2
+                                                    : 3);  // the gate opens with the counter
   }
 }
 
@@ -368,7 +392,8 @@ TEST_F(PlayerTest, ArcadeDrawFallsBackWhenNoRewardFits) {
     std::set<ArcadeTaskType> types;
     for (const UserArcadeTask& t : player.ArcadeTasks) types.insert(t.Task.Type);
     EXPECT_FALSE(types.contains(ArcadeTaskType::None));
-    EXPECT_GE(types.size(), 2u) << "seed " << seed;  // a repeat only when N further draws miss the free type
+    EXPECT_GE(types.size(), 2u) << "seed "
+                                << seed;  // a repeat only when N further draws miss the free type
   }
 
   TasksStorage::Load(JSONNode::MakeArray());
@@ -501,9 +526,13 @@ TEST_F(PlayerTest, ScoreNamesOfARun) {
 }
 
 TEST_F(PlayerTest, NameChangeAndScoreUpload) {
-  struct Sent { std::string vid, name; int scores, loose, coins, blocks; };
+  struct Sent {
+    std::string vid, name;
+    int scores, loose, coins, blocks;
+  };
   std::vector<Sent> sent;
-  PlayerModel::ScoreUploader = [&sent](const std::string& vid, const std::string& name, const LevelScores& s) {
+  PlayerModel::ScoreUploader = [&sent](const std::string& vid, const std::string& name,
+                                       const LevelScores& s) {
     sent.push_back({vid, name, s.Scores, s.Loose, s.Coins, s.Blocks});
   };
   PlayerModel::CurrentScoreName = [] { return std::string("arcade"); };

@@ -66,7 +66,8 @@ TEST_F(BridgeTest, NoBridgeSkipsEveryCall) {
   auto& b = eng::bridge::Current();
   EXPECT_FALSE(b.CurrentActivity());
   EXPECT_FALSE(b.NewObject("com.example.Foo", {}));
-  EXPECT_TRUE(std::holds_alternative<std::monostate>(b.CallStaticWith("com.example.Foo", "bar", "x", 1, true)));
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(
+      b.CallStaticWith("com.example.Foo", "bar", "x", 1, true)));
   bool ran = false;
   b.RunOnUiThread([&] { ran = true; });
   EXPECT_TRUE(ran);
@@ -78,7 +79,8 @@ TEST_F(BridgeTest, RecordingBridgeRecordsArgumentsAndSendsAnswersToTheNamedObjec
   fake.SetAnswer("isReady", true);
 
   EXPECT_TRUE(eng::bridge::AsBool(fake.CallStaticWith("com.example.Svc", "isReady", "")));
-  fake.CallStaticWith("com.example.Svc", "start", fake.CurrentActivity(), "id", 7, false, "svc", "onAnswer");
+  fake.CallStaticWith("com.example.Svc", "start", fake.CurrentActivity(), "id", 7, false, "svc",
+                      "onAnswer");
   EXPECT_EQ(fake.Last("start")->Text(), R"(start(obj#1, "id", 7, false, "svc", "onAnswer"))");
   EXPECT_EQ(fake.Last("start")->className, "com.example.Svc");
   EXPECT_EQ(fake.Methods(), (std::vector<std::string>{"isReady", "start"}));
@@ -96,11 +98,12 @@ TEST(BrowserAddress, OnlyHttpAndHttpsWithoutSpacesOrControls) {
     const char* url;
     bool ok;
   };
-  for (const Case& c : {Case{"https://www.taptap.com/app/1", true}, Case{"HTTP://example.org", true},
-                        Case{"http://", false}, Case{"0", false}, Case{"", false}, Case{"file:///etc/passwd", false},
-                        Case{"javascript:alert(1)", false}, Case{"-https://x", false},
-                        Case{"https://a.org/x y", false}, Case{"https://a.org/\nx", false},
-                        Case{"https://a.org/;rm -rf ~", false}}) {
+  for (const Case& c :
+       {Case{"https://www.taptap.com/app/1", true}, Case{"HTTP://example.org", true},
+        Case{"http://", false}, Case{"0", false}, Case{"", false},
+        Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false},
+        Case{"-https://x", false}, Case{"https://a.org/x y", false},
+        Case{"https://a.org/\nx", false}, Case{"https://a.org/;rm -rf ~", false}}) {
     EXPECT_EQ(eng::bridge::IsBrowsableUrl(c.url), c.ok) << c.url;
   }
 }
@@ -142,7 +145,8 @@ class DesktopTest : public BridgeTest {
 
 TEST_F(DesktopTest, AdvertisementsLoadAfterADelay) {
   for (const char* kind : {"Banner", "Interstitial", "Video", "FullVideo"}) {
-    const std::string init = std::string("init") + kind, ask = std::string("is") + kind + "Available";
+    const std::string init = std::string("init") + kind,
+                      ask = std::string("is") + kind + "Available";
     SCOPED_TRACE(kind);
     EXPECT_FALSE(Ready(ask.c_str()));
     Ad(init.c_str(), "");
@@ -163,7 +167,8 @@ TEST_F(DesktopTest, RewardedVideoWatchedToTheEndAnswersComplete) {
   Step(60);
   EXPECT_EQ(Driver::TextOf("txt_ad_countdown"), "1 秒");
   Step(62);
-  EXPECT_EQ(Answers(), (std::vector<std::string>{R"(onCallbackAd:{"callback":"onVideoComplete"})"}));
+  EXPECT_EQ(Answers(),
+            (std::vector<std::string>{R"(onCallbackAd:{"callback":"onVideoComplete"})"}));
   EXPECT_EQ(Driver::Find("bridge_ad_video"), nullptr);
 }
 
@@ -208,7 +213,8 @@ TEST_F(DesktopTest, InterstitialAndBannerPlaceholdersShowAndHide) {
   Step();
   EXPECT_EQ(Driver::Find("bridge_ad_banner"), nullptr);
   // Interstitials and banners need no answer; only the click is reported.
-  EXPECT_EQ(Answers(), (std::vector<std::string>{R"(onCallbackAd:{"callback":"onBannerClicked"})"}));
+  EXPECT_EQ(Answers(),
+            (std::vector<std::string>{R"(onCallbackAd:{"callback":"onBannerClicked"})"}));
 }
 
 TEST_F(DesktopTest, PlaceholdersSurviveASceneChange) {
@@ -234,8 +240,8 @@ TEST_F(DesktopTest, AppraiseOpensTheStoreAddressAndAnswersOnlyWhenItCould) {
 }
 
 TEST_F(DesktopTest, ToastShowsForAWhile) {
-  auto toast = eng::bridge::AsObject(desktop->CallStaticWith(eng::bridge::kToastClass, "makeText",
-                                                             desktop->CurrentActivity(), "已保存", 0));
+  auto toast = eng::bridge::AsObject(desktop->CallStaticWith(
+      eng::bridge::kToastClass, "makeText", desktop->CurrentActivity(), "已保存", 0));
   ASSERT_TRUE(toast);
   desktop->CallWith(toast, "show");
   Step();

@@ -56,7 +56,7 @@ TEST_F(Templates, CloneCopiesFieldsAndRemapsReferencesIntoTheCopy) {
     EXPECT_EQ(l->text.Get(), copy->Find("caption")->GetComponent<eng::Text>());
     ASSERT_EQ(l->nodes.size(), 3u);
     EXPECT_EQ(l->nodes[0].Get(), copy->Find("inner"));
-    EXPECT_FALSE(l->nodes[2]);  // "@missing" names nothing: an empty entry
+    EXPECT_FALSE(l->nodes[2]);                        // "@missing" names nothing: an empty entry
     EXPECT_FALSE(copy->Find("inner")->ActiveSelf());  // inactive parts are copied as they are
     EXPECT_EQ(copy->Find("caption")->GetComponent<eng::Text>()->fontSize, 40);
   }

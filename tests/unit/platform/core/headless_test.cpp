@@ -26,7 +26,9 @@ class Headless : public kelvo_test::WorldTest {
 
 TEST_F(Headless, ScriptEventsApplyOnTheirFrame) {
   std::string err;
-  ASSERT_TRUE(HeadlessBackend::Script().Parse("# steer\n3 key Left down\n5 key Left up\n6 axis h -0.5\n", &err)) << err;
+  ASSERT_TRUE(HeadlessBackend::Script().Parse(
+      "# steer\n3 key Left down\n5 key Left up\n6 axis h -0.5\n", &err))
+      << err;
   std::vector<bool> held;
   for (int i = 0; i < 6; ++i) {
     HeadlessBackend::Step();

@@ -72,7 +72,8 @@ class Lifecycle : public kelvo_test::WorldTest {
     WorldTest::SetUp();
     g_events.clear();
   }
-  static Probe* Make(const std::string& tag, bool active = true, eng::GameObject* parent = nullptr) {
+  static Probe* Make(const std::string& tag, bool active = true,
+                     eng::GameObject* parent = nullptr) {
     auto* go = eng::GameObject::Create(tag, parent);
     go->SetActive(active);
     auto* p = go->AddComponent<Probe>();
@@ -139,8 +140,8 @@ TEST_F(Lifecycle, EveryWayOfDeclaringAPerFrameHookIsCalled) {
   go->AddComponent<LoudQuiet>();
   go->AddComponent<FromBase>();
   Step(2);
-  EXPECT_EQ(Take(), (Events{"private.Update", "base.Update", "derived.LateUpdate", "private.Update", "base.Update",
-                            "derived.LateUpdate"}));
+  EXPECT_EQ(Take(), (Events{"private.Update", "base.Update", "derived.LateUpdate", "private.Update",
+                            "base.Update", "derived.LateUpdate"}));
 }
 
 TEST_F(Lifecycle, ParentActivationReachesChildrenAndUpdatesKeepCreationOrder) {
@@ -158,7 +159,8 @@ TEST_F(Lifecycle, ParentActivationReachesChildrenAndUpdatesKeepCreationOrder) {
   a->GetGameObject()->SetActive(true);
   Take();
   Step();
-  EXPECT_EQ(Take(), (Events{"a.Update", "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"}));
+  EXPECT_EQ(Take(), (Events{"a.Update", "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate",
+                            "c.LateUpdate"}));
 }
 
 TEST_F(Lifecycle, ObjectCreatedDuringUpdateWaitsForTheNextFrame) {
@@ -265,7 +267,8 @@ TEST_F(Lifecycle, RandomIsSeedableWithExclusiveIntsAndInclusiveFloats) {
   std::vector<int> first;
   for (int i = 0; i < 50; ++i) first.push_back(eng::Random::Range(0, 3));
   eng::Random::Seed(42);
-  for (int i = 0; i < 50; ++i) EXPECT_EQ(eng::Random::Range(0, 3), first[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < 50; ++i)
+    EXPECT_EQ(eng::Random::Range(0, 3), first[static_cast<std::size_t>(i)]);
   bool sawTwo = false;
   for (int i = 0; i < 2000; ++i) {
     int v = eng::Random::Range(0, 3);

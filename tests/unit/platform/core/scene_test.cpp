@@ -27,7 +27,8 @@ class Scenes : public kelvo_test::WorldTest {
     WorldTest::SetUp();
     root_ = std::filesystem::temp_directory_path() / ("kelvo-scenes-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root_ / "scenes");
-    Write("scenes/one.scene", R"({"roots": [{"name": "a"}, {"name": "b", "children": [{"name": "c"}]}]})");
+    Write("scenes/one.scene",
+          R"({"roots": [{"name": "a"}, {"name": "b", "children": [{"name": "c"}]}]})");
     Write("scenes/two.scene", R"({"roots": [{"name": "z"}]})");
     eng::Resources::SetRoot(root_.string());
   }

@@ -27,7 +27,6 @@ using eng::GameObject;
 using eng::Vec2;
 using eng::Vec3;
 
-
 class DesktopWindow : public kelvo_test::WorldTest {
  protected:
   void SetUp() override {
@@ -38,7 +37,9 @@ class DesktopWindow : public kelvo_test::WorldTest {
     // KELVO_SHOTS_DIR keeps the pictures for a look by eye.
     const char* keep = std::getenv("KELVO_SHOTS_DIR");
     keep_ = keep && *keep;
-    dir = keep_ ? std::filesystem::path(keep) : std::filesystem::temp_directory_path() / ("kelvo_desktop_" + std::to_string(getpid()));
+    dir = keep_ ? std::filesystem::path(keep)
+                : std::filesystem::temp_directory_path() /
+                      ("kelvo_desktop_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     eng::RenderSettings::Reset();
   }
@@ -89,7 +90,8 @@ class DesktopWindow : public kelvo_test::WorldTest {
     return root;
   }
   // An element at a canvas rect (lower-left corner x, y; size w, h).
-  static GameObject* Element(GameObject* parent, const char* name, float x, float y, float w, float h) {
+  static GameObject* Element(GameObject* parent, const char* name, float x, float y, float w,
+                             float h) {
     auto* go = GameObject::Create(name, parent);
     auto& r = go->Rect();
     r.anchorMin = r.anchorMax = r.pivot = {0, 0};
@@ -97,7 +99,8 @@ class DesktopWindow : public kelvo_test::WorldTest {
     r.sizeDelta = {w, h};
     return go;
   }
-  static eng::Image* Block(GameObject* parent, const char* name, float x, float y, float w, float h, Color c) {
+  static eng::Image* Block(GameObject* parent, const char* name, float x, float y, float w, float h,
+                           Color c) {
     auto* img = Element(parent, name, x, y, w, h)->AddComponent<eng::Image>();
     img->color = c;
     return img;
@@ -146,7 +149,8 @@ TEST_F(DesktopWindow, ScreenshotAfterFramesShowsTheWorldAndText) {
   for (int y = 0; y < p.h; y += 7)
     for (int x = 0; x < p.w; x += 7) {
       Color c = p.At(static_cast<float>(x), static_cast<float>(y));
-      colours.insert(static_cast<int>(c.r * 15) * 256 + static_cast<int>(c.g * 15) * 16 + static_cast<int>(c.b * 15));
+      colours.insert(static_cast<int>(c.r * 15) * 256 + static_cast<int>(c.g * 15) * 16 +
+                     static_cast<int>(c.b * 15));
     }
   EXPECT_GT(colours.size(), 12u) << "the picture is nearly blank";
 
@@ -160,11 +164,13 @@ TEST_F(DesktopWindow, ScreenshotAfterFramesShowsTheWorldAndText) {
   EXPECT_GT(g.g, g.r);
   EXPECT_GT(g.g, g.b);
 
-  int yellow = p.Count(340, 560, 940, 680, [](Color c) { return c.r > 0.7f && c.g > 0.7f && c.b < 0.35f; });
+  int yellow =
+      p.Count(340, 560, 940, 680, [](Color c) { return c.r > 0.7f && c.g > 0.7f && c.b < 0.35f; });
   EXPECT_GT(yellow, 800) << "no text pixels on the panel";
   if (backend.HasCjkFont()) {
     // The Chinese glyphs sit right of the Latin word: the right half has ink too.
-    int right = p.Count(640, 560, 940, 680, [](Color c) { return c.r > 0.7f && c.g > 0.7f && c.b < 0.35f; });
+    int right = p.Count(640, 560, 940, 680,
+                        [](Color c) { return c.r > 0.7f && c.g > 0.7f && c.b < 0.35f; });
     EXPECT_GT(right, 300);
   }
 }
@@ -182,7 +188,11 @@ TEST_F(DesktopWindow, BendMovesGeometryExactlyAsWorldBendApplySays) {
   struct Case {
     Vec3 bend;
     const char* what;
-  } cases[] = {{{0, 0, 0}, "flat"}, {{2, 0, 0}, "up"}, {{-2.4f, 0, 0}, "down"}, {{0, 3.2f, 0}, "side"}, {{-0.4f, -3.2f, 0}, "down and side"}};
+  } cases[] = {{{0, 0, 0}, "flat"},
+               {{2, 0, 0}, "up"},
+               {{-2.4f, 0, 0}, "down"},
+               {{0, 3.2f, 0}, "side"},
+               {{-0.4f, -3.2f, 0}, "down and side"}};
   for (const auto& c : cases) {
     bend->SetBend({0, 0, 0}, c.bend);
     Picture p = Shot("bend.png");
@@ -218,9 +228,11 @@ TEST_F(DesktopWindow, ParticlesAndBillboardSpritesDraw) {
   Open();
   Step(30);
   Picture p = Shot("fx.png");
-  int magenta = p.Count(640, 0, 1280, 720, [](Color c) { return c.r > 0.5f && c.b > 0.5f && c.g < 0.3f; });
+  int magenta =
+      p.Count(640, 0, 1280, 720, [](Color c) { return c.r > 0.5f && c.b > 0.5f && c.g < 0.3f; });
   EXPECT_GT(magenta, 200) << "no particles";
-  int gold = p.Count(0, 0, 640, 720, [](Color c) { return c.r > 0.8f && c.g > 0.6f && c.b < 0.4f; });
+  int gold =
+      p.Count(0, 0, 640, 720, [](Color c) { return c.r > 0.8f && c.g > 0.6f && c.b < 0.4f; });
   EXPECT_GT(gold, 1500) << "the billboard sprite is missing or edge-on";
 }
 

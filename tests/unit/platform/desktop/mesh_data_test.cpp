@@ -21,7 +21,8 @@ void ExpectFrontFacing(const MeshData& m, const char* what) {
   ASSERT_EQ(m.indices.size() % 3, 0u) << what;
   int wrong = 0;
   for (std::size_t t = 0; t < m.indices.size(); t += 3) {
-    const auto &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]], &c = m.vertices[m.indices[t + 2]];
+    const auto &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]],
+               &c = m.vertices[m.indices[t + 2]];
     Vec3 face = Vec3::Cross(P(b) - P(a), P(c) - P(a));
     if (face.SqrLength() < 1e-12f) continue;
     if (Vec3::Dot(face, N(a) + N(b) + N(c)) > 0) ++wrong;
@@ -36,8 +37,11 @@ TEST(DesktopMesh, BuiltinsAreClosedFrontFacingAndSized) {
   struct Case {
     const char* name;
     float radius;  // bounding sphere of the documented size
-  } cases[] = {{"box", std::sqrt(0.75f)}, {"quad", std::sqrt(0.5f)}, {"cylinder", std::sqrt(1.25f)},
-               {"sphere", 0.5f}, {"capsule", 1.0f}};
+  } cases[] = {{"box", std::sqrt(0.75f)},
+               {"quad", std::sqrt(0.5f)},
+               {"cylinder", std::sqrt(1.25f)},
+               {"sphere", 0.5f},
+               {"capsule", 1.0f}};
   for (const auto& c : cases) {
     EXPECT_TRUE(IsBuiltinMesh(c.name));
     MeshData m = BuildBuiltinMesh(c.name);

@@ -44,8 +44,8 @@ class XvfbSession {
         dup2(null, 2);
       }
       std::string fd = std::to_string(fds[1]);
-      execl(exe.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry, "-nolisten", "tcp", "-noreset",
-            static_cast<char*>(nullptr));
+      execl(exe.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry, "-nolisten",
+            "tcp", "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
@@ -73,8 +73,10 @@ class XvfbSession {
       int status = 0;
       waitpid(pid_, &status, 0);
       pid_ = -1;
-      if (hadDisplay_) setenv("DISPLAY", oldDisplay_.c_str(), 1);
-      else unsetenv("DISPLAY");
+      if (hadDisplay_)
+        setenv("DISPLAY", oldDisplay_.c_str(), 1);
+      else
+        unsetenv("DISPLAY");
     }
   }
 

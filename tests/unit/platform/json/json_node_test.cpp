@@ -21,7 +21,9 @@ std::vector<std::uint8_t> Bytes(std::initializer_list<int> b) {
 }
 
 // The binary form of a single value node.
-std::vector<std::uint8_t> ValueBytes(std::string_view text) { return JSONNode::MakeValue(text).ToBinary(); }
+std::vector<std::uint8_t> ValueBytes(std::string_view text) {
+  return JSONNode::MakeValue(text).ToBinary();
+}
 
 }  // namespace
 
@@ -36,11 +38,24 @@ struct eng::EnumNames<Fruit> {
 TEST(JSONNode, FormatsFloatsWithSevenSignificantDigits) {
   const float inf = std::numeric_limits<float>::infinity();
   const std::pair<float, const char*> cases[] = {
-      {0.1f, "0.1"},          {0.5f, "0.5"},           {1.25f, "1.25"},       {-2.5f, "-2.5"},
-      {100.0f, "100"},        {123456.7f, "123456.7"}, {1234567.0f, "1234567"}, {12345678.0f, "1.234568E+07"},
-      {1.5e12f, "1.5E+12"},   {3.14159265f, "3.141593"}, {0.0001f, "0.0001"},   {0.00001f, "0.00001"},
-      {1e-6f, "1E-06"},       {-1.5e-7f, "-1.5E-07"},  {0.0f, "0"},           {inf, "Infinity"},
-      {-inf, "-Infinity"},    {9999999.5f, "1E+07"},
+      {0.1f, "0.1"},
+      {0.5f, "0.5"},
+      {1.25f, "1.25"},
+      {-2.5f, "-2.5"},
+      {100.0f, "100"},
+      {123456.7f, "123456.7"},
+      {1234567.0f, "1234567"},
+      {12345678.0f, "1.234568E+07"},
+      {1.5e12f, "1.5E+12"},
+      {3.14159265f, "3.141593"},
+      {0.0001f, "0.0001"},
+      {0.00001f, "0.00001"},
+      {1e-6f, "1E-06"},
+      {-1.5e-7f, "-1.5E-07"},
+      {0.0f, "0"},
+      {inf, "Infinity"},
+      {-inf, "-Infinity"},
+      {9999999.5f, "1E+07"},
   };
   for (const auto& [v, want] : cases) EXPECT_EQ(JSONNode::FormatFloat(v), want) << "value " << v;
   EXPECT_EQ(JSONNode::FormatFloat(std::nanf("")), "NaN");
@@ -118,8 +133,9 @@ TEST(JSONNode, TypedSettersWriteTheInvariantForms) {
   n.Set("s", "text");
   n.Set("e", Fruit::Pear);
   EXPECT_TRUE(n.IsObject());
-  const char* want[][2] = {{"i", "500"}, {"l", "1234567890123"}, {"u", "7"}, {"f", "0.1"}, {"d", "0.1"},
-                           {"t", "True"}, {"b", "False"},        {"s", "text"}, {"e", "Pear"}};
+  const char* want[][2] = {{"i", "500"},   {"l", "1234567890123"}, {"u", "7"},
+                           {"f", "0.1"},   {"d", "0.1"},           {"t", "True"},
+                           {"b", "False"}, {"s", "text"},          {"e", "Pear"}};
   for (auto& [k, v] : want) EXPECT_EQ(n.Get(k).AsString(), v) << k;
   EXPECT_TRUE(n.GetBool("t"));
   EXPECT_FALSE(n.GetBool("b", true));
@@ -195,7 +211,8 @@ TEST(JSONNode, ArraysGrowAndOutOfRangeReadsNothing) {
 }
 
 TEST(JSONNode, AccessorsUseDefaultsOnlyForAbsentKeys) {
-  const JSONNode n = JSONNode::Parse(R"({"word":"abc","num":"12","flag":"True","arr":[3,"x",5],"fruit":"pLuM",
+  const JSONNode n =
+      JSONNode::Parse(R"({"word":"abc","num":"12","flag":"True","arr":[3,"x",5],"fruit":"pLuM",
                                          "odd":"Banana","obj":{}})");
   ASSERT_TRUE(n.IsObject());
   EXPECT_EQ(n.GetString("word", "d"), "abc");
@@ -218,7 +235,8 @@ TEST(JSONNode, AccessorsUseDefaultsOnlyForAbsentKeys) {
 
   EXPECT_EQ(n.GetArray("arr").Count(), 3u);
   EXPECT_TRUE(n.GetArray("word").IsNone());
-  const auto texts = n.GetList<std::string>("arr", [](const JSONNode& e) { return e.AsString() + "!"; });
+  const auto texts =
+      n.GetList<std::string>("arr", [](const JSONNode& e) { return e.AsString() + "!"; });
   EXPECT_EQ(texts, (std::vector<std::string>{"3!", "x!", "5!"}));
   EXPECT_TRUE((n.GetList<int>("missing", [](const JSONNode& e) { return e.AsInt(); }).empty()));
 
@@ -255,12 +273,14 @@ TEST(JSONNode, ParseKeepsNumberTextsAndMapsLiterals) {
   EXPECT_EQ(n.Get("s").AsString(), "caf\xC3\xA9 \xF0\x9F\x98\x80");
   EXPECT_EQ(n.Get("a").At(1).At(1).Kind(), JSONKind::Object);
   // A repeated key replaces the earlier value in its place.
-  EXPECT_EQ(n.Keys(), (std::vector<std::string>{"f", "e", "i", "big", "t", "n", "s", "a", "dup", "z"}));
+  EXPECT_EQ(n.Keys(),
+            (std::vector<std::string>{"f", "e", "i", "big", "t", "n", "s", "a", "dup", "z"}));
   EXPECT_EQ(n.GetInt("dup", 0), 2);
 }
 
 TEST(JSONNode, MalformedTextGivesNothingAndAReason) {
-  const char* bad[] = {"", "{", "{\"a\":}", "[1,2", "{\"a\":1} x", "tru", "{'a':1}", "\"\xFF\"", "[1,]"};
+  const char* bad[] = {"",    "{",       "{\"a\":}", "[1,2", "{\"a\":1} x",
+                       "tru", "{'a':1}", "\"\xFF\"", "[1,]"};
   for (const char* text : bad) {
     std::string error;
     EXPECT_TRUE(JSONNode::Parse(text, &error).IsNone()) << text;
@@ -326,8 +346,9 @@ TEST(JSONNode, ValueTagIsTheFirstFormThatGivesBackTheText) {
   for (const auto& [text, want] : cases) EXPECT_EQ(ValueBytes(text), want) << text;
 
   EXPECT_EQ(ValueBytes("3.14159265")[0], 5);
-  EXPECT_EQ(ValueBytes("2147483648")[0], 5);  // beyond int32, and a float would write "2.147484E+09"
-  EXPECT_EQ(ValueBytes("1.50")[0], 3);        // no number form writes the trailing zero back
+  EXPECT_EQ(ValueBytes("2147483648")[0],
+            5);                         // beyond int32, and a float would write "2.147484E+09"
+  EXPECT_EQ(ValueBytes("1.50")[0], 3);  // no number form writes the trailing zero back
 }
 
 TEST(JSONNode, BinaryLayoutOfATree) {
@@ -335,11 +356,11 @@ TEST(JSONNode, BinaryLayoutOfATree) {
   n.Set("a", 1);
   n["list"].Add("x");
   n["list"].Add(JSONNode::MakeObject());
-  const auto want = Bytes({2, 2, 0, 0, 0,                       // object, two members
-                           1, 'a', 4, 1, 0, 0, 0,               // "a": int32 1
+  const auto want = Bytes({2, 2,   0,   0,   0,                   // object, two members
+                           1, 'a', 4,   1,   0,   0, 0,           // "a": int32 1
                            4, 'l', 'i', 's', 't', 1, 2, 0, 0, 0,  // "list": array of two
-                           3, 1, 'x',                           // "x"
-                           2, 0, 0, 0, 0});                     // {}
+                           3, 1,   'x',                           // "x"
+                           2, 0,   0,   0,   0});                 // {}
   EXPECT_EQ(n.ToBinary(), want);
 
   // String lengths are 7-bit groups, lowest first.
@@ -385,7 +406,8 @@ TEST(JSONNode, BinaryRoundTripIgnoresTrailingBytes) {
   EXPECT_EQ(*withTail, tree);
 
   // A repeated key replaces the earlier value in its place.
-  const auto dup = JSONNode::FromBinary(Bytes({2, 3, 0, 0, 0, 1, 'a', 6, 1, 1, 'b', 6, 1, 1, 'a', 6, 0}));
+  const auto dup =
+      JSONNode::FromBinary(Bytes({2, 3, 0, 0, 0, 1, 'a', 6, 1, 1, 'b', 6, 1, 1, 'a', 6, 0}));
   ASSERT_TRUE(dup.has_value());
   EXPECT_EQ(dup->Keys(), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(dup->GetString("a"), "false");
@@ -397,7 +419,8 @@ TEST(JSONNode, DamagedBinaryFailsWithAReason) {
       {Bytes({9}), "Error deserializing JSON. Unknown tag: 9"},
       {Bytes({0}), "Unknown tag: 0"},
       {Bytes({2, 1, 0, 0, 0, 1, 'a', 200}), "Unknown tag: 200"},
-      {Bytes({1, 0x00, 0x94, 0x35, 0x77, 3, 0, 3, 0, 3, 0, 3, 0, 3, 0, 3, 0, 3, 0, 3}), "exceeds the data left"},
+      {Bytes({1, 0x00, 0x94, 0x35, 0x77, 3, 0, 3, 0, 3, 0, 3, 0, 3, 0, 3, 0, 3, 0, 3}),
+       "exceeds the data left"},
       {Bytes({2, 0x00, 0x94, 0x35, 0x77, 0}), "exceeds the data left"},
       {Bytes({1, 0xFF, 0xFF, 0xFF, 0xFF}), "Negative count"},
       {Bytes({3, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01}), "longer than five bytes"},

@@ -17,14 +17,16 @@ using eng::Gzip;
 using eng::Log;
 using eng::LogLevel;
 
-std::vector<std::uint8_t> Bytes(std::string_view s) { return std::vector<std::uint8_t>(s.begin(), s.end()); }
+std::vector<std::uint8_t> Bytes(std::string_view s) {
+  return std::vector<std::uint8_t>(s.begin(), s.end());
+}
 std::string Text(const std::vector<std::uint8_t>& b) { return std::string(b.begin(), b.end()); }
 
 std::string ZlibWrapped(std::string_view data) {
   uLongf size = compressBound(static_cast<uLong>(data.size()));
   std::string out(size, '\0');
-  compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-            static_cast<uLong>(data.size()), 9);
+  compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+            reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()), 9);
   out.resize(size);
   return out;
 }
@@ -44,7 +46,8 @@ class NetCodecTest : public ::testing::Test {
 
 TEST_F(NetCodecTest, GzipInflatesWhatServersSend) {
   std::string binary(100 * 1024, '\0');
-  for (std::size_t i = 0; i < binary.size(); ++i) binary[i] = static_cast<char>((i * 131) ^ (i >> 5));
+  for (std::size_t i = 0; i < binary.size(); ++i)
+    binary[i] = static_cast<char>((i * 131) ^ (i >> 5));
   struct Case {
     const char* name;
     std::string packed;
@@ -55,7 +58,8 @@ TEST_F(NetCodecTest, GzipInflatesWhatServersSend) {
       {"empty payload", eng::test::HttpServer::Gzip(""), ""},
       {"binary", eng::test::HttpServer::Gzip(binary), binary},
       {"zlib header", ZlibWrapped("zlib body"), "zlib body"},
-      {"two members", eng::test::HttpServer::Gzip("ab") + eng::test::HttpServer::Gzip("cd"), "abcd"},
+      {"two members", eng::test::HttpServer::Gzip("ab") + eng::test::HttpServer::Gzip("cd"),
+       "abcd"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -72,7 +76,8 @@ TEST_F(NetCodecTest, GzipRefusesDamagedAndOversizedInput) {
   const std::string bomb = eng::test::HttpServer::Gzip(std::string(Gzip::kDefaultMaxOut + 1, '\0'));
   std::string flipped = packed;
   flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x5a);
-  flipped[flipped.size() - 5] = static_cast<char>(flipped[flipped.size() - 5] ^ 0x5a);  // CRC/length trailer
+  flipped[flipped.size() - 5] =
+      static_cast<char>(flipped[flipped.size() - 5] ^ 0x5a);  // CRC/length trailer
   struct Case {
     const char* name;
     std::string input;

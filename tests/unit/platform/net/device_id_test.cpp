@@ -24,7 +24,8 @@ class NetDeviceIdTest : public ::testing::Test {
     Log::Reset();
     Log::SetEcho(false);
     Log::StartCapture();
-    dir_ = fs::temp_directory_path() / ("kelvo_device_id_" + std::to_string(std::random_device{}()));
+    dir_ =
+        fs::temp_directory_path() / ("kelvo_device_id_" + std::to_string(std::random_device{}()));
     fs::create_directories(dir_);
     UseFolder(dir_);
   }

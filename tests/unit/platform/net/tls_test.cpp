@@ -34,20 +34,23 @@ class SelfSignedServer {
     X509_gmtime_adj(X509_getm_notBefore(cert_), -3600);
     X509_gmtime_adj(X509_getm_notAfter(cert_), 3600);
     X509_NAME* name = X509_get_subject_name(cert_);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
     X509_set_issuer_name(cert_, name);
     X509_set_pubkey(cert_, key_);
     if (X509_sign(cert_, key_, EVP_sha256()) <= 0) return false;
     ctx_ = SSL_CTX_new(TLS_server_method());
-    if (!ctx_ || SSL_CTX_use_certificate(ctx_, cert_) != 1 || SSL_CTX_use_PrivateKey(ctx_, key_) != 1) return false;
+    if (!ctx_ || SSL_CTX_use_certificate(ctx_, cert_) != 1 ||
+        SSL_CTX_use_PrivateKey(ctx_, key_) != 1)
+      return false;
 
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof(addr);
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || ::listen(fd_, 4) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
+        ::listen(fd_, 4) != 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
       return false;
     port_ = ntohs(addr.sin_port);
     thread_ = std::thread([this] { ServeOne(); });
@@ -75,7 +78,8 @@ class SelfSignedServer {
     SSL_set_fd(ssl, client);
     if (SSL_accept(ssl) == 1) {
       handshake_ = true;
-      static const char kAnswer[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+      static const char kAnswer[] =
+          "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
       SSL_write(ssl, kAnswer, sizeof(kAnswer) - 1);
       SSL_shutdown(ssl);
     }

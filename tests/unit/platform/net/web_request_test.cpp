@@ -58,11 +58,13 @@ class NetTest : public ::testing::Test {
     }
   }
   bool PollUntilDone(const std::vector<std::shared_ptr<WebRequest>>& reqs, double seconds = 5.0) {
-    return PollUntil([&] {
-      for (const auto& r : reqs)
-        if (!r->IsDone()) return false;
-      return true;
-    }, seconds);
+    return PollUntil(
+        [&] {
+          for (const auto& r : reqs)
+            if (!r->IsDone()) return false;
+          return true;
+        },
+        seconds);
   }
   void PollFor(int ms) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -91,7 +93,8 @@ TEST_F(NetTest, GetSendsHeadersAndLooksUpResponseHeadersWithoutCase) {
     EXPECT_EQ(&r, req.get());
   });
   req->Send();
-  EXPECT_EQ(req->GetState(), WebRequest::State::Pending);  // Send never completes anything by itself
+  EXPECT_EQ(req->GetState(),
+            WebRequest::State::Pending);  // Send never completes anything by itself
   EXPECT_EQ(Net::PendingCount(), 1u);
   ASSERT_TRUE(PollUntilDone({req}));
 
@@ -113,9 +116,10 @@ TEST_F(NetTest, GetSendsHeadersAndLooksUpResponseHeadersWithoutCase) {
   EXPECT_EQ(seen[0].method, "GET");
   EXPECT_EQ(seen[0].target, "/info?q=a%20b");
   EXPECT_EQ(seen[0].Header("X-Client"), "two");
-  EXPECT_EQ(std::count_if(seen[0].headers.begin(), seen[0].headers.end(),
-                          [](const auto& h) { return h.first == "X-Client" || h.first == "x-client"; }),
-            1);
+  EXPECT_EQ(
+      std::count_if(seen[0].headers.begin(), seen[0].headers.end(),
+                    [](const auto& h) { return h.first == "X-Client" || h.first == "x-client"; }),
+      1);
   EXPECT_FALSE(seen[0].HasHeader("X-Smuggle"));
   EXPECT_FALSE(seen[0].HasHeader("X-Evil"));
   EXPECT_EQ(Log::CountContaining(LogLevel::Error, "malformed header"), 1);
@@ -125,7 +129,8 @@ TEST_F(NetTest, GetSendsHeadersAndLooksUpResponseHeadersWithoutCase) {
 
 TEST_F(NetTest, PostSendsBodyAndContentType) {
   server.Route("/echo", [](const HttpRequest& r) {
-    return HttpResponse::Text(200, r.method + " " + r.Header("Content-Type") + " " + std::to_string(r.body.size()));
+    return HttpResponse::Text(
+        200, r.method + " " + r.Header("Content-Type") + " " + std::to_string(r.body.size()));
   });
   const std::vector<std::string> bodies = {"", "{\"score\":12}", Pattern(200 * 1024)};
   std::vector<std::shared_ptr<WebRequest>> reqs;
@@ -141,7 +146,8 @@ TEST_F(NetTest, PostSendsBodyAndContentType) {
     SCOPED_TRACE(i);
     EXPECT_EQ(reqs[i]->ResponseCode(), 200);
     EXPECT_EQ(reqs[i]->Text(), "POST application/json " + std::to_string(bodies[i].size()));
-    const auto it = std::find_if(seen.begin(), seen.end(), [&](const HttpRequest& r) { return r.body == bodies[i]; });
+    const auto it = std::find_if(seen.begin(), seen.end(),
+                                 [&](const HttpRequest& r) { return r.body == bodies[i]; });
     ASSERT_NE(it, seen.end());
     EXPECT_EQ(it->Header("Content-Length"), std::to_string(bodies[i].size()));
   }
@@ -182,7 +188,8 @@ TEST_F(NetTest, HttpStatusesAreAnswersAndRedirectsStayOnTheWeb) {
   EXPECT_FALSE(reqs[2]->HasResponseHeader("Location"));
   // The redirect loop stops after a bounded number of hops.
   const auto loops = server.Requests();
-  EXPECT_LE(std::count_if(loops.begin(), loops.end(), [](const HttpRequest& r) { return r.path == "/loop"; }),
+  EXPECT_LE(std::count_if(loops.begin(), loops.end(),
+                          [](const HttpRequest& r) { return r.path == "/loop"; }),
             WebRequest::kMaxRedirects + 1);
 }
 
@@ -213,7 +220,8 @@ TEST_F(NetTest, NetworkFailuresSetTheFlagAndAnErrorText) {
       {server.Url("/big-unsized"), 0, 1000, "larger than 1000 bytes"},
       {"ftp://127.0.0.1:" + std::to_string(server.Port()) + "/x", 0, 0, ""},
       {"file:///etc/hostname", 0, 0, ""},
-      {"https://127.0.0.1:" + std::to_string(server.Port()) + "/final", 0, 0, ""},  // TLS against plain HTTP
+      {"https://127.0.0.1:" + std::to_string(server.Port()) + "/final", 0, 0,
+       ""},                                           // TLS against plain HTTP
       {"http://no-such-host.invalid/x", 1.0, 0, ""},  // bounded even where the resolver is slow
   };
   std::vector<std::shared_ptr<WebRequest>> reqs;
@@ -238,7 +246,8 @@ TEST_F(NetTest, NetworkFailuresSetTheFlagAndAnErrorText) {
     EXPECT_EQ(calls[i], 1);
   }
   ASSERT_TRUE(allDone);
-  EXPECT_EQ(Log::CountContaining(LogLevel::Warning, "web request failed"), static_cast<int>(std::size(cases)));
+  EXPECT_EQ(Log::CountContaining(LogLevel::Warning, "web request failed"),
+            static_cast<int>(std::size(cases)));
 }
 
 TEST_F(NetTest, BodiesArriveWholeUpToTheCap) {
@@ -250,9 +259,9 @@ TEST_F(NetTest, BodiesArriveWholeUpToTheCap) {
   };
   const std::size_t kMiB = std::size_t{1} << 20;
   const Case cases[] = {
-      {600 * 1024, 0, true, true},    {kMiB, 0, false, true},  {kMiB, 0, true, true},
-      {kMiB + 1, 0, false, false},    {kMiB + 1, 0, true, false}, {4096, 4096, true, true},
-      {4097, 4096, true, false},      {0, 0, false, true},
+      {600 * 1024, 0, true, true}, {kMiB, 0, false, true},     {kMiB, 0, true, true},
+      {kMiB + 1, 0, false, false}, {kMiB + 1, 0, true, false}, {4096, 4096, true, true},
+      {4097, 4096, true, false},   {0, 0, false, true},
   };
   std::vector<std::shared_ptr<WebRequest>> reqs;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -277,7 +286,8 @@ TEST_F(NetTest, BodiesArriveWholeUpToTheCap) {
 }
 
 TEST_F(NetTest, GzipAnswerArrivesAsSentAndInflatesSeparately) {
-  const std::string json = "{\"data\":{\"tm\":1700000000,\"list\":[" + std::string(5000, '7') + "]}}";
+  const std::string json =
+      "{\"data\":{\"tm\":1700000000,\"list\":[" + std::string(5000, '7') + "]}}";
   const std::string packed = HttpServer::Gzip(json);
   HttpResponse res = HttpResponse::Text(200, packed, "application/json");
   res.headers.emplace_back("Content-Encoding", "gzip");
@@ -343,7 +353,8 @@ TEST_F(NetTest, DroppingThePendingRequestCancelsIt) {
   req.reset();
   EXPECT_EQ(Net::PendingCount(), 0u);
   // The connection is really closed, not left to the time-out.
-  EXPECT_TRUE(server.WaitUntil([&] { return server.ClientClosedCount() == 1; }, std::chrono::seconds(3)));
+  EXPECT_TRUE(
+      server.WaitUntil([&] { return server.ClientClosedCount() == 1; }, std::chrono::seconds(3)));
   PollFor(20);
   EXPECT_EQ(calls, 0);
 }
@@ -370,14 +381,16 @@ TEST_F(NetTest, CancelAndShutdownStopRequestsWithoutCallbacks) {
   held->OnComplete(count);
   held->Send();
   Net::GetAsync(server.Url("/silent"), count);
-  Net::DownloadPicture(server.Url("/silent"), [&](std::span<const std::uint8_t>, bool) { ++calls; });
+  Net::DownloadPicture(server.Url("/silent"),
+                       [&](std::span<const std::uint8_t>, bool) { ++calls; });
   ASSERT_TRUE(PollUntil([&] { return server.RequestCount() == 4; }));
   EXPECT_EQ(Net::PendingCount(), 3u);
   Net::Shutdown();
   EXPECT_EQ(Net::PendingCount(), 0u);
   EXPECT_TRUE(held->IsNetworkError());
   EXPECT_EQ(held->Error(), "cancelled");
-  EXPECT_TRUE(server.WaitUntil([&] { return server.ClientClosedCount() == 4; }, std::chrono::seconds(3)));
+  EXPECT_TRUE(
+      server.WaitUntil([&] { return server.ClientClosedCount() == 4; }, std::chrono::seconds(3)));
   PollFor(20);
   EXPECT_EQ(calls, 0);
 
@@ -416,7 +429,8 @@ TEST_F(NetTest, AsyncGetContinuesOnTheMainThreadFromPollOnly) {
   EXPECT_EQ(calls, 0);
 
   // The answer arrives while nobody polls: nothing runs.
-  ASSERT_TRUE(server.WaitUntil([&] { return server.AnsweredCount() == 1; }, std::chrono::seconds(3)));
+  ASSERT_TRUE(
+      server.WaitUntil([&] { return server.AnsweredCount() == 1; }, std::chrono::seconds(3)));
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   EXPECT_EQ(calls, 0);
 
@@ -451,7 +465,8 @@ TEST_F(NetTest, DownloadPictureGivesBytesOnlyForASuccessfulAnswer) {
   const std::string png = "\x89PNG\r\n\x1a\n" + Pattern(3000);
   server.Route("/pic.png", HttpResponse::Text(200, png, "image/png"));
   server.Route("/exact.png", HttpResponse::Text(200, Pattern(Net::kPictureMaxBytes), "image/png"));
-  server.Route("/huge.png", HttpResponse::Text(200, Pattern(Net::kPictureMaxBytes + 1), "image/png"));
+  server.Route("/huge.png",
+               HttpResponse::Text(200, Pattern(Net::kPictureMaxBytes + 1), "image/png"));
   struct Case {
     const char* path;
     bool ok;
@@ -470,11 +485,12 @@ TEST_F(NetTest, DownloadPictureGivesBytesOnlyForASuccessfulAnswer) {
   };
   std::vector<Result> results(std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
-    Net::DownloadPicture(server.Url(cases[i].path), [&results, i](std::span<const std::uint8_t> bytes, bool ok) {
-      ++results[i].calls;
-      results[i].ok = ok;
-      results[i].bytes.assign(bytes.begin(), bytes.end());
-    });
+    Net::DownloadPicture(server.Url(cases[i].path),
+                         [&results, i](std::span<const std::uint8_t> bytes, bool ok) {
+                           ++results[i].calls;
+                           results[i].ok = ok;
+                           results[i].bytes.assign(bytes.begin(), bytes.end());
+                         });
   }
   ASSERT_TRUE(PollUntil([&] { return Net::PendingCount() == 0; }));
   for (std::size_t i = 0; i < std::size(cases); ++i) {

@@ -44,8 +44,10 @@ class Taker : public eng::ComponentT<Taker> {
   static constexpr const char* kTypeName = "TestTaker";
   bool destroy = false;
   void OnTriggerEnter(BoxTrigger& other) override {
-    if (destroy) GameObject::DestroyImmediate(other.GetGameObject());
-    else other.Go().SetActive(false);
+    if (destroy)
+      GameObject::DestroyImmediate(other.GetGameObject());
+    else
+      other.Go().SetActive(false);
   }
 };
 
@@ -118,7 +120,7 @@ TEST_F(TriggersTest, OneEnterPerContactToBothObjectsThenOneExit) {
 
 TEST_F(TriggersTest, OnlyPairsWithADetectorOnDifferentObjectsAreTested) {
   Box("a", {0, 0, 0});
-  Box("b", {0.5f, 0, 0});                     // plain against plain: never reported
+  Box("b", {0.5f, 0, 0});  // plain against plain: never reported
   BoxTrigger* d1 = Box("d1", {0, 5, 0}, {1, 1, 1}, true);
   Box("d2", {0, 5.5f, 0}, {1, 1, 1}, true);  // detector against detector: reported
   // A second box on the same object as d1 overlaps it but is not a pair.
@@ -175,8 +177,10 @@ TEST_F(TriggersTest, SweepFindsExactlyTheOverlappingPairs) {
     eng::Random::Seed(7);
     std::vector<BoxTrigger*> boxes;
     for (int i = 0; i < 300; ++i) {
-      Vec3 pos{eng::Random::Range(-6.f, 6.f), eng::Random::Range(0.f, 2.f), eng::Random::Range(0.f, 600.f)};
-      Vec3 size{eng::Random::Range(0.5f, 3.f), eng::Random::Range(0.5f, 3.f), eng::Random::Range(0.5f, 12.f)};
+      Vec3 pos{eng::Random::Range(-6.f, 6.f), eng::Random::Range(0.f, 2.f),
+               eng::Random::Range(0.f, 600.f)};
+      Vec3 size{eng::Random::Range(0.5f, 3.f), eng::Random::Range(0.5f, 3.f),
+                eng::Random::Range(0.5f, 12.f)};
       boxes.push_back(Box(("b" + std::to_string(i)).c_str(), pos, size, i % stride == 0));
     }
     std::set<std::pair<std::string, std::string>> inContact;
@@ -190,11 +194,14 @@ TEST_F(TriggersTest, SweepFindsExactlyTheOverlappingPairs) {
       std::set<std::pair<std::string, std::string>> expected;
       for (auto* a : boxes)
         for (auto* b : boxes)
-          if (a != b && (a->detector || b->detector) && a->WorldBounds().Intersects(b->WorldBounds()))
+          if (a != b && (a->detector || b->detector) &&
+              a->WorldBounds().Intersects(b->WorldBounds()))
             expected.insert({a->Name(), b->Name()});
       for (auto& c : Log()) {
-        if (c.enter) inContact.insert({c.self, c.other});
-        else inContact.erase({c.self, c.other});
+        if (c.enter)
+          inContact.insert({c.self, c.other});
+        else
+          inContact.erase({c.self, c.other});
       }
       ASSERT_EQ(inContact, expected) << "frame " << frame;
     }

@@ -85,8 +85,12 @@ TEST_F(FilesTest, DataFolderDefaultFollowsTheEnvironment) {
   EXPECT_EQ(eng::DataFolder::Path(), dir / "home" / ".local" / "share" / "kelvo");
   EXPECT_TRUE(std::filesystem::is_directory(eng::DataFolder::Path()));
 
-  if (oldXdg) ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
-  else ::unsetenv("XDG_DATA_HOME");
-  if (oldHome) ::setenv("HOME", savedHome.c_str(), 1);
-  else ::unsetenv("HOME");
+  if (oldXdg)
+    ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  else
+    ::unsetenv("XDG_DATA_HOME");
+  if (oldHome)
+    ::setenv("HOME", savedHome.c_str(), 1);
+  else
+    ::unsetenv("HOME");
 }

@@ -90,13 +90,15 @@ TEST_F(PrefsTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
 }
 
 TEST_F(PrefsTest, EntriesOfOtherTypesAreDroppedWithOneLogLine) {
-  Spit(Prefs::FilePath(), R"({"int":5,"text":"x","neg":-2147483648,"float":1.5,"flag":true,"nil":null,
+  Spit(Prefs::FilePath(),
+       R"({"int":5,"text":"x","neg":-2147483648,"float":1.5,"flag":true,"nil":null,
                               "list":[1],"obj":{"in":1},"huge":5000000000,"late":"y"})");
   EXPECT_EQ(Prefs::GetInt("int"), 5);
   EXPECT_EQ(Prefs::GetInt("neg"), -2147483647 - 1);
   EXPECT_EQ(Prefs::GetString("text"), "x");
   EXPECT_EQ(Prefs::GetString("late"), "y");
-  for (const char* k : {"float", "flag", "nil", "list", "obj", "huge", "in"}) EXPECT_FALSE(Prefs::HasKey(k)) << k;
+  for (const char* k : {"float", "flag", "nil", "list", "obj", "huge", "in"})
+    EXPECT_FALSE(Prefs::HasKey(k)) << k;
   EXPECT_EQ(Prefs::GetInt("float", 9), 9);
   ASSERT_EQ(eng::Log::Captured().size(), 1u);
   EXPECT_EQ(Errors("dropped 6 entries"), 1) << eng::Log::Captured()[0].text;

@@ -66,7 +66,9 @@ class TempDataFolder : public ::testing::Test {
     std::ofstream f(p, std::ios::binary | std::ios::trunc);
     f << text;
   }
-  static int Errors(std::string_view part) { return eng::Log::CountContaining(eng::LogLevel::Error, part); }
+  static int Errors(std::string_view part) {
+    return eng::Log::CountContaining(eng::LogLevel::Error, part);
+  }
   // Names in the folder other than `keep` (leftover temporary files).
   int StrayFiles(std::initializer_list<std::string> keep) const {
     int n = 0;

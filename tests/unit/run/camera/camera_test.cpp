@@ -3,10 +3,10 @@
 // the picture while it steers.
 #include <algorithm>
 
+#include "../scenario/run_fixture.hpp"
 #include "platform/core/input.hpp"
 #include "platform/core/render.hpp"
 #include "run/flyer.hpp"
-#include "../scenario/run_fixture.hpp"
 
 namespace kelvo_test {
 namespace {

@@ -54,7 +54,8 @@ class ContentTest : public kelvo_test::WorldTest {
   static std::vector<kelvo::LevelModel> AllLevels() {
     std::vector<kelvo::LevelModel> out;
     const std::set<std::string> notLevels = {"blocks", "levels", "alevels"};
-    for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(KELVO_RESOURCE_DIR) / "levels")) {
+    for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(KELVO_RESOURCE_DIR) /
+                                                       "levels")) {
       std::string stem = e.path().stem().string();
       if (e.path().extension() != ".json" || notLevels.count(stem)) continue;
       kelvo::LevelModel level;
@@ -65,8 +66,10 @@ class ContentTest : public kelvo_test::WorldTest {
     return out;
   }
 
-  static int Errors() { return static_cast<int>(std::count_if(eng::Log::Captured().begin(), eng::Log::Captured().end(),
-                                                              [](auto& e) { return e.level == eng::LogLevel::Error; })); }
+  static int Errors() {
+    return static_cast<int>(std::count_if(eng::Log::Captured().begin(), eng::Log::Captured().end(),
+                                          [](auto& e) { return e.level == eng::LogLevel::Error; }));
+  }
   static std::string ErrorText() {
     std::string s;
     for (auto& e : eng::Log::Captured())
@@ -134,13 +137,20 @@ TEST_F(ContentTest, VehiclesCarryTheNamedPartsTheRunLooksFor) {
     bool lights, signals, electric, special;
   };
   const Want wants[] = {
-      {"car_sedan", "car_sedan", true, true, false, false},  {"car_police", "car_police", true, true, false, true},
-      {"bus_city", "bus_city", true, true, false, false},    {"bike_sport", "bike_sport", true, false, false, false},
-      {"tram", "tram", true, false, true, false},            {"pickup_coin", "coin", false, false, false, false},
-      {"pickup_helmet", "helmet", false, false, false, false}, {"pickup_umbrella", "umbrella", false, false, false, false},
-      {"pickup_honey", "honey", false, false, false, false}, {"pickup_nitro", "nitro", false, false, false, false},
-      {"pickup_break", "break", false, false, false, false}, {"pickup_x2", "x2", false, false, false, false},
-      {"pickup_star", "star", false, false, false, false},   {"muha_swarm", "muha", false, false, false, false},
+      {"car_sedan", "car_sedan", true, true, false, false},
+      {"car_police", "car_police", true, true, false, true},
+      {"bus_city", "bus_city", true, true, false, false},
+      {"bike_sport", "bike_sport", true, false, false, false},
+      {"tram", "tram", true, false, true, false},
+      {"pickup_coin", "coin", false, false, false, false},
+      {"pickup_helmet", "helmet", false, false, false, false},
+      {"pickup_umbrella", "umbrella", false, false, false, false},
+      {"pickup_honey", "honey", false, false, false, false},
+      {"pickup_nitro", "nitro", false, false, false, false},
+      {"pickup_break", "break", false, false, false, false},
+      {"pickup_x2", "x2", false, false, false, false},
+      {"pickup_star", "star", false, false, false, false},
+      {"muha_swarm", "muha", false, false, false, false},
   };
   for (const Want& w : wants) {
     SCOPED_TRACE(w.prefab);
@@ -209,7 +219,8 @@ TEST_F(ContentTest, FlyerAtCruiseHeightMeetsTheTrafficOfItsLane) {
     bool bodyHitsCar, outerSeesCar;
     int bodyCoins, outerCoins;
   };
-  for (const Case& c : {Case{-1.5f, true, true, 0, 0}, Case{0, false, true, 0, 4}, Case{1.5f, false, false, 4, 4}}) {
+  for (const Case& c : {Case{-1.5f, true, true, 0, 0}, Case{0, false, true, 0, 4},
+                        Case{1.5f, false, false, 4, 4}}) {
     SCOPED_TRACE(c.x);
     GameObject* flyer = eng::Prefabs::Instantiate(*flyerPrefab->root);
     flyer->SetLocalPosition({c.x, 1.0f, 0});

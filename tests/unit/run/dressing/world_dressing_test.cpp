@@ -86,7 +86,8 @@ TEST_F(DressingTest, FogColourFollowsTheHourWithTheLight) {
     float hour;
     float blue;
   };
-  const Case cases[] = {{0, 0.1f}, {9, 0.8f + (0.7f - 0.8f) / 2}, {18, 0.5f}, {21, 0.5f + (0.1f - 0.5f) / 2}};
+  const Case cases[] = {
+      {0, 0.1f}, {9, 0.8f + (0.7f - 0.8f) / 2}, {18, 0.5f}, {21, 0.5f + (0.1f - 0.5f) / 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hour);
     DayTimeSettings::ApplyClock(c.hour);
@@ -119,7 +120,7 @@ TEST_F(DressingTest, RepeatedBlendChangesNothingUnlessForced) {
   MakeKeys();
   DayTimeSettings::ApplyClock(20);
   eng::RenderSettings::ambientIntensity = 7;  // someone else changed the light
-  DayTimeSettings::ApplyClock(20.0004f);     // same keys, fraction within 0.001
+  DayTimeSettings::ApplyClock(20.0004f);      // same keys, fraction within 0.001
   EXPECT_EQ(eng::RenderSettings::ambientIntensity, 7);
   keys[3]->Apply(keys[0], (20 - 18) / 6.0f, true);
   EXPECT_NEAR(eng::RenderSettings::ambientIntensity, 0.6f + (0.1f - 0.6f) / 3, 1e-5);
@@ -154,7 +155,8 @@ TEST_F(DressingTest, DayTimeTweenRunsForwardThroughMidnight) {
 TEST_F(DressingTest, SkyShowsOneImageOnKeyHoursAndBlendsTwoBetween) {
   GameObject* sky = GameObject::Create("Sky");
   sky->SetActive(false);
-  for (const char* n : {"0", "6", "12", "18", "24"}) GameObject::Create(n, sky)->AddComponent<eng::Image>();
+  for (const char* n : {"0", "6", "12", "18", "24"})
+    GameObject::Create(n, sky)->AddComponent<eng::Image>();
   sky->AddComponent<kelvo::SkyView>();
   sky->SetActive(true);
   auto* view = kelvo::SkyView::Instance();
@@ -267,7 +269,8 @@ TEST_F(DressingTest, SplinePassesThroughItsPointsAndNeedsTwo) {
   sp->Points.push_back(nullptr);  // empty entries are skipped
   root->SetActive(true);
   ASSERT_EQ(sp->NodeCount(), 5u);
-  for (auto [t, want] : {std::pair{0.0f, pts[0]}, {0.5f, pts[1]}, {1.0f, pts[2]}, {-1.0f, pts[0]}}) {
+  for (auto [t, want] :
+       {std::pair{0.0f, pts[0]}, {0.5f, pts[1]}, {1.0f, pts[2]}, {-1.0f, pts[0]}}) {
     sp->SetPosition(t);
     EXPECT_NEAR(target->Rect().anchoredPosition.x, want.x, 1e-3) << t;
     EXPECT_NEAR(target->Rect().anchoredPosition.y, want.y, 1e-3) << t;

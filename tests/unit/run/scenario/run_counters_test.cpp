@@ -7,9 +7,9 @@
 #include "../../../support/world_fixture.hpp"
 #include "data/data_storage.hpp"
 #include "data/player_model.hpp"
-#include "run/run_counters.hpp"
 #include "run/bonuses.hpp"
 #include "run/run_controllers.hpp"
+#include "run/run_counters.hpp"
 
 namespace kelvo_test {
 namespace {
@@ -22,12 +22,12 @@ TEST(AchievController, GoalTablesRoundBothSidesAndTestNoneUnrounded) {
     float val, target;
     bool met;
   };
-  for (const Case& c : {Case{AchievType::Dodge, 19.5f, 20, true},   // 19.5 rounds to 20 (even)
-                        Case{AchievType::Dodge, 20.5f, 21, false},  // 20.5 rounds to 20
-                        Case{AchievType::Maxvel, 24.6f, 25, true},
-                        Case{AchievType::Nobrakes, 0.0009f, 0, true},
-                        Case{AchievType::Nobrakes, 0.4f, 0, false},  // not rounded
-                        Case{AchievType::NoElectro, 0.002f, 5, false}}) {
+  for (const Case& c :
+       {Case{AchievType::Dodge, 19.5f, 20, true},   // 19.5 rounds to 20 (even)
+        Case{AchievType::Dodge, 20.5f, 21, false},  // 20.5 rounds to 20
+        Case{AchievType::Maxvel, 24.6f, 25, true}, Case{AchievType::Nobrakes, 0.0009f, 0, true},
+        Case{AchievType::Nobrakes, 0.4f, 0, false},  // not rounded
+        Case{AchievType::NoElectro, 0.002f, 5, false}}) {
     SCOPED_TRACE(static_cast<int>(c.type));
     EXPECT_EQ(AchievController::IsComplete(c.type, c.val, c.target), c.met);
   }
@@ -66,7 +66,9 @@ class AchievTasks : public ::testing::Test {
     tasks[2] = UserTask{TaskType::DodgeScores, 100, 0, 0, 1};
   }
   void TearDown() override { DataStorage::ResetForTests(); }
-  static int Progress(int i) { return DataStorage::Player->Tasks[static_cast<std::size_t>(i)].Progress; }
+  static int Progress(int i) {
+    return DataStorage::Player->Tasks[static_cast<std::size_t>(i)].Progress;
+  }
 };
 
 TEST_F(AchievTasks, NitroUnitsReachTasksWholeAndDodgesCountEvenAtZeroPoints) {

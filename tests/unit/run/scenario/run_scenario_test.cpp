@@ -26,8 +26,8 @@ CarView* FindCar(CarType type) {
     BlockView* block = road.Block(b);
     for (std::size_t i = 0; block && i < block->ObstacleCount(); ++i) {
       ObstacleView* slot = block->Obstacle(i);
-      if (slot->CarType() == type && slot->Visible() && slot->Car() && eng::math::Approx(slot->_sideVel, 0) &&
-          slot->_accDist < -100)
+      if (slot->CarType() == type && slot->Visible() && slot->Car() &&
+          eng::math::Approx(slot->_sideVel, 0) && slot->_accDist < -100)
         return slot->Car();
     }
   }
@@ -44,7 +44,8 @@ void PlaceBeside(CarView* car, float gap, const BeeView& view) {
 
 void PlaceOn(CarView* car, const BeeView& view) {
   const Vec3 bee = view.Position();
-  car->Go().SetPosition(Vec3{bee.x, car->Type() == CarType::Default ? 0.0f : car->Position().y, bee.z});
+  car->Go().SetPosition(
+      Vec3{bee.x, car->Type() == CarType::Default ? 0.0f : car->Position().y, bee.z});
 }
 
 TEST_F(RunScenario, BootsIntoARunOnTheChosenLevelAndFliesIt) {
@@ -158,9 +159,10 @@ TEST_F(RunScenario, DodgeClosenessAndPointsComeFromTheTriggerBoxes) {
   struct Case {
     float gapShare;  // gap between the sides, as a share of the outer box's margin
     float closeness;
-    int points;      // dodge_score 10 × closeness, rounded
+    int points;  // dodge_score 10 × closeness, rounded
   };
-  for (const Case& c : {Case{0.5f, 0.5f, 5}, Case{0.1f, 0.9f, 9}, Case{1.0f, 0.0f, 0}, Case{-0.2f, 1.2f, 12}}) {
+  for (const Case& c :
+       {Case{0.5f, 0.5f, 5}, Case{0.1f, 0.9f, 9}, Case{1.0f, 0.0f, 0}, Case{-0.2f, 1.2f, 12}}) {
     SCOPED_TRACE(c.gapShare);
     Ctx().LoadRoad();
     Road().Bee().ShowIDDQD(5);  // an overlapping vehicle must not end the case

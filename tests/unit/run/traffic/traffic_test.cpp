@@ -46,7 +46,8 @@ class TrafficTest : public kelvo_test::WorldTest {
     g->SetActive(false);
     g->SetLocalPosition(pos);
     for (int i = 0; i < 2; ++i) GameObject::Create("light", g)->AddComponent<eng::MeshRenderer>();
-    for (const char* side : {"left", "right"}) GameObject::Create(side, g)->AddComponent<kelvo::LightBlinker>();
+    for (const char* side : {"left", "right"})
+      GameObject::Create(side, g)->AddComponent<kelvo::LightBlinker>();
     GameObject* siren = GameObject::Create("siren", g);
     auto* car = g->AddComponent<CarView>();
     car->_special = siren;
@@ -77,7 +78,8 @@ TEST_F(TrafficTest, CreatedCarHidesItsSignalsAndSpecial) {
 
 TEST_F(TrafficTest, HeadlightsFollowTheHour) {
   CarView* car = MakeCar();
-  for (auto [hour, on] : {std::pair{5, true}, {6, false}, {12, false}, {18, false}, {19, true}, {0, true}}) {
+  for (auto [hour, on] :
+       {std::pair{5, true}, {6, false}, {12, false}, {18, false}, {19, true}, {0, true}}) {
     kelvo::DayTimeSettings::CurDayTime = hour;
     car->DoUpdate(0.01f, 0, 0, 0);
     EXPECT_EQ(LightsOn(car), on) << "hour " << hour;
@@ -230,9 +232,10 @@ TEST_F(TrafficTest, RoadChunkShowsOneVariantAndMovesOnlyAlongTheRoad) {
   g->SetLocalPosition({1, 2, 3});
   auto* chunk = g->AddComponent<kelvo::RoadChunk>();
   EXPECT_EQ(chunk->Nodes.size(), 1u);  // a new chunk has one empty entry
-  chunk->Randomize();                   // nothing to show: nothing happens
+  chunk->Randomize();                  // nothing to show: nothing happens
   chunk->Nodes.clear();
-  for (int i = 0; i < 3; ++i) chunk->Nodes.push_back(GameObject::Create("v" + std::to_string(i), g));
+  for (int i = 0; i < 3; ++i)
+    chunk->Nodes.push_back(GameObject::Create("v" + std::to_string(i), g));
   std::vector<int> seen(3, 0);
   for (int round = 0; round < 60; ++round) {
     chunk->Randomize();

@@ -22,7 +22,8 @@ class AdSdkTest : public kelvo_test::ServicesTest {
  protected:
   // Three sources; the second was muted by the player before any video.
   void MakeSources() {
-    for (int i = 0; i < 3; ++i) sources.push_back(Spawn<eng::AudioSource>(("snd" + std::to_string(i)).c_str()));
+    for (int i = 0; i < 3; ++i)
+      sources.push_back(Spawn<eng::AudioSource>(("snd" + std::to_string(i)).c_str()));
     sources[1]->SetMute(true);
     // An inactive object's source is muted too.
     sources[2]->GetGameObject()->SetActive(false);
@@ -50,17 +51,19 @@ TEST(PlinthBuildSettingTest, ReadsFieldsAndKeepsDefaultsForDamagedOnes) {
     AndroidChannel channel;
     bool rate, splash;
   };
-  for (const Case& c : {
-           Case{R"({"gameId":"123","androidChannel":"HaoYou","isShowRate":false,"isShowSplash":true})", "123",
-                AndroidChannel::HaoYou, false, true},
-           Case{R"({"gameId":"7","androidChannel":"c4399","isShowRate":"False"})", "7", AndroidChannel::C4399, false,
-                false},
-           Case{R"({"gameId":"7","androidChannel":2})", "7", AndroidChannel::Migumigu, true, false},
-           Case{R"({"gameId":"7","androidChannel":"Steam","isShowRate":"maybe"})", "7", AndroidChannel::TapTap, true,
-                false},
-           Case{"not json", "", AndroidChannel::TapTap, true, false},
-           Case{"[1,2]", "", AndroidChannel::TapTap, true, false},
-       }) {
+  for (
+      const Case& c : {
+          Case{
+              R"({"gameId":"123","androidChannel":"HaoYou","isShowRate":false,"isShowSplash":true})",
+              "123", AndroidChannel::HaoYou, false, true},
+          Case{R"({"gameId":"7","androidChannel":"c4399","isShowRate":"False"})", "7",
+               AndroidChannel::C4399, false, false},
+          Case{R"({"gameId":"7","androidChannel":2})", "7", AndroidChannel::Migumigu, true, false},
+          Case{R"({"gameId":"7","androidChannel":"Steam","isShowRate":"maybe"})", "7",
+               AndroidChannel::TapTap, true, false},
+          Case{"not json", "", AndroidChannel::TapTap, true, false},
+          Case{"[1,2]", "", AndroidChannel::TapTap, true, false},
+      }) {
     SCOPED_TRACE(c.text);
     PlinthBuildSetting s = PlinthBuildSetting::FromText(c.text, "test");
     EXPECT_EQ(s.gameId, c.gameId);
@@ -70,7 +73,8 @@ TEST(PlinthBuildSettingTest, ReadsFieldsAndKeepsDefaultsForDamagedOnes) {
   }
   EXPECT_EQ(eng::Log::CountContaining(eng::LogLevel::Error, "not a JSON object"), 2);
   PlinthBuildSetting copy;
-  PlinthBuildSetting::Clone(PlinthBuildSetting::FromText(R"({"gameId":"9","androidChannel":"HaoYou"})", "t"), copy);
+  PlinthBuildSetting::Clone(
+      PlinthBuildSetting::FromText(R"({"gameId":"9","androidChannel":"HaoYou"})", "t"), copy);
   EXPECT_EQ(copy.gameId, "9");
   EXPECT_EQ(copy.androidChannel, AndroidChannel::HaoYou);
   eng::Log::Reset();
@@ -81,7 +85,8 @@ TEST_F(AdSdkTest, StartUpInitialisesTheServiceOnceWithTheBuildSettings) {
   eng::Prefs::SetInt("IsShowPlinthSplash", 1);
   AdSDK* sdk = SpawnSdk();
   ASSERT_EQ(fake->CountOf("initAd"), 1);
-  EXPECT_EQ(fake->Last("initAd")->Text(), R"(initAd(obj#1, "10086", "TapTap", false, "AdSDK", "onCallbackAd"))");
+  EXPECT_EQ(fake->Last("initAd")->Text(),
+            R"(initAd(obj#1, "10086", "TapTap", false, "AdSDK", "onCallbackAd"))");
   EXPECT_EQ(fake->Last("initAd")->className, AdSDK::kAdClass);
   EXPECT_TRUE(sdk->GetGameObject()->IsPersistent());
 
@@ -91,8 +96,8 @@ TEST_F(AdSdkTest, StartUpInitialisesTheServiceOnceWithTheBuildSettings) {
 }
 
 TEST_F(AdSdkTest, SplashFlagNeedsBothTheBuildAndThePreference) {
-  for (auto [build, pref, expected] : {std::tuple{true, -1, true}, std::tuple{true, 0, false},
-                                       std::tuple{false, 1, false}}) {
+  for (auto [build, pref, expected] :
+       {std::tuple{true, -1, true}, std::tuple{true, 0, false}, std::tuple{false, 1, false}}) {
     AdSDK::buildSetting.isShowSplash = build;
     if (pref >= 0) eng::Prefs::SetInt("IsShowPlinthSplash", pref);
     AdSDK::InitAd("1", AndroidChannel::TapTap);
@@ -105,22 +110,26 @@ TEST_F(AdSdkTest, WatchedVideoRunsTheCallerFirstThenRestoresEverySource) {
   MakeSources();
   int done = 0, skipped = 0;
   std::vector<bool> seenInCallback;
-  AdSDK::ShowVideo("", [&] { ++done, seenInCallback = Muted(); }, [&] { ++skipped; });
+  AdSDK::ShowVideo(
+      "", [&] { ++done, seenInCallback = Muted(); }, [&] { ++skipped; });
   EXPECT_EQ(fake->CountOf("showVideo"), 1);
   EXPECT_EQ(Muted(), (std::vector<bool>{true, true, true}));
 
   Answer("onVideoComplete");
   EXPECT_EQ(done, 1);
   EXPECT_EQ(skipped, 0);
-  EXPECT_EQ(seenInCallback, (std::vector<bool>{true, true, true})) << "the sound comes back after the caller";
-  EXPECT_EQ(Muted(), (std::vector<bool>{false, true, false})) << "a source muted before stays muted";
+  EXPECT_EQ(seenInCallback, (std::vector<bool>{true, true, true}))
+      << "the sound comes back after the caller";
+  EXPECT_EQ(Muted(), (std::vector<bool>{false, true, false}))
+      << "a source muted before stays muted";
 }
 
 TEST_F(AdSdkTest, SkippedVideoRunsTheSkipCallback) {
   SpawnSdk();
   MakeSources();
   int done = 0, skipped = 0;
-  AdSDK::ShowVideo("", [&] { ++done; }, [&] { ++skipped; });
+  AdSDK::ShowVideo(
+      "", [&] { ++done; }, [&] { ++skipped; });
   Answer("onVideoSkipped");
   EXPECT_EQ(done, 0);
   EXPECT_EQ(skipped, 1);
@@ -132,13 +141,15 @@ TEST_F(AdSdkTest, WithoutNetworkNothingHappensAtAll) {
   MakeSources();
   eng::Net::SetOffline(true);
   int calls = 0;
-  AdSDK::ShowVideo("", [&] { ++calls; }, [&] { ++calls; });
+  AdSDK::ShowVideo(
+      "", [&] { ++calls; }, [&] { ++calls; });
   EXPECT_EQ(fake->CountOf("showVideo"), 0);
   EXPECT_EQ(Muted(), (std::vector<bool>{false, true, false}));
   Answer("onVideoComplete");
   Answer("onVideoSkipped");
   EXPECT_EQ(calls, 0);
-  for (const char* ask : {"isVideoAvailable", "isFullVideoAvailable", "isInterstitialAvailable", "isBannerAvailable"})
+  for (const char* ask :
+       {"isVideoAvailable", "isFullVideoAvailable", "isInterstitialAvailable", "isBannerAvailable"})
     fake->SetAnswer(ask, true);
   EXPECT_FALSE(AdSDK::IsVideoAvailable(""));
   EXPECT_FALSE(AdSDK::IsBannerAvailable(""));
@@ -152,8 +163,10 @@ TEST_F(AdSdkTest, SecondShowVideoKeepsOnlyItsCallbacksAndTheOriginalSound) {
   SpawnSdk();
   MakeSources();
   std::vector<std::string> ran;
-  AdSDK::ShowVideo("", [&] { ran.push_back("first"); }, [&] { ran.push_back("first skipped"); });
-  AdSDK::ShowVideo("", [&] { ran.push_back("second"); }, [&] { ran.push_back("second skipped"); });
+  AdSDK::ShowVideo(
+      "", [&] { ran.push_back("first"); }, [&] { ran.push_back("first skipped"); });
+  AdSDK::ShowVideo(
+      "", [&] { ran.push_back("second"); }, [&] { ran.push_back("second skipped"); });
   Answer("onVideoComplete");
   EXPECT_EQ(ran, (std::vector<std::string>{"second"}));
   // The first video never answered; its muting must not outlive the second.
@@ -204,15 +217,16 @@ TEST_F(AdSdkTest, MessagesReportClicksAndIgnoreAnythingElse) {
   AdSDK::OnAdsClicked = [&](AdType t) { clicks.push_back(t); };
   int done = 0;
   AdSDK::callbackVideoComplete = [&] { ++done; };
-  for (const char* msg : {R"({"callback":"onBannerClicked"})", R"({"callback":"onInterstitialClicked"})",
-                          R"({"callback":"onVideoClicked"})", R"({"callback":"onFullVideoClicked"})",
-                          R"({"callback":"onSplashClicked"})", R"({"callback":"onSomethingNew"})", R"({"cb":1})",
-                          "onVideoComplete", R"(["onVideoComplete"])", "", R"({"callback":)"})
+  for (const char* msg :
+       {R"({"callback":"onBannerClicked"})", R"({"callback":"onInterstitialClicked"})",
+        R"({"callback":"onVideoClicked"})", R"({"callback":"onFullVideoClicked"})",
+        R"({"callback":"onSplashClicked"})", R"({"callback":"onSomethingNew"})", R"({"cb":1})",
+        "onVideoComplete", R"(["onVideoComplete"])", "", R"({"callback":)"})
     fake->Send("AdSDK", "onCallbackAd", msg);
   fake->Send("AdSDK", "onCallbackAd", std::string(AdSDK::kMaxMessageBytes + 1, ' '));
   Step();
-  EXPECT_EQ(clicks, (std::vector<AdType>{AdType::Banner, AdType::Instal, AdType::RewardVideo, AdType::FullVideo,
-                                         AdType::Splash}));
+  EXPECT_EQ(clicks, (std::vector<AdType>{AdType::Banner, AdType::Instal, AdType::RewardVideo,
+                                         AdType::FullVideo, AdType::Splash}));
   EXPECT_EQ(done, 0);
   EXPECT_EQ(Warnings("not a JSON object"), 4);
   EXPECT_EQ(Warnings("bytes ignored"), 1);
@@ -236,8 +250,9 @@ TEST_F(AdSdkTest, TapPreloadsWhatIsNotReady) {
   fake->SetAnswer("isInterstitialAvailable", true);
   fake->ClearCalls();
   tap();
-  EXPECT_EQ(fake->Methods(), (std::vector<std::string>{"isVideoAvailable", "isFullVideoAvailable", "initFullVideo",
-                                                       "isInterstitialAvailable", "isBannerAvailable", "initBanner"}));
+  EXPECT_EQ(fake->Methods(), (std::vector<std::string>{"isVideoAvailable", "isFullVideoAvailable",
+                                                       "initFullVideo", "isInterstitialAvailable",
+                                                       "isBannerAvailable", "initBanner"}));
 
   for (const char* ask : {"isFullVideoAvailable", "isBannerAvailable"}) fake->SetAnswer(ask, true);
   fake->ClearCalls();
@@ -294,7 +309,8 @@ class DesktopAdsTest : public AdSdkTest {
 
 TEST_F(DesktopAdsTest, VideoWatchedToTheEndPaysTheReward) {
   int done = 0, skipped = 0;
-  AdSDK::ShowVideo("", [&] { ++done; }, [&] { ++skipped; });
+  AdSDK::ShowVideo(
+      "", [&] { ++done; }, [&] { ++skipped; });
   ASSERT_NE(eng::headless::Driver::Find("bridge_ad_video"), nullptr);
   Step(80);
   EXPECT_EQ(done, 1);
@@ -304,7 +320,8 @@ TEST_F(DesktopAdsTest, VideoWatchedToTheEndPaysTheReward) {
 
 TEST_F(DesktopAdsTest, VideoClosedEarlyIsSkipped) {
   int done = 0, skipped = 0;
-  AdSDK::ShowVideo("", [&] { ++done; }, [&] { ++skipped; });
+  AdSDK::ShowVideo(
+      "", [&] { ++done; }, [&] { ++skipped; });
   Step();
   std::string why;
   ASSERT_TRUE(eng::headless::Driver::Click("btn_ad_close", &why)) << why;

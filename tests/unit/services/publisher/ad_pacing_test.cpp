@@ -24,7 +24,9 @@ std::int64_t Local(int year, int month, int day, int hour, int minute) {
 }
 
 // Midnight of the date whose day number this is (exactly that many days on).
-std::int64_t DayAt(int dayNumber) { return Local(2020, 1, 1, 0, 0) + static_cast<std::int64_t>(dayNumber) * 86400; }
+std::int64_t DayAt(int dayNumber) {
+  return Local(2020, 1, 1, 0, 0) + static_cast<std::int64_t>(dayNumber) * 86400;
+}
 
 class OrvDataTest : public kelvo_test::ServicesTest {
  protected:
@@ -98,7 +100,8 @@ TEST_F(OrvDataTest, InterstitialAfterEnoughPlayOnEveryThirdEndOfARun) {
   Step(299 * 4, 0.25);
   for (int i = 0; i < 4; ++i) OrvData::interstitialShow();
   EXPECT_EQ(Shows(), 0);
-  EXPECT_EQ(OrvData::Get(OrvData::kInterstitialEndCount), 0) << "each end before the gate resets the count";
+  EXPECT_EQ(OrvData::Get(OrvData::kInterstitialEndCount), 0)
+      << "each end before the gate resets the count";
 
   Step(4, 0.25);
   std::vector<int> showsAfter;
@@ -121,9 +124,10 @@ TEST_F(OrvDataTest, SpacingWithoutMeaningIsMetByTheFirstOpportunityOnly) {
     const char* spacing;
     std::vector<int> met;  // of the values 0..7
   };
-  for (const Case& c : {Case{"3", {0, 3, 6}}, Case{"1", {0, 1, 2, 3, 4, 5, 6, 7}}, Case{" 2 ", {0, 2, 4, 6}},
-                        Case{"0", {1}}, Case{"-2", {1}}, Case{"abc", {1}}, Case{"1.5", {1}}, Case{"", {1}},
-                        Case{"99999999999", {1}}}) {
+  for (const Case& c :
+       {Case{"3", {0, 3, 6}}, Case{"1", {0, 1, 2, 3, 4, 5, 6, 7}}, Case{" 2 ", {0, 2, 4, 6}},
+        Case{"0", {1}}, Case{"-2", {1}}, Case{"abc", {1}}, Case{"1.5", {1}}, Case{"", {1}},
+        Case{"99999999999", {1}}}) {
     std::vector<int> met;
     for (int v = 0; v < 8; ++v)
       if (OrvData::IsWholeMultiple(v, c.spacing, "test")) met.push_back(v);
@@ -178,12 +182,14 @@ TEST_F(OrvDataTest, RatingPromptFollowsSpacingChannelAndConfiguration) {
            Case{"2", "2", AndroidChannel::HaoYou, true, {0, 2, 0, 2}},
            Case{"1", "1", AndroidChannel::Migumigu, true, {0, 0, 0, 0}},
            Case{"1", "1", AndroidChannel::C4399, true, {0, 0, 0, 0}},
-           Case{"1", "1", AndroidChannel::Migumigu, false, {1, 1, 1, 1}},  // no platform, no channel rule
+           Case{"1", "1", AndroidChannel::Migumigu, false, {1, 1, 1, 1}},  // no platform, no
+                                                                           // channel rule
            Case{"0", "1", AndroidChannel::TapTap, true, {0, 0, 0, 0}},
            Case{"7", "1", AndroidChannel::TapTap, true, {0, 0, 0, 0}},
            Case{"1", "0", AndroidChannel::TapTap, true, {1, 0, 0, 0}},
        }) {
-    SCOPED_TRACE(std::string(c.rrr) + "/" + c.space + "/" + std::to_string(static_cast<int>(c.channel)));
+    SCOPED_TRACE(std::string(c.rrr) + "/" + c.space + "/" +
+                 std::to_string(static_cast<int>(c.channel)));
     eng::Prefs::DeleteAll();
     Config("rrr", c.rrr);
     Config("rrr_space", c.space);
@@ -203,9 +209,9 @@ TEST_F(OrvDataTest, CountDoubleDoublesAndSaturates) {
   struct Case {
     int base, times, expected;
   };
-  for (const Case& c : {Case{15, 1, 15}, Case{15, 0, 15}, Case{15, -3, 15}, Case{15, 4, 120}, Case{10, 3, 40},
-                        Case{0, 50, 0}, Case{-5, 3, -20}, Case{1, 32, INT_MAX}, Case{3, INT_MAX, INT_MAX},
-                        Case{-3, 40, INT_MIN}}) {
+  for (const Case& c : {Case{15, 1, 15}, Case{15, 0, 15}, Case{15, -3, 15}, Case{15, 4, 120},
+                        Case{10, 3, 40}, Case{0, 50, 0}, Case{-5, 3, -20}, Case{1, 32, INT_MAX},
+                        Case{3, INT_MAX, INT_MAX}, Case{-3, 40, INT_MIN}}) {
     EXPECT_EQ(OrvData::GetCountDouble(c.base, c.times), c.expected) << c.base << " x " << c.times;
   }
 }
@@ -219,7 +225,8 @@ TEST_F(OrvDataTest, TimestampIsTheLocalWallClock) {
 
   // The real clock: within a day of UTC, whatever the zone.
   OrvData::SetLocalNowForTests(std::nullopt);
-  EXPECT_LT(std::abs(static_cast<long long>(OrvData::GetTimestamp()) - static_cast<long long>(std::time(nullptr))),
+  EXPECT_LT(std::abs(static_cast<long long>(OrvData::GetTimestamp()) -
+                     static_cast<long long>(std::time(nullptr))),
             86400);
 }
 

@@ -46,9 +46,12 @@ class OrvSdkTest : public kelvo_test::ServicesTest {
 };
 
 TEST_F(OrvSdkTest, AnswerFillsBothMapsFromInfoAndJsonGame) {
-  server.Route("/capi/config", HttpResponse::Text(200, Config(R"({"umeng_key":"u-1","TTKey":"0","rate_url_taptap":"https://t.example/app",
+  server.Route(
+      "/capi/config",
+      HttpResponse::Text(
+          200, Config(R"({"umeng_key":"u-1","TTKey":"0","rate_url_taptap":"https://t.example/app",
       "level":3,"jsonGame":"{&quot;rrr&quot;:2,\\n&quot;interstitial_space&quot;:&quot;3&quot;,\n\"debug\":1}"})"),
-                                                  "application/json"));
+          "application/json"));
   Fetch();
   auto reqs = server.Requests();
   ASSERT_EQ(reqs.size(), 1u);
@@ -81,7 +84,8 @@ TEST_F(OrvSdkTest, EveryFailureIsLoggedAndLeavesTheMapsAsTheyWere) {
   const std::string huge = Config(R"({"umeng_key":")" + std::string(8000, 'x') + R"("})");
   std::vector<Case> cases = {
       {"errno 101", HttpResponse::Text(200, R"({"errno":101,"info":{"umeng_key":"new"}})"), ""},
-      {"errno as text", HttpResponse::Text(200, R"({"errno":"abc","info":{"umeng_key":"new"}})"), ""},
+      {"errno as text", HttpResponse::Text(200, R"({"errno":"abc","info":{"umeng_key":"new"}})"),
+       ""},
       {"not json", HttpResponse::Text(200, "<html>busy</html>"), "not a JSON object"},
       {"array", HttpResponse::Text(200, "[100]"), "not a JSON object"},
       {"no info", HttpResponse::Text(200, R"({"errno":100})"), "no \"info\""},
@@ -96,8 +100,10 @@ TEST_F(OrvSdkTest, EveryFailureIsLoggedAndLeavesTheMapsAsTheyWere) {
     const int before = completes;
     Fetch();
     EXPECT_EQ(completes, before + 1) << "OnJsonComplete runs after every attempt";
-    if (*c.logged) EXPECT_EQ(Errors(c.logged), 1);
-    else EXPECT_EQ(Errors("publisher configuration"), 0);
+    if (*c.logged)
+      EXPECT_EQ(Errors(c.logged), 1);
+    else
+      EXPECT_EQ(Errors("publisher configuration"), 0);
     EXPECT_EQ(OrvSDK::orvJsonData, (OrvSDK::TextMap{{"umeng_key", "before"}}));
     EXPECT_EQ(OrvSDK::orvJsonGame, (OrvSDK::TextMap{{"rrr", "1"}}));
   }
@@ -105,7 +111,8 @@ TEST_F(OrvSdkTest, EveryFailureIsLoggedAndLeavesTheMapsAsTheyWere) {
 
 TEST_F(OrvSdkTest, RefusedAndSilentServersFailWithALog) {
   OrvSDK::orvJsonData["TTKey"] = "kept";
-  OrvSDK::publisherSettings.configAddress = "http://127.0.0.1:" + std::to_string(HttpServer::ClosedPort());
+  OrvSDK::publisherSettings.configAddress =
+      "http://127.0.0.1:" + std::to_string(HttpServer::ClosedPort());
   Fetch();
   EXPECT_EQ(Errors("request failed"), 1);
 
@@ -119,7 +126,8 @@ TEST_F(OrvSdkTest, RefusedAndSilentServersFailWithALog) {
 }
 
 TEST_F(OrvSdkTest, BadJsonGameKeepsTheInfoCopiedBeforeIt) {
-  server.Route("/capi/config", HttpResponse::Text(200, Config(R"({"umeng_key":"u-2","jsonGame":"{rrr:2"})")));
+  server.Route("/capi/config",
+               HttpResponse::Text(200, Config(R"({"umeng_key":"u-2","jsonGame":"{rrr:2"})")));
   Fetch();
   EXPECT_EQ(Errors("\"jsonGame\" is not a JSON object"), 1);
   EXPECT_EQ(OrvSDK::getConfigJsonData("umeng_key"), "u-2");
@@ -131,8 +139,9 @@ TEST_F(OrvSdkTest, JsonGameUnescaping) {
     const char* in;
     const char* out;
   };
-  for (const Case& c : {Case{"{&quot;rrr&quot;:2}", R"({"rrr":2})"}, Case{R"({\n"a":1\n})", R"({"a":1})"},
-                        Case{R"(&qu\not;)", R"(")"}, Case{R"(\\n)", R"(\)"}, Case{"plain", "plain"}}) {
+  for (const Case& c :
+       {Case{"{&quot;rrr&quot;:2}", R"({"rrr":2})"}, Case{R"({\n"a":1\n})", R"({"a":1})"},
+        Case{R"(&qu\not;)", R"(")"}, Case{R"(\\n)", R"(\)"}, Case{"plain", "plain"}}) {
     EXPECT_EQ(OrvSDK::UnescapeJsonGame(c.in), c.out) << c.in;
   }
 }
@@ -150,7 +159,8 @@ TEST_F(OrvSdkTest, ServicesStartOnceAfterTheFirstAttemptEvenWithoutAConfiguratio
   server.Route("/capi/config", HttpResponse::Text(200, R"({"errno":101})"));
   Fetch();
   EXPECT_EQ(fake->TextsOf("initTav"), (std::vector<std::string>{R"(initTav(obj#1, "10086"))"}));
-  EXPECT_EQ(fake->TextsOf("initUmeng"), (std::vector<std::string>{R"(initUmeng(obj#1, "0", "TapTap"))"}));
+  EXPECT_EQ(fake->TextsOf("initUmeng"),
+            (std::vector<std::string>{R"(initUmeng(obj#1, "0", "TapTap"))"}));
   EXPECT_EQ(fake->TextsOf("setUmengLog"), (std::vector<std::string>{"setUmengLog(true)"}));
   EXPECT_EQ(fake->TextsOf("initTT"), (std::vector<std::string>{R"(initTT("0", "TapTap", "0"))"}));
   EXPECT_EQ(fake->CountOf("TTeventRegister"), 0) << "no TTKey, no registration";
@@ -161,9 +171,11 @@ TEST_F(OrvSdkTest, ServicesStartOnceAfterTheFirstAttemptEvenWithoutAConfiguratio
 
 TEST_F(OrvSdkTest, RegistrationIsSentOncePerInstallation) {
   kelvo::OrvData::SetLocalNowForTests(1614953229);  // 2021-03-05 14:07:09
-  server.Route("/capi/config", HttpResponse::Text(200, Config(R"({"TTKey":"tt","TTName":"kelvo"})")));
+  server.Route("/capi/config",
+               HttpResponse::Text(200, Config(R"({"TTKey":"tt","TTName":"kelvo"})")));
   Fetch();
-  EXPECT_EQ(fake->TextsOf("initTT"), (std::vector<std::string>{R"(initTT("tt", "TapTap", "kelvo"))"}));
+  EXPECT_EQ(fake->TextsOf("initTT"),
+            (std::vector<std::string>{R"(initTT("tt", "TapTap", "kelvo"))"}));
   EXPECT_EQ(fake->TextsOf("TTeventRegister"),
             (std::vector<std::string>{R"(TTeventRegister("2021-03-05T14:07:09"))"}));
   EXPECT_EQ(eng::Prefs::GetInt("TTRegister", 0), 1);
@@ -205,11 +217,15 @@ TEST_F(OrvSdkTest, AppraiseNamesTheStoreOfTheChannel) {
     kelvo::AndroidChannel channel;
     const char* expected;
   };
-  for (const Case& c :
-       {Case{kelvo::AndroidChannel::HaoYou,
-             R"(toolAppraise("com.xmcy.hykb", "https://h.example/9", "OrvSDK", "AppraiseCompleteCallback"))"},
-        Case{kelvo::AndroidChannel::TapTap, R"(toolAppraise("com.taptap", "0", "OrvSDK", "AppraiseCompleteCallback"))"},
-        Case{kelvo::AndroidChannel::C4399, R"(toolAppraise("com.taptap", "0", "OrvSDK", "AppraiseCompleteCallback"))"}}) {
+  for (
+      const Case& c :
+      {Case{
+           kelvo::AndroidChannel::HaoYou,
+           R"(toolAppraise("com.xmcy.hykb", "https://h.example/9", "OrvSDK", "AppraiseCompleteCallback"))"},
+       Case{kelvo::AndroidChannel::TapTap,
+            R"(toolAppraise("com.taptap", "0", "OrvSDK", "AppraiseCompleteCallback"))"},
+       Case{kelvo::AndroidChannel::C4399,
+            R"(toolAppraise("com.taptap", "0", "OrvSDK", "AppraiseCompleteCallback"))"}}) {
     OrvSDK::buildSetting.androidChannel = c.channel;
     int rated = 0;
     OrvSDK::appraise([&] { ++rated; });
@@ -232,14 +248,16 @@ TEST_F(OrvSdkTest, OtherBridgeCallsAndTheirAbsenceWithoutThePlatform) {
   ASSERT_TRUE(fake->Answer("toolShare", 1, 2, ""));
   Step();
   EXPECT_EQ(shared, 1);
-  EXPECT_EQ(fake->TextsOf("TTeventUpdateLevel"), (std::vector<std::string>{"TTeventUpdateLevel(12)"}));
+  EXPECT_EQ(fake->TextsOf("TTeventUpdateLevel"),
+            (std::vector<std::string>{"TTeventUpdateLevel(12)"}));
   EXPECT_EQ(fake->TextsOf("TTevent"), (std::vector<std::string>{R"(TTevent("level", "id", "3"))"}));
 
   fake->SetAnswer("makeText", eng::bridge::JavaObject{77});
   OrvSDK::ShowAndroidToast("你好", true);
   std::vector<std::string> m = fake->Methods();
   ASSERT_GE(m.size(), 3u);
-  EXPECT_EQ(std::vector<std::string>(m.end() - 3, m.end()), (std::vector<std::string>{"<ui>", "makeText", "show"}));
+  EXPECT_EQ(std::vector<std::string>(m.end() - 3, m.end()),
+            (std::vector<std::string>{"<ui>", "makeText", "show"}));
   EXPECT_EQ(fake->Last("makeText")->Text(), R"(makeText(obj#1, "你好", 1))");
   EXPECT_EQ(eng::Log::CountContaining(eng::LogLevel::Info, "Toast:你好"), 1);
 
@@ -261,12 +279,13 @@ TEST(PublisherSettingsTest, AddressMustBeHttpAndLimitsStayInRange) {
     double timeout;
     std::size_t cap;
   };
-  for (const Case& c : {Case{R"({"configAddress":"https://cfg.example/","timeoutSeconds":3,"maxAnswerBytes":2048})",
-                             "https://cfg.example", 3, 2048},
-                        Case{R"({"configAddress":"file:///etc/passwd"})", "", 15, 256 * 1024},
-                        Case{R"({"configAddress":"http://a","timeoutSeconds":-1,"maxAnswerBytes":1e12})", "http://a", 15,
-                             256 * 1024},
-                        Case{"oops", "", 15, 256 * 1024}}) {
+  for (const Case& c :
+       {Case{R"({"configAddress":"https://cfg.example/","timeoutSeconds":3,"maxAnswerBytes":2048})",
+             "https://cfg.example", 3, 2048},
+        Case{R"({"configAddress":"file:///etc/passwd"})", "", 15, 256 * 1024},
+        Case{R"({"configAddress":"http://a","timeoutSeconds":-1,"maxAnswerBytes":1e12})",
+             "http://a", 15, 256 * 1024},
+        Case{"oops", "", 15, 256 * 1024}}) {
     SCOPED_TRACE(c.text);
     auto s = kelvo::PublisherSettings::FromText(c.text, "test");
     EXPECT_EQ(s.configAddress, c.address);
