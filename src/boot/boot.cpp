@@ -5,22 +5,10 @@
 
 #include "app/app_components.hpp"
 #include "app/contexts.hpp"
-#ifdef HAVE_KELVO_DATA
 #include "data/data_storage.hpp"
 #include "data/player_model.hpp"
-#endif
-#ifdef HAVE_KELVO_RUN
-#include "run/game_context.hpp"
-#include "run/run_components.hpp"
-#include "run/run_controllers.hpp"
-#endif
-#ifdef HAVE_KELVO_SERVICES
+#include "net/net_components.hpp"
 #include "platform/bridge/bridge.hpp"
-#include "services/ad_pacing.hpp"
-#include "services/ad_sdk.hpp"
-#include "services/publisher_sdk.hpp"
-#include "services/services_components.hpp"
-#endif
 #include "platform/core/audio.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/random.hpp"
@@ -34,6 +22,14 @@
 #include "platform/store/data_folder.hpp"
 #include "platform/store/prefs.hpp"
 #include "platform/ui/ui.hpp"
+#include "run/game_context.hpp"
+#include "run/run_components.hpp"
+#include "run/run_controllers.hpp"
+#include "screens/screens_components.hpp"
+#include "services/ad_pacing.hpp"
+#include "services/ad_sdk.hpp"
+#include "services/publisher_sdk.hpp"
+#include "services/services_components.hpp"
 
 namespace kelvo {
 namespace {
@@ -41,49 +37,35 @@ namespace {
 // Every layer registers its own component types so template files can name them.
 void RegisterGameComponents() {
   RegisterAppComponents();
-#ifdef HAVE_KELVO_RUN
   RegisterGameContextComponents();
   RegisterRunComponents();
   RegisterRunControllerComponents();
-#endif
-#ifdef HAVE_KELVO_SERVICES
   RegisterServicesComponents();
-#endif
+  RegisterNetComponents();
+  RegisterScreensComponents();
 }
 
 // One reset per layer, top first: upper layers may still point into lower ones.
 void ResetGameState() {
-#ifdef HAVE_KELVO_SERVICES
   OrvSDK::ResetForTests();
   OrvData::ResetForTests();
   AdsManager::ResetForTests();
   AdSDK::ResetForTests();
   eng::bridge::Reset();
-#endif
-#ifdef HAVE_KELVO_RUN
   ResetRunControllers();
   GameContext::ResetForTests();
   ResetRunState();
-#endif
-#ifdef HAVE_KELVO_DATA
   PlayerModel::ResetForTests();
   DataStorage::ResetForTests();
-#endif
   ResetAppState();
 }
 
 // Services the lower layers reach through hooks (data loading, the login, ads).
 void InstallGameServices(const std::string& bridge) {
   auto& hooks = StartupHooks::Get();
-#ifdef HAVE_KELVO_SERVICES
   eng::bridge::Install(bridge);
   hooks.hideBanner = [] { AdSDK::HideBanner(""); };
-#else
-  (void)bridge;
-#endif
-#ifdef HAVE_KELVO_DATA
   DataStorage::InstallStartupHooks();
-#endif
 }
 
 }  // namespace

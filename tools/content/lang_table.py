@@ -238,10 +238,34 @@ ROWS = [
 ]
 
 
+# Each screen family keeps its own rows in lang_rows/<family>.py (a ROWS list
+# in the same column order), appended after the shared rows in file-name order.
+AREAS = ("run_hud", "tasks", "messages", "options", "results", "menu", "shop", "banks",
+         "arcade", "achievements", "leaderboard")
+
+
+def all_rows():
+    import importlib
+    import os
+    import sys
+    here = os.path.dirname(os.path.abspath(__file__))
+    if here not in sys.path:
+        sys.path.insert(0, here)
+    out = list(ROWS)
+    for area in AREAS:
+        if os.path.exists(os.path.join(here, "lang_rows", area + ".py")):
+            out.extend(importlib.import_module("lang_rows." + area).ROWS)
+    return out
+
+
 def rows():
     """The table as the game reads it: a list of objects with the key and the seven texts."""
     out = []
-    for r in ROWS:
+    seen = set()
+    for r in all_rows():
+        if r[0] in seen:
+            raise ValueError("row %r given twice" % (r[0],))
+        seen.add(r[0])
         if len(r) != 1 + len(COLUMNS):
             raise ValueError("row %r has %d columns" % (r[0], len(r)))
         row = {"key": r[0]}

@@ -1,0 +1,7 @@
+#include "net/net_components.hpp"
+
+namespace kelvo {
+
+void RegisterNetComponents() {}
+
+}  // namespace kelvo

@@ -1,0 +1,5 @@
+# The game-server client: request queue, transport and commands.
+set(KELVO_GAMENET_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/net_components.cpp
+)
+kelvo_library(kelvo_gamenet SOURCES ${KELVO_GAMENET_SOURCES} DEPS kelvo_data kelvo_app kelvo_netio)

@@ -1,0 +1,7 @@
+#include "screens/achievements_screen.hpp"
+
+namespace kelvo {
+
+void RegisterAchievementsScreenComponents() {}
+
+}  // namespace kelvo

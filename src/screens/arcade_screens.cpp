@@ -1,0 +1,7 @@
+#include "screens/arcade_screens.hpp"
+
+namespace kelvo {
+
+void RegisterArcadeScreenComponents() {}
+
+}  // namespace kelvo

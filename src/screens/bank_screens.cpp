@@ -1,0 +1,7 @@
+#include "screens/bank_screens.hpp"
+
+namespace kelvo {
+
+void RegisterBankScreenComponents() {}
+
+}  // namespace kelvo

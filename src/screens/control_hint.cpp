@@ -1,0 +1,7 @@
+#include "screens/control_hint.hpp"
+
+namespace kelvo {
+
+void RegisterControlHintComponents() {}
+
+}  // namespace kelvo

@@ -1,0 +1,7 @@
+#include "screens/end_popup.hpp"
+
+namespace kelvo {
+
+void RegisterEndPopupComponents() {}
+
+}  // namespace kelvo

@@ -1,0 +1,7 @@
+#include "screens/leaderboard_screens.hpp"
+
+namespace kelvo {
+
+void RegisterLeaderboardScreenComponents() {}
+
+}  // namespace kelvo

@@ -1,0 +1,7 @@
+#include "screens/menu_screens.hpp"
+
+namespace kelvo {
+
+void RegisterMenuScreenComponents() {}
+
+}  // namespace kelvo

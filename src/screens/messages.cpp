@@ -1,0 +1,7 @@
+#include "screens/messages.hpp"
+
+namespace kelvo {
+
+void RegisterMessageComponents() {}
+
+}  // namespace kelvo

@@ -1,0 +1,7 @@
+#include "screens/options_screens.hpp"
+
+namespace kelvo {
+
+void RegisterOptionsScreenComponents() {}
+
+}  // namespace kelvo

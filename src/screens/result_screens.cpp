@@ -1,0 +1,7 @@
+#include "screens/result_screens.hpp"
+
+namespace kelvo {
+
+void RegisterResultScreenComponents() {}
+
+}  // namespace kelvo

@@ -1,0 +1,7 @@
+#include "screens/run_hud.hpp"
+
+namespace kelvo {
+
+void RegisterRunHudComponents() {}
+
+}  // namespace kelvo

@@ -1,0 +1,7 @@
+#include "screens/run_panels.hpp"
+
+namespace kelvo {
+
+void RegisterRunPanelComponents() {}
+
+}  // namespace kelvo

@@ -1,0 +1,7 @@
+#include "screens/shop_screens.hpp"
+
+namespace kelvo {
+
+void RegisterShopScreenComponents() {}
+
+}  // namespace kelvo

@@ -1,0 +1,7 @@
+#include "screens/tasks_screen.hpp"
+
+namespace kelvo {
+
+void RegisterTasksScreenComponents() {}
+
+}  // namespace kelvo
