@@ -146,6 +146,7 @@ std::string CurrentScreenName() {
 int RunHeadless(const Args& a) {
   using eng::headless::HeadlessBackend;
   HeadlessBackend::Install(1.0 / a.fps);
+  eng::headless::InputScript::SetClickTargetFinder(kelvo::FindClickTarget);
   if (!a.script.empty()) {
     std::string err;
     if (!HeadlessBackend::Script().LoadFile(a.script, &err)) {
@@ -171,6 +172,11 @@ int RunHeadless(const Args& a) {
       "kelvo headless: %lld frames, %.2f s simulated in %.2f s, scene \"%s\", screen \"%s\"\n",
       stats.frames, stats.simulatedSeconds, stats.wallSeconds,
       eng::World::ActiveSceneName().c_str(), CurrentScreenName().c_str());
+  if (int failed = HeadlessBackend::Script().FailedClicks(); failed > 0) {
+    std::fprintf(stderr, "kelvo: %d scripted click%s found no button\n", failed,
+                 failed == 1 ? "" : "s");
+    return 1;
+  }
   return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/res/prefab.hpp"
 #include "platform/res/registry.hpp"
 #include "platform/res/resources.hpp"
+#include "platform/ui/layout.hpp"
 
 namespace kelvo {
 
@@ -73,7 +74,17 @@ void UIExtensions::SetOnClick(eng::GameObject* obj, Handler handler) {
 
 ScreenManager* ScreenManager::CurManager() { return g_curManager.Get(); }
 
-void ScreenManager::ResetForTests() { g_curManager.Reset(); }
+std::function<void(const std::string&)> ScreenManager::OnScreenShown;
+
+void ScreenManager::ResetForTests() {
+  g_curManager.Reset();
+  OnScreenShown = nullptr;
+}
+
+void ScreenManager::ReportShown(const GuiScreen& screen) {
+  Helper::Log("screen: " + screen.Name());
+  if (OnScreenShown) OnScreenShown(screen.Name());
+}
 
 void ScreenManager::Awake() {
   g_curManager = this;
@@ -119,6 +130,7 @@ void ScreenManager::SwitchScreen(std::string_view args) {
   _curScreen = screen;
   screen->SetShowParams(std::move(a.tag), a.param);
   screen->Show(false, false);
+  ReportShown(*screen);
   OnSwitchScreen();
 }
 
@@ -144,6 +156,7 @@ void ScreenManager::MoveScreenBack(std::string_view toScreen) {
   } while (!toScreen.empty() && cur->Name() != toScreen);
   Helper::Log("MoveScreenBack: to " + cur->Name());
   cur->Show(true, leftOver);
+  ReportShown(*cur);
   OnSwitchScreen();
 }
 
@@ -395,6 +408,77 @@ void GuiScreen::OnBtnClick(const std::string& btn, ClickAction* action) {
     DelayedSwitch("_backnode_", 0.1f);
   else
     ShowNode(action->Node);
+}
+
+// --- clicks by name ------------------------------------------------------------------
+
+namespace {
+
+eng::GameObject* ClickableOf(eng::GameObject* o) {
+  if (!o->ActiveInHierarchy()) return nullptr;
+  if (auto* b = o->GetComponent<eng::Button>(); b && b->Enabled()) return o;
+  if (auto* t = o->GetComponent<eng::Toggle>(); t && t->Enabled()) return o;
+  return nullptr;
+}
+
+bool IsInteractable(eng::GameObject& o) {
+  if (auto* b = o.GetComponent<eng::Button>()) return b->IsInteractable();
+  auto* t = o.GetComponent<eng::Toggle>();
+  return t && t->interactable && eng::CanvasGroup::Interactable(o);
+}
+
+// Depth first in drawing order: a later match draws above an earlier one.
+void CollectClickables(eng::GameObject* o, std::vector<eng::GameObject*>& out) {
+  if (!o->ActiveInHierarchy()) return;
+  if (ClickableOf(o)) out.push_back(o);
+  for (std::size_t i = 0; i < o->ChildCount(); ++i) CollectClickables(o->Child(i), out);
+}
+
+bool Within(const eng::GameObject* ancestor, const eng::GameObject* o) {
+  for (; o; o = o->Parent())
+    if (o == ancestor) return true;
+  return false;
+}
+
+}  // namespace
+
+bool FindClickTarget(std::string_view name, eng::Vec2& canvas, std::string& why) {
+  ScreenManager* m = ScreenManager::CurManager();
+  GuiScreen* cur = m ? m->CurScreen() : nullptr;
+  if (!cur || !cur->GetGameObject()->ActiveInHierarchy()) {
+    why = "no screen is shown";
+    return false;
+  }
+  std::vector<eng::GameObject*> all;
+  CollectClickables(cur->GetGameObject(), all);
+  eng::GameObject* found = nullptr;
+  for (eng::GameObject* o : all)
+    if (o->Name() == name) found = o;
+  std::string reason;
+  if (!found) {
+    reason = "no such button is shown";
+  } else if (!IsInteractable(*found)) {
+    reason = "the button is not interactable";
+  } else if (!found->RectOrNull()) {
+    reason = "the button has no rect";
+  } else {
+    const eng::Vec2 c = eng::UILayout::WorldRect(*found).Center();
+    eng::GameObject* hit = eng::EventSystem::Raycast(c);
+    if (hit && Within(found, hit)) {
+      canvas = c;
+      return true;
+    }
+    reason = "the button is covered by \"" + (hit ? hit->Name() : std::string("nothing")) + "\"";
+  }
+  std::string shown;
+  for (eng::GameObject* o : all) {
+    if (!IsInteractable(*o)) continue;
+    if (!shown.empty()) shown += ", ";
+    shown += o->Name();
+  }
+  why = reason + "; screen \"" + cur->Name() + "\" shows " +
+        (shown.empty() ? std::string("no buttons") : shown);
+  return false;
 }
 
 // --- message popup ----------------------------------------------------------------

@@ -129,9 +129,14 @@ class ScreenManager : public eng::ComponentT<ScreenManager, ExtMonoBeh> {
   void Start() override;
   void OnDestroy() override;
 
+  /// Told the name of every screen that becomes current (after a switch or
+  /// a move back), in every scene; the log gets "screen: NAME" as well.
+  static std::function<void(const std::string& name)> OnScreenShown;
+
   static void ResetForTests();
 
  private:
+  void ReportShown(const GuiScreen& screen);
   std::vector<eng::Ref<GuiScreen>> _screens;
   eng::Ref<GuiScreen> _curScreen;
   std::vector<eng::Ref<GuiScreen>> _stack;
@@ -219,6 +224,12 @@ class GuiScreen : public eng::ComponentT<GuiScreen, ExtMonoBeh> {
   std::vector<eng::Ref<Animatroller>> _animatrollers;
   bool _waitSwitch = false;
 };
+
+/// Where a click on the button (or toggle) `name` of the current screen
+/// lands: the centre of the topmost such object that is shown, interactable
+/// and not covered, in canvas units. Otherwise false, with `why` naming what
+/// the current screen shows instead.
+bool FindClickTarget(std::string_view name, eng::Vec2& canvas, std::string& why);
 
 /// Registers the screen component types with the template loader.
 void RegisterScreenComponents();

@@ -55,6 +55,7 @@ class GameScenario : public ::testing::Test {
     o.offline = true;
     o.bridge = "fake";
     eng::headless::HeadlessBackend::Install(1.0 / 60);
+    eng::headless::InputScript::SetClickTargetFinder(kelvo::FindClickTarget);
     std::string err;
     ASSERT_TRUE(kelvo::Boot(o, &err)) << err;
   }
@@ -73,6 +74,16 @@ class GameScenario : public ::testing::Test {
   }
   static bool RunUntilScreen(const std::string& name, int maxFrames = 300) {
     return Driver::RunUntil([&] { return Screen() == name; }, maxFrames);
+  }
+  /// Clicks the button `name` of the current screen through the pointer, as
+  /// a scripted "click NAME" does; fails with what the screen shows instead.
+  static ::testing::AssertionResult ClickOnScreen(const std::string& name) {
+    eng::Vec2 at;
+    std::string why;
+    if (!kelvo::FindClickTarget(name, at, why))
+      return ::testing::AssertionFailure() << "click " << name << ": " << why;
+    Driver::Tap(at);
+    return ::testing::AssertionSuccess();
   }
   static int Logged(const std::string& part, eng::LogLevel level = eng::LogLevel::Info) {
     return eng::Log::CountContaining(level, part);

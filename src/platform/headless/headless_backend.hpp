@@ -15,7 +15,7 @@ namespace eng::headless {
 
 /// One change of input, applied at the top of the frame it names.
 struct ScriptEvent {
-  enum class Kind { Key, Pointer, PointerMove, Axis, Pause, Resume, Quit };
+  enum class Kind { Key, Pointer, PointerMove, Axis, Click, Pause, Resume, Quit };
   long long frame = 0;
   Kind kind = Kind::Key;
   Key key = Key::None;
@@ -23,7 +23,13 @@ struct ScriptEvent {
   Vec2 pos;           ///< pointer position, window pixels, origin lower-left
   Axis axis = Axis::Horizontal;
   float value = 0;
+  std::string target;  ///< a click's button name
 };
+
+/// Finds where a click on the button `name` lands: its centre in canvas
+/// units, or false with a message that says what is on screen instead. The
+/// game supplies it; the engine knows no screens.
+using ClickTargetFinder = std::function<bool(std::string_view name, Vec2& canvas, std::string& why)>;
 
 /// Input recorded as frame-stamped events; replaying it gives the same run.
 ///
@@ -32,6 +38,7 @@ struct ScriptEvent {
 ///   180 key Left up           PadA PadB PadX PadY PadStart PadBack)
 ///   200 pointer 640 360 down  (then "move" and "up")
 ///   210 axis h -0.5           (h or v, -1..1)
+///   240 click btn_play        (press at the centre of the named button, release next frame)
 ///   300 pause / 330 resume / 900 quit
 class InputScript {
  public:
@@ -45,10 +52,17 @@ class InputScript {
   void Clear();
   std::size_t Size() const { return events_.size(); }
   bool Finished() const { return next_ >= events_.size(); }
+  /// Clicks that found no button to press (each logged as an error).
+  int FailedClicks() const { return failedClicks_; }
+
+  /// Where clicks land; without one every click fails.
+  static void SetClickTargetFinder(ClickTargetFinder finder);
 
  private:
+  void ApplyClick(const ScriptEvent& e, long long frame);
   std::vector<ScriptEvent> events_;  // kept sorted by frame, stable
   std::size_t next_ = 0;
+  int failedClicks_ = 0;
 };
 
 /// Counters of a headless run.

@@ -5,10 +5,17 @@
 #include <string>
 
 #include "platform/core/input.hpp"
+#include "platform/core/log.hpp"
 #include "platform/headless/headless_backend.hpp"
+#include "platform/ui/layout.hpp"
 
 namespace eng::headless {
 namespace {
+
+ClickTargetFinder& Finder() {
+  static ClickTargetFinder f;
+  return f;
+}
 
 constexpr std::pair<std::string_view, Key> kKeyNames[] = {
     {"Left", Key::Left},
@@ -94,6 +101,10 @@ bool InputScript::Parse(std::string_view text, std::string* error) {
       e.kind = ScriptEvent::Kind::Axis;
       e.axis = w[2] == "h" ? Axis::Horizontal : Axis::Vertical;
       e.value = std::clamp(e.value, -1.0f, 1.0f);
+    } else if (kind == "click") {
+      if (w.size() != 3) return fail("expected \"click NAME\"");
+      e.kind = ScriptEvent::Kind::Click;
+      e.target = w[2];
     } else if (kind == "pause" || kind == "resume" || kind == "quit") {
       if (w.size() != 2) return fail("unexpected words after \"" + kind + "\"");
       e.kind = kind == "pause"    ? ScriptEvent::Kind::Pause
@@ -118,9 +129,32 @@ bool InputScript::LoadFile(const std::string& path, std::string* error) {
   return Parse(ss.str(), error);
 }
 
+void InputScript::SetClickTargetFinder(ClickTargetFinder finder) { Finder() = std::move(finder); }
+
+void InputScript::ApplyClick(const ScriptEvent& e, long long frame) {
+  Vec2 canvas;
+  std::string why = "no click target finder is installed";
+  if (!Finder() || !Finder()(e.target, canvas, why)) {
+    ++failedClicks_;
+    Log::Error("input script frame " + std::to_string(frame) + ": click " + e.target + ": " +
+               why);
+    return;
+  }
+  const Vec2 at = UILayout::CanvasToScreen(canvas);
+  Input::SetPointer(at, true);
+  // The release comes in the next frame, on the same spot.
+  ScriptEvent up;
+  up.frame = frame + 1;
+  up.kind = ScriptEvent::Kind::Pointer;
+  up.pos = at;
+  up.held = false;
+  Add(up);
+}
+
 void InputScript::Apply(long long frame) {
   while (next_ < events_.size() && events_[next_].frame <= frame) {
-    const ScriptEvent& e = events_[next_++];
+    // A copy: a click adds its release to the list.
+    const ScriptEvent e = events_[next_++];
     switch (e.kind) {
       case ScriptEvent::Kind::Key:
         Input::SetKey(e.key, e.held);
@@ -134,6 +168,9 @@ void InputScript::Apply(long long frame) {
         break;
       case ScriptEvent::Kind::Axis:
         Input::SetAxis(e.axis, e.value);
+        break;
+      case ScriptEvent::Kind::Click:
+        ApplyClick(e, frame);
         break;
       case ScriptEvent::Kind::Pause:
         Input::NotifyPause(true);
@@ -151,6 +188,7 @@ void InputScript::Apply(long long frame) {
 void InputScript::Clear() {
   events_.clear();
   next_ = 0;
+  failedClicks_ = 0;
 }
 
 }  // namespace eng::headless

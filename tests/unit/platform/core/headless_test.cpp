@@ -50,6 +50,8 @@ TEST_F(Headless, BadScriptLinesAreNamed) {
       {"1 key Sideways down", "key NAME"},
       {"\n2 pointer 1 down", "line 2"},
       {"1 jump", "unknown event"},
+      {"1 click", "click NAME"},
+      {"1 click btn_a btn_b", "click NAME"},
   };
   for (const auto& c : cases) {
     std::string err;
