@@ -20,13 +20,14 @@ class ScriptedInput : public GameScenario {
 
 TEST_F(ScriptedInput, AClickPressesTheNamedButtonAndTheSwitchIsLogged) {
   const long long at = Now() + 2;
-  ASSERT_TRUE(HeadlessBackend::Script().Parse(std::to_string(at) + " click btn_options\n", nullptr));
+  ASSERT_TRUE(
+      HeadlessBackend::Script().Parse(std::to_string(at) + " click btn_options\n", nullptr));
   ASSERT_TRUE(RunUntilScreen("options", 30));
   EXPECT_EQ(Logged("screen: options"), 1);
   EXPECT_EQ(HeadlessBackend::Script().FailedClicks(), 0);
   // Back goes through the same path and names the screen it returns to.
-  ASSERT_TRUE(HeadlessBackend::Script().Parse(std::to_string(Now() + 5) + " click btn_back\n",
-                                              nullptr));
+  ASSERT_TRUE(
+      HeadlessBackend::Script().Parse(std::to_string(Now() + 5) + " click btn_back\n", nullptr));
   ASSERT_TRUE(RunUntilScreen("menu", 60));
   EXPECT_EQ(Logged("screen: menu"), 2);
 }
@@ -36,7 +37,9 @@ TEST_F(ScriptedInput, AClickOnNothingSaysWhatTheScreenShows) {
       HeadlessBackend::Script().Parse(std::to_string(Now() + 1) + " click btn_nowhere\n", nullptr));
   Driver::Frames(3);
   EXPECT_EQ(HeadlessBackend::Script().FailedClicks(), 1);
-  EXPECT_EQ(Logged("click btn_nowhere: no such button is shown; screen \"menu\" shows", eng::LogLevel::Error), 1);
+  EXPECT_EQ(Logged("click btn_nowhere: no such button is shown; screen \"menu\" shows",
+                   eng::LogLevel::Error),
+            1);
   EXPECT_EQ(Logged("btn_play", eng::LogLevel::Error), 1);
   EXPECT_EQ(Screen(), "menu");
 }

@@ -29,7 +29,8 @@ struct ScriptEvent {
 /// Finds where a click on the button `name` lands: its centre in canvas
 /// units, or false with a message that says what is on screen instead. The
 /// game supplies it; the engine knows no screens.
-using ClickTargetFinder = std::function<bool(std::string_view name, Vec2& canvas, std::string& why)>;
+using ClickTargetFinder =
+    std::function<bool(std::string_view name, Vec2& canvas, std::string& why)>;
 
 /// Input recorded as frame-stamped events; replaying it gives the same run.
 ///

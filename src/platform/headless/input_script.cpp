@@ -136,8 +136,7 @@ void InputScript::ApplyClick(const ScriptEvent& e, long long frame) {
   std::string why = "no click target finder is installed";
   if (!Finder() || !Finder()(e.target, canvas, why)) {
     ++failedClicks_;
-    Log::Error("input script frame " + std::to_string(frame) + ": click " + e.target + ": " +
-               why);
+    Log::Error("input script frame " + std::to_string(frame) + ": click " + e.target + ": " + why);
     return;
   }
   const Vec2 at = UILayout::CanvasToScreen(canvas);

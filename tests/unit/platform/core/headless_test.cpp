@@ -46,12 +46,9 @@ TEST_F(Headless, BadScriptLinesAreNamed) {
     const char* text;
     const char* part;
   } cases[] = {
-      {"x key Left down", "line 1"},
-      {"1 key Sideways down", "key NAME"},
-      {"\n2 pointer 1 down", "line 2"},
-      {"1 jump", "unknown event"},
-      {"1 click", "click NAME"},
-      {"1 click btn_a btn_b", "click NAME"},
+      {"x key Left down", "line 1"},    {"1 key Sideways down", "key NAME"},
+      {"\n2 pointer 1 down", "line 2"}, {"1 jump", "unknown event"},
+      {"1 click", "click NAME"},        {"1 click btn_a btn_b", "click NAME"},
   };
   for (const auto& c : cases) {
     std::string err;
