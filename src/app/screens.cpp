@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "app/helper.hpp"
-#include "app/lang.hpp"
 #include "app/timers.hpp"
 #include "app/widgets.hpp"
 #include "platform/core/log.hpp"
@@ -481,33 +480,6 @@ bool FindClickTarget(std::string_view name, eng::Vec2& canvas, std::string& why)
   return false;
 }
 
-// --- message popup ----------------------------------------------------------------
-
-namespace {
-
-// The message popup "message": shows the localised text of its tag with one
-// "ok" button that goes back.
-class MessageWnd : public eng::ComponentT<MessageWnd, GuiScreen> {
- public:
-  static constexpr const char* kTypeName = "MessageWnd";
-
-  void OnShow() override {
-    GuiScreen::OnShow();
-    if (!ShowTag.empty())
-      if (auto* desc = GetChild<eng::Text>("txt_desc")) desc->SetText(Lang::Get(ShowTag));
-    SetShown("btn_ok", true);
-    SetShown("btn_yes", false);
-    SetShown("btn_no", false);
-  }
-
- private:
-  void SetShown(std::string_view name, bool on) {
-    if (eng::GameObject* o = GetGameObject()->FindDeep(name)) o->SetActive(on);
-  }
-};
-
-}  // namespace
-
 // --- registration ----------------------------------------------------------------
 
 void RegisterScreenComponents() {
@@ -516,7 +488,6 @@ void RegisterScreenComponents() {
   eng::ComponentRegistry::Register<ClickAction>();
   eng::ComponentRegistry::Register<NodeStorage>();
   eng::ComponentRegistry::Register<TouchCatcher>();
-  eng::ComponentRegistry::Register<MessageWnd>();
 }
 
 }  // namespace kelvo
