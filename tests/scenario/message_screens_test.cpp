@@ -156,7 +156,8 @@ TEST_F(MessageScreens, RewardMessageShowsOnlyTheCurrenciesGiven) {
     SCOPED_TRACE(c.tag);
     Open(std::string("message_reward ") + c.tag);
     ASSERT_EQ(Screen(), "message_reward");
-    EXPECT_EQ(Driver::TextOf("txt_gold"), c.gold ? std::optional<std::string>(c.coins) : std::nullopt);
+    EXPECT_EQ(Driver::TextOf("txt_gold"),
+              c.gold ? std::optional<std::string>(c.coins) : std::nullopt);
     EXPECT_EQ(Driver::TextOf("txt_jem"), c.jem ? std::optional<std::string>(c.jems) : std::nullopt);
     EXPECT_EQ(Part("item_gold"), c.gold);
     EXPECT_EQ(Part("item_jem"), c.jem);
