@@ -491,11 +491,11 @@ TEST_F(ScreenTemplatesTest, TemplatesLoadCleanly) {
   eng::GameObject* root = eng::GameObject::Create("Canvas");
   root->Rect();
   auto* m = root->AddComponent<ScreenManager>();
-  for (const char* name : {"loading", "menu", "message", "options"}) {
+  // The message box belongs to the screens layer (see the message scenario tests).
+  for (const char* name : {"loading", "menu", "options"}) {
     GuiScreen* s = m->GetScreen(name);
     ASSERT_NE(s, nullptr) << name;
   }
-  EXPECT_TRUE(m->GetScreen("message")->IsOver());
   EXPECT_TRUE(m->GetScreen("options")->IsOver());
   EXPECT_FALSE(m->GetScreen("menu")->IsOver());
   m->PlaySound("music", true);
@@ -507,7 +507,7 @@ TEST_F(ScreenTemplatesTest, TemplatesLoadCleanly) {
   EXPECT_EQ(eng::Log::CountContaining(eng::LogLevel::Warning, ""), 0);
 }
 
-TEST_F(ScreenTemplatesTest, MenuOptionsNodesAndMessageByClicks) {
+TEST_F(ScreenTemplatesTest, MenuOptionsAndNodesByClicks) {
   namespace hd = eng::headless;
   eng::GameObject* root = eng::GameObject::Create("Canvas");
   root->Rect();
@@ -529,20 +529,6 @@ TEST_F(ScreenTemplatesTest, MenuOptionsNodesAndMessageByClicks) {
   hd::Driver::Frames(10);
   EXPECT_FALSE(about->ActiveSelf());
 
-  // "btn_rate" closes its node and opens the message from the options screen.
-  ClickOk("btn_more");
-  ClickOk("btn_rate");
-  hd::Driver::Frames(10);
-  ASSERT_EQ(m->CurScreen()->Name(), "message");
-  EXPECT_FALSE(options->GetNode("node_more")->ActiveSelf());
-  std::string shown = hd::Driver::TextOf("txt_desc").value_or("");
-  EXPECT_FALSE(shown.empty());
-  EXPECT_EQ(shown, kelvo::Lang::Get("txt_rrr_menutext"));
-  EXPECT_FALSE(hd::Driver::Click("btn_back")) << "the message covers the options";
-
-  ClickOk("btn_ok");
-  hd::Driver::Frames(10);
-  ASSERT_EQ(m->CurScreen()->Name(), "options");
   ClickOk("btn_back");
   hd::Driver::Frames(10);
   EXPECT_EQ(m->CurScreen()->Name(), "menu");
