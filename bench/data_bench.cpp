@@ -9,6 +9,7 @@
 #include "data/data_storage.hpp"
 #include "data/player_model.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/state_registry.hpp"
 #include "platform/res/resources.hpp"
 #include "platform/store/data_folder.hpp"
 
@@ -25,9 +26,7 @@ std::filesystem::path FreshDataFolder() {
 void Prepare() {
   eng::Log::SetEcho(false);
   eng::Log::SetInfoEnabled(false);
-  kelvo::PlayerModel::ResetForTests();
-  kelvo::DataStorage::ResetForTests();
-  eng::Resources::Reset();
+  eng::StateRegistry::ResetAll();
   eng::Resources::SetRoot(KELVO_RESOURCE_DIR);
 }
 

@@ -16,6 +16,7 @@
 #include "app/widgets.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/game_object.hpp"
+#include "platform/core/state_registry.hpp"
 #include "platform/core/time.hpp"
 #include "platform/core/world.hpp"
 #include "platform/headless/headless_backend.hpp"
@@ -55,10 +56,9 @@ struct Scene {
 
 Scene BuildScene() {
   Scene scene;
-  eng::World::Reset();
+  eng::StateRegistry::ResetAll();
   eng::headless::HeadlessBackend::Install(1.0 / 60);
   eng::World::Hooks().uiEvents = [] { eng::EventSystem::Process(); };
-  kelvo::TimersManager::ResetForTests();
 
   std::vector<std::shared_ptr<eng::Sprite>> frames = {Pic(0), Pic(1), Pic(2), Pic(3)};
   auto idle = eng::AnimClip::Parse(

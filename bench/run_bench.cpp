@@ -52,7 +52,6 @@ class Game {
   ~Game() {
     kelvo::Shutdown();
     kelvo::ResetAll();
-    HeadlessBackend::Uninstall();
     eng::DataFolder::Reset();
     eng::Log::Reset();
     eng::Log::SetEcho(true);

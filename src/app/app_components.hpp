@@ -1,12 +1,9 @@
 #pragma once
-// The application frame's component types and its process-wide state.
+// The application frame's component types.
 
 namespace kelvo {
 
 /// Registers every component type of the application frame.
 void RegisterAppComponents();
-
-/// Resets every static store of the application frame (tests, ResetAll).
-void ResetAppState();
 
 }  // namespace kelvo

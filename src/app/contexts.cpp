@@ -4,6 +4,7 @@
 
 #include "app/helper.hpp"
 #include "app/options.hpp"
+#include "app/state_layers.hpp"
 #include "app/timers.hpp"
 #include "platform/core/input.hpp"
 #include "platform/core/log.hpp"
@@ -258,5 +259,16 @@ void RegisterContextComponents() {
   eng::ComponentRegistry::Register<InterimContext>();
   eng::ComponentRegistry::Register<LoadingWnd>();
 }
+
+const eng::ResetEntry kDataLoaderReset{"app.data_loader", reset_layer::kApp,
+                                       &DataLoader::ResetForTests};
+const eng::ResetEntry kLoadingContextReset{"app.loading_context", reset_layer::kApp,
+                                           &LoadingContext::ResetForTests};
+const eng::ResetEntry kMenuContextReset{"app.menu_context", reset_layer::kApp,
+                                        &MenuContext::ResetForTests};
+const eng::ResetEntry kInterimContextReset{"app.interim_context", reset_layer::kApp,
+                                           &InterimContext::ResetForTests};
+const eng::ResetEntry kStartupHooksReset{"app.startup_hooks", reset_layer::kApp,
+                                         &StartupHooks::ResetForTests};
 
 }  // namespace kelvo

@@ -6,6 +6,7 @@
 
 #include "app/contexts.hpp"
 #include "app/lang.hpp"
+#include "app/state_layers.hpp"
 #include "app/timers.hpp"
 #include "platform/core/input.hpp"
 #include "platform/core/log.hpp"
@@ -318,5 +319,9 @@ void RegisterHelperComponents() {
   eng::ComponentRegistry::Register<ColorStorage>();
   eng::ComponentRegistry::Register<BkgResizer>();
 }
+
+const eng::ResetEntry kResStorageReset{"app.res_storage", reset_layer::kApp,
+                                       &ResStorage::ResetForTests};
+const eng::ResetEntry kHelperReset{"app.helper", reset_layer::kApp, &Helper::ResetForTests};
 
 }  // namespace kelvo

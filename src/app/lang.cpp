@@ -1,6 +1,7 @@
 #include "app/lang.hpp"
 
 #include "app/saver.hpp"
+#include "app/state_layers.hpp"
 
 #include <cstdlib>
 #include <memory>
@@ -241,5 +242,7 @@ void RegisterLangComponents() {
   eng::ComponentRegistry::Register<Localized>();
   eng::ComponentRegistry::Register<LangWnd>();
 }
+
+const eng::ResetEntry kLangReset{"app.lang", reset_layer::kApp, &Lang::ResetForTests};
 
 }  // namespace kelvo

@@ -2,6 +2,7 @@
 
 #include "app/helper.hpp"
 #include "app/lang.hpp"
+#include "app/state_layers.hpp"
 
 namespace kelvo {
 
@@ -38,5 +39,7 @@ void Options::Save(eng::JSONNode& data) {
 }
 
 void Options::ResetForTests() { Instance = nullptr; }
+
+const eng::ResetEntry kOptionsReset{"app.options", reset_layer::kApp, &Options::ResetForTests};
 
 }  // namespace kelvo

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "app/state_layers.hpp"
 #include "platform/core/log.hpp"
 #include "platform/store/data_folder.hpp"
 #include "platform/store/files.hpp"
@@ -121,5 +122,7 @@ void Saver::ResetForTests() {
   Owned().reset();
   Instance = nullptr;
 }
+
+const eng::ResetEntry kSaverReset{"app.saver", reset_layer::kApp, &Saver::ResetForTests};
 
 }  // namespace kelvo

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/helper.hpp"
+#include "app/state_layers.hpp"
 #include "app/timers.hpp"
 #include "app/widgets.hpp"
 #include "platform/core/log.hpp"
@@ -489,5 +490,8 @@ void RegisterScreenComponents() {
   eng::ComponentRegistry::Register<NodeStorage>();
   eng::ComponentRegistry::Register<TouchCatcher>();
 }
+
+const eng::ResetEntry kScreensReset{"app.screens", reset_layer::kApp,
+                                    &ScreenManager::ResetForTests};
 
 }  // namespace kelvo

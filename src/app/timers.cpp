@@ -6,6 +6,7 @@
 #include <new>
 
 #include "app/helper.hpp"
+#include "app/state_layers.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/time.hpp"
 #include "platform/res/registry.hpp"
@@ -510,5 +511,7 @@ void TimersManager::ResetForTests() {
 }
 
 void RegisterTimerComponents() { eng::ComponentRegistry::Register<TimersManager>(); }
+
+const eng::ResetEntry kTimersReset{"app.timers", reset_layer::kApp, &TimersManager::ResetForTests};
 
 }  // namespace kelvo

@@ -13,6 +13,7 @@
 #include "platform/core/log.hpp"
 #include "platform/core/random.hpp"
 #include "platform/core/remote_settings.hpp"
+#include "platform/core/state_registry.hpp"
 #include "platform/core/world.hpp"
 #include "platform/net/web_request.hpp"
 #include "platform/physics/triggers.hpp"
@@ -43,21 +44,6 @@ void RegisterGameComponents() {
   RegisterServicesComponents();
   RegisterNetComponents();
   RegisterScreensComponents();
-}
-
-// One reset per layer, top first: upper layers may still point into lower ones.
-void ResetGameState() {
-  OrvSDK::ResetForTests();
-  OrvData::ResetForTests();
-  AdsManager::ResetForTests();
-  AdSDK::ResetForTests();
-  eng::bridge::Reset();
-  ResetRunControllers();
-  GameContext::ResetForTests();
-  ResetRunState();
-  PlayerModel::ResetForTests();
-  DataStorage::ResetForTests();
-  ResetAppState();
 }
 
 // Services the lower layers reach through hooks (data loading, the login, ads).
@@ -109,18 +95,7 @@ bool Boot(const BootOptions& o, std::string* error) {
   return true;
 }
 
-void ResetAll() {
-  eng::World::Reset();
-  eng::World::Hooks() = eng::FrameHooks{};
-  ResetGameState();
-  eng::Net::Reset();
-  eng::Prefs::Reset();
-  eng::Resources::Reset();
-  eng::EventSystem::Reset();
-  eng::AudioListener::Reset();
-  eng::RemoteSettings::Reset();
-  eng::Random::Seed(0);
-}
+void ResetAll() { eng::StateRegistry::ResetAll(); }
 
 void Shutdown() {
   eng::Prefs::Flush();

@@ -23,7 +23,8 @@ struct BootOptions {
 bool Boot(const BootOptions& options, std::string* error);
 
 /// Destroys every object and resets every static store of the engine and the
-/// game to the state of a fresh process (tests call it between cases).
+/// game to the state of a fresh process (tests call it between cases): every
+/// store that joined eng::StateRegistry, top layer first.
 void ResetAll();
 
 /// Writes whatever is pending (stored preferences) before the process ends.

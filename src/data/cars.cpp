@@ -1,6 +1,7 @@
 #include "data/cars.hpp"
 
 #include "app/helper.hpp"
+#include "app/state_layers.hpp"
 #include "platform/core/random.hpp"
 #include "platform/res/resources.hpp"
 
@@ -60,5 +61,7 @@ void CarStorage::ResetForTests() {
   Data.clear();
   Cars.clear();
 }
+
+const eng::ResetEntry kCarsReset{"data.cars", reset_layer::kData, &CarStorage::ResetForTests};
 
 }  // namespace kelvo

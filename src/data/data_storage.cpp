@@ -7,6 +7,7 @@
 #include "app/lang.hpp"
 #include "app/options.hpp"
 #include "app/saver.hpp"
+#include "app/state_layers.hpp"
 #include "data/cars.hpp"
 #include "data/levels.hpp"
 #include "data/player_model.hpp"
@@ -186,9 +187,6 @@ void DataStorage::InstallStartupHooks() {
 }
 
 void DataStorage::ResetForTests() {
-  // The store points at the wanters destroyed below.
-  Saver::ResetForTests();
-  Lang::ResetForTests();
   auto& s = State();
   s.player.reset();
   s.options.reset();
@@ -201,10 +199,9 @@ void DataStorage::ResetForTests() {
   Bugs.clear();
   Inapps.clear();
   FetchOtherGameIcon = nullptr;
-  TasksStorage::ResetForTests();
-  CarStorage::ResetForTests();
-  LevelStorage::ResetForTests();
-  ALevelStorage::ResetForTests();
 }
+
+const eng::ResetEntry kStorageReset{"data.storage", reset_layer::kData,
+                                    &DataStorage::ResetForTests};
 
 }  // namespace kelvo

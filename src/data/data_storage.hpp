@@ -96,8 +96,9 @@ class DataStorage {
   /// waits for IsLoaded, and hands the other-games list to LoadOtherGames.
   static void InstallStartupHooks();
 
-  /// Empties every store, destroys the player model, options, language
-  /// table and save store.
+  /// Destroys the player model and options and empties the loaded records
+  /// (one entry of the process reset; the save store, language table and
+  /// catalogues reset themselves).
   static void ResetForTests();
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/helper.hpp"
+#include "app/state_layers.hpp"
 #include "platform/res/resources.hpp"
 
 namespace kelvo {
@@ -137,5 +138,9 @@ int ALevelStorage::IndexOf(std::string_view name) {
 }
 
 void ALevelStorage::ResetForTests() { Levels.clear(); }
+
+const eng::ResetEntry kLevelsReset{"data.levels", reset_layer::kData, &LevelStorage::ResetForTests};
+const eng::ResetEntry kArcadeLevelsReset{"data.arcade_levels", reset_layer::kData,
+                                         &ALevelStorage::ResetForTests};
 
 }  // namespace kelvo

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "app/helper.hpp"
+#include "app/state_layers.hpp"
 #include "platform/core/random.hpp"
 #include "platform/res/resources.hpp"
 
@@ -173,5 +174,7 @@ int TasksStorage::Count() { return static_cast<int>(ArcadeTasks().size()); }
 const std::vector<ArcadeTaskModel>& TasksStorage::All() { return ArcadeTasks(); }
 
 void TasksStorage::ResetForTests() { ArcadeTasks().clear(); }
+
+const eng::ResetEntry kTasksReset{"data.tasks", reset_layer::kData, &TasksStorage::ResetForTests};
 
 }  // namespace kelvo

@@ -5,6 +5,7 @@
 
 #include "app/contexts.hpp"
 #include "app/helper.hpp"
+#include "app/state_layers.hpp"
 #include "data/data_storage.hpp"
 #include "data/levels.hpp"
 #include "platform/core/random.hpp"
@@ -546,5 +547,8 @@ void PlayerModel::ResetForTests() {
   CurrentScoreName = nullptr;
   ScoreUploader = nullptr;
 }
+
+const eng::ResetEntry kPlayerModelReset{"data.player_model", reset_layer::kData,
+                                        &PlayerModel::ResetForTests};
 
 }  // namespace kelvo

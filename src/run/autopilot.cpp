@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/contexts.hpp"
+#include "app/state_layers.hpp"
 #include "data/data_storage.hpp"
 #include "data/player_model.hpp"
 #include "platform/core/world.hpp"
@@ -527,5 +528,7 @@ std::string Report() {
 }
 
 void ResetForTests() { S() = State{}; }
+
+const eng::ResetEntry kAutopilotReset{"run.autopilot", reset_layer::kRun, &ResetForTests};
 
 }  // namespace kelvo::autoplay

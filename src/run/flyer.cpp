@@ -4,6 +4,7 @@
 
 #include "app/helper.hpp"
 #include "app/options.hpp"
+#include "app/state_layers.hpp"
 #include "app/timers.hpp"
 #include "data/data_storage.hpp"
 #include "platform/core/audio.hpp"
@@ -527,5 +528,11 @@ void BeeController::OnFinishBonus(BonusType bonus) {
   else if (bonus == BonusType::Helmet)
     view->SetHelmetVisible(false);
 }
+
+const eng::ResetEntry kFlyerReset{"run.flyer", reset_layer::kRun, &BeeController::ResetForTests};
+const eng::ResetEntry kJoystickReset{"run.joystick", reset_layer::kRun,
+                                     &JoystickAxes::ResetForTests};
+const eng::ResetEntry kPlayerLoaderReset{"run.player_loader", reset_layer::kRun,
+                                         &PlayerLoader::ResetForTests};
 
 }  // namespace kelvo

@@ -6,6 +6,7 @@
 #include "app/helper.hpp"
 #include "app/options.hpp"
 #include "app/saver.hpp"
+#include "app/state_layers.hpp"
 #include "data/data_storage.hpp"
 #include "data/player_model.hpp"
 #include "platform/core/input.hpp"
@@ -313,5 +314,8 @@ void GameContext::ResetForTests() {
 }
 
 void RegisterGameContextComponents() { eng::ComponentRegistry::Register<GameContext>(); }
+
+const eng::ResetEntry kGameContextReset{"run.game_context", reset_layer::kRun,
+                                        &GameContext::ResetForTests};
 
 }  // namespace kelvo

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/contexts.hpp"
+#include "app/state_layers.hpp"
 
 namespace kelvo {
 
@@ -62,5 +63,7 @@ void GameData::ResetForTests() {
   ArcadeMission.reset();
   UserArcadeTask.reset();
 }
+
+const eng::ResetEntry kGameDataReset{"run.game_data", reset_layer::kRun, &GameData::ResetForTests};
 
 }  // namespace kelvo

@@ -10,6 +10,4 @@ void RegisterRunComponents() {
   RegisterWorldDressingComponents();
 }
 
-void ResetRunState() { ResetWorldDressing(); }
-
 }  // namespace kelvo

@@ -1,12 +1,9 @@
 #pragma once
-// The run's component types and its process-wide state.
+// The run's component types.
 
 namespace kelvo {
 
 /// Registers every component type of the run (traffic, world dressing).
 void RegisterRunComponents();
-
-/// Resets the static state of the run (key hours, current hour, sky, rain).
-void ResetRunState();
 
 }  // namespace kelvo

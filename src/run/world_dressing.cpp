@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/helper.hpp"
+#include "app/state_layers.hpp"
 #include "platform/core/render.hpp"
 #include "platform/core/time.hpp"
 #include "platform/core/world.hpp"
@@ -322,10 +323,9 @@ void RegisterWorldDressingComponents() {
   eng::ComponentRegistry::Register<LocalSpline>();
 }
 
-void ResetWorldDressing() {
-  DayTimeSettings::ResetForTests();
-  RainView::ResetForTests();
-  SkyView::ResetForTests();
-}
+const eng::ResetEntry kDayTimeReset{"run.day_time", reset_layer::kRun,
+                                    &DayTimeSettings::ResetForTests};
+const eng::ResetEntry kRainReset{"run.rain", reset_layer::kRun, &RainView::ResetForTests};
+const eng::ResetEntry kSkyReset{"run.sky", reset_layer::kRun, &SkyView::ResetForTests};
 
 }  // namespace kelvo

@@ -218,7 +218,5 @@ class LocalSpline : public eng::ComponentT<LocalSpline, ExtMonoBeh> {
 
 /// Registers the world dressing components with the component registry.
 void RegisterWorldDressingComponents();
-/// Forgets the static state of the world dressing (key hours, sky, rain).
-void ResetWorldDressing();
 
 }  // namespace kelvo

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/helper.hpp"
+#include "app/state_layers.hpp"
 #include "platform/bridge/bridge.hpp"
 #include "platform/store/prefs.hpp"
 #include "services/ad_sdk.hpp"
@@ -187,5 +188,8 @@ void OrvData::ResetForTests() {
   instance.Reset();
   FixedNow().reset();
 }
+
+const eng::ResetEntry kAdPacingReset{"services.ad_pacing", reset_layer::kServices,
+                                     &OrvData::ResetForTests};
 
 }  // namespace kelvo

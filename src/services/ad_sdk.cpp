@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/helper.hpp"
+#include "app/state_layers.hpp"
 #include "platform/core/audio.hpp"
 #include "platform/core/input.hpp"
 #include "platform/core/world.hpp"
@@ -354,5 +355,9 @@ AdsManager* AdsManager::Instance() {
 }
 
 void AdsManager::ResetForTests() { LiveAdsManager().Reset(); }
+
+const eng::ResetEntry kAdsManagerReset{"services.ads_manager", reset_layer::kServices,
+                                       &AdsManager::ResetForTests};
+const eng::ResetEntry kAdSdkReset{"services.ad_sdk", reset_layer::kServices, &AdSDK::ResetForTests};
 
 }  // namespace kelvo

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/helper.hpp"
+#include "app/state_layers.hpp"
 #include "platform/json/json_node.hpp"
 #include "platform/net/url_encode.hpp"
 #include "platform/net/web_request.hpp"
@@ -406,5 +407,8 @@ void OrvSDK::ResetForTests() {
   shareCompleteCallback = nullptr;
   appraiseCompleteCallback = nullptr;
 }
+
+const eng::ResetEntry kPublisherReset{"services.publisher", reset_layer::kServices,
+                                      &OrvSDK::ResetForTests};
 
 }  // namespace kelvo

@@ -37,7 +37,6 @@ class GameScenario : public ::testing::Test {
 
   void TearDown() override {
     kelvo::ResetAll();
-    eng::headless::HeadlessBackend::Uninstall();
     eng::DataFolder::Reset();
     eng::Log::Reset();
     eng::Log::SetEcho(true);

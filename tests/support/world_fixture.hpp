@@ -1,8 +1,10 @@
 #pragma once
-// A clean engine for one test: empty world, real resources, fixed frames.
+// A clean process for one test (every store that joined the reset), an empty
+// world, real resources, fixed frames.
 #include <gtest/gtest.h>
 
 #include "platform/core/log.hpp"
+#include "platform/core/state_registry.hpp"
 #include "platform/core/time.hpp"
 #include "platform/core/world.hpp"
 #include "platform/res/prefab.hpp"
@@ -15,20 +17,17 @@ namespace kelvo_test {
 class WorldTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    eng::World::Reset();
-    eng::Resources::Reset();
+    eng::StateRegistry::ResetAll();
     eng::Resources::SetRoot(KELVO_RESOURCE_DIR);
     eng::RegisterEngineComponents();
     eng::Prefabs::Install();
-    eng::EventSystem::Reset();
     eng::World::Hooks().uiEvents = [] { eng::EventSystem::Process(); };
     eng::Log::SetEcho(false);
     eng::Log::ClearCaptured();
     eng::Log::StartCapture();
   }
   void TearDown() override {
-    eng::World::Reset();
-    eng::Resources::Reset();
+    eng::StateRegistry::ResetAll();
     eng::Log::Reset();
     eng::Log::SetEcho(true);
   }

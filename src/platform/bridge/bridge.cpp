@@ -5,6 +5,7 @@
 #include "platform/bridge/desktop_bridge.hpp"
 #include "platform/bridge/recording_bridge.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/state_registry.hpp"
 #include "platform/core/world.hpp"
 
 namespace eng::bridge {
@@ -79,5 +80,7 @@ void SendMessage(std::string objectName, std::string method, std::string arg) {
 }
 
 void Reset() { Install(std::make_unique<NoBridge>()); }
+
+const ResetEntry kBridgeReset{"engine.bridge", reset_layer::kEngine, &Reset};
 
 }  // namespace eng::bridge

@@ -1,5 +1,6 @@
 #include "platform/core/audio.hpp"
 
+#include "platform/core/state_registry.hpp"
 #include "platform/core/time.hpp"
 
 namespace eng {
@@ -87,5 +88,7 @@ void AudioSource::SetVolume(float v) {
   volume = v;
   if (gDevice) gDevice->VolumeChanged(*this);
 }
+
+const ResetEntry kAudioReset{"engine.audio", reset_layer::kEngine, &AudioListener::Reset};
 
 }  // namespace eng

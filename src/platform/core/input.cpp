@@ -1,5 +1,7 @@
 #include "platform/core/input.hpp"
 
+#include "platform/core/state_registry.hpp"
+
 namespace eng {
 
 InputState Input::s_;
@@ -40,5 +42,7 @@ void Input::NotifyPause(bool paused) {
 }
 
 void Input::Reset() { s_ = InputState{}; }
+
+const ResetEntry kInputReset{"engine.input", reset_layer::kEngine, &Input::Reset};
 
 }  // namespace eng

@@ -1,5 +1,7 @@
 #include "platform/core/remote_settings.hpp"
 
+#include "platform/core/state_registry.hpp"
+
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -83,5 +85,8 @@ void RemoteSettings::Deliver() {
 }
 
 void RemoteSettings::Reset() { S() = State{}; }
+
+const ResetEntry kRemoteSettingsReset{"engine.remote_settings", reset_layer::kEngine,
+                                      &RemoteSettings::Reset};
 
 }  // namespace eng

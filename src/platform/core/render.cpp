@@ -1,6 +1,7 @@
 #include "platform/core/render.hpp"
 
 #include "platform/core/input.hpp"
+#include "platform/core/state_registry.hpp"
 #include "platform/core/time.hpp"
 #include "platform/core/world.hpp"
 
@@ -69,5 +70,8 @@ Vec3 WorldBend::Apply(Vec3 w) const {
   float k = d * d * kStrength;
   return {w.x + bend.y * k, w.y + bend.x * k, w.z + bend.z * k};
 }
+
+const ResetEntry kRenderSettingsReset{"engine.render_settings", reset_layer::kEngine,
+                                      &RenderSettings::Reset};
 
 }  // namespace eng

@@ -1,4 +1,5 @@
 #include "platform/core/random.hpp"
+#include "platform/core/state_registry.hpp"
 #include "platform/core/time.hpp"
 
 namespace eng {
@@ -81,5 +82,8 @@ float Random::Range(float lo, float hi) {
 }
 
 std::uint64_t Random::Draws() { return R().draws; }
+
+const ResetEntry kTimeReset{"engine.time", reset_layer::kEngine, &Time::Reset};
+const ResetEntry kRandomReset{"engine.random", reset_layer::kEngine, [] { Random::Seed(0); }};
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 #include "platform/core/input.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/remote_settings.hpp"
+#include "platform/core/state_registry.hpp"
 #include "platform/core/time.hpp"
 #include "platform/store/prefs.hpp"
 
@@ -474,5 +475,7 @@ void World::Reset() {
   Input::Reset();
   RemoteSettings::Reset();
 }
+
+const ResetEntry kWorldReset{"engine.world", reset_layer::kSceneTree, &World::Reset};
 
 }  // namespace eng

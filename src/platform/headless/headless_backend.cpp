@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 
+#include "platform/core/state_registry.hpp"
 #include "platform/core/time.hpp"
 #include "platform/core/world.hpp"
 
@@ -79,6 +80,11 @@ void HeadlessBackend::Uninstall() {
   World::Hooks().pollEvents = nullptr;
 }
 
+void HeadlessBackend::Reset() {
+  Uninstall();
+  S() = State{};
+}
+
 double HeadlessBackend::FixedDelta() { return S().dt; }
 InputScript& HeadlessBackend::Script() { return S().script; }
 
@@ -118,5 +124,7 @@ RunStats HeadlessBackend::Run(long long maxFrames, const std::function<bool()>& 
   st.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   return st;
 }
+
+const ResetEntry kHeadlessReset{"backend.headless", reset_layer::kBackend, &HeadlessBackend::Reset};
 
 }  // namespace eng::headless

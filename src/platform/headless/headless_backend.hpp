@@ -79,6 +79,8 @@ class HeadlessBackend {
   /// delta in seconds (1/60 by default).
   static void Install(double fixedDelta = 1.0 / 60);
   static void Uninstall();
+  /// Uninstalls and forgets the script, the live input and the delta.
+  static void Reset();
   static double FixedDelta();
 
   static InputScript& Script();

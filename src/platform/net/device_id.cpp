@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/log.hpp"
+#include "platform/core/state_registry.hpp"
 #include "platform/store/data_folder.hpp"
 #include "platform/store/files.hpp"
 
@@ -70,5 +71,7 @@ const std::string& DeviceId::Get() {
 }
 
 void DeviceId::Reset() { Cached().clear(); }
+
+const ResetEntry kDeviceIdReset{"engine.device_id", reset_layer::kEngine, &DeviceId::Reset};
 
 }  // namespace eng

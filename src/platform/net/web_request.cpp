@@ -1,5 +1,7 @@
 #include "platform/net/web_request.hpp"
 
+#include "platform/core/state_registry.hpp"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -447,5 +449,7 @@ void Net::Reset() {
   Shutdown();
   S().offline = false;
 }
+
+const ResetEntry kNetReset{"engine.net", reset_layer::kEngine, &Net::Reset};
 
 }  // namespace eng

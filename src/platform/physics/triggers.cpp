@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/state_registry.hpp"
 #include "platform/core/world.hpp"
 #include "platform/res/registry.hpp"
 
@@ -276,5 +277,7 @@ void Triggers::Step() {
     }
   }
 }
+
+const ResetEntry kTriggersReset{"engine.triggers", reset_layer::kEngine, &Triggers::ResetForTests};
 
 }  // namespace eng

@@ -8,6 +8,7 @@
 
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/state_registry.hpp"
 #include "platform/res/prefab.hpp"
 
 namespace eng {
@@ -251,5 +252,7 @@ void Resources::Reset() {
   c.sprites.clear();
   c.clips.clear();
 }
+
+const ResetEntry kResourcesReset{"engine.resources", reset_layer::kEngine, &Resources::Reset};
 
 }  // namespace eng

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "platform/core/log.hpp"
+#include "platform/core/state_registry.hpp"
 #include "platform/store/data_folder.hpp"
 #include "platform/store/files.hpp"
 
@@ -282,5 +283,7 @@ void Prefs::Reload() {
 void Prefs::Reset() { S() = PrefsState{}; }
 
 bool Prefs::IsDirty() { return S().dirty; }
+
+const ResetEntry kPrefsReset{"engine.prefs", reset_layer::kEngine, &Prefs::Reset};
 
 }  // namespace eng

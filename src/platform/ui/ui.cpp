@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/input.hpp"
+#include "platform/core/state_registry.hpp"
 #include "platform/core/time.hpp"
 #include "platform/core/world.hpp"
 
@@ -417,5 +418,7 @@ void EventSystem::Process() {
 }
 
 void EventSystem::Reset() { gPointer = PointerState{}; }
+
+const ResetEntry kEventsReset{"engine.events", reset_layer::kEngine, &EventSystem::Reset};
 
 }  // namespace eng

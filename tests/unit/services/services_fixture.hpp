@@ -32,30 +32,16 @@ class ServicesTest : public WorldTest {
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     dir = tmpl;
     eng::DataFolder::SetPath(dir);
-    eng::Prefs::Reset();
-    eng::Net::Reset();
-    ResetServices();
     kelvo::RegisterServicesComponents();
     eng::headless::HeadlessBackend::Install();
     eng::World::Hooks().pollNetwork = [] { eng::Net::Poll(); };
     fake = &eng::bridge::RecordingBridge::InstallNew();
   }
   void TearDown() override {
-    ResetServices();
-    eng::bridge::Reset();
-    eng::Net::Reset();
-    eng::headless::HeadlessBackend::Uninstall();
     WorldTest::TearDown();
-    eng::Prefs::Reset();
     eng::DataFolder::Reset();
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
-  }
-  static void ResetServices() {
-    kelvo::AdSDK::ResetForTests();
-    kelvo::AdsManager::ResetForTests();
-    kelvo::OrvData::ResetForTests();
-    kelvo::OrvSDK::ResetForTests();
   }
 
   template <class T>

@@ -17,17 +17,7 @@ class HelperTest : public kelvo_test::WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     eng::Resources::SetRoot(KELVO_FIXTURE_DIR "/helper");
-    Helper::ResetForTests();
-    ResStorage::ResetForTests();
-    kelvo::Lang::ResetForTests();
     kelvo::RegisterHelperComponents();
-  }
-  void TearDown() override {
-    kelvo::TimersManager::ResetForTests();
-    kelvo::Lang::ResetForTests();
-    ResStorage::ResetForTests();
-    Helper::ResetForTests();
-    WorldTest::TearDown();
   }
   static int Errors(std::string_view part) {
     return eng::Log::CountContaining(eng::LogLevel::Error, part);

@@ -39,14 +39,6 @@ class ScopedEnv {
 
 class LangTest : public kelvo_test::WorldTest {
  protected:
-  void SetUp() override {
-    WorldTest::SetUp();
-    Lang::ResetForTests();
-  }
-  void TearDown() override {
-    Lang::ResetForTests();
-    WorldTest::TearDown();
-  }
   static int Errors(std::string_view part) {
     return eng::Log::CountContaining(eng::LogLevel::Error, part);
   }

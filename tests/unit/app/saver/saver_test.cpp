@@ -60,10 +60,6 @@ bool Contains(const std::vector<std::uint8_t>& hay, const std::vector<std::uint8
 
 class SaverTest : public TempDataFolder {
  protected:
-  void TearDown() override {
-    Saver::ResetForTests();
-    TempDataFolder::TearDown();
-  }
   std::vector<std::uint8_t> FileBytes() const {
     return eng::Files::ReadAll(Saver::GetFileName()).value_or(std::vector<std::uint8_t>{});
   }

@@ -58,22 +58,12 @@ class ScreensTest : public kelvo_test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    ResetStatics();
     eng::Resources::SetRoot(SCREENS_FIXTURE_DIR);
     kelvo::RegisterScreenComponents();
     kelvo::RegisterWidgetComponents();
     kelvo::RegisterLangComponents();
     eng::ComponentRegistry::Register<ProbeWnd>();
     eng::ComponentRegistry::Register<ProbeManager>();
-  }
-  void TearDown() override {
-    ResetStatics();
-    WorldTest::TearDown();
-  }
-  static void ResetStatics() {
-    kelvo::TimersManager::ResetForTests();
-    kelvo::ResStorage::ResetForTests();
-    ScreenManager::ResetForTests();
   }
 
   /// A canvas root holding a manager, as a scene file would make it.
@@ -463,28 +453,17 @@ class ScreenTemplatesTest : public kelvo_test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    kelvo::TimersManager::ResetForTests();
-    kelvo::ResStorage::ResetForTests();
-    ScreenManager::ResetForTests();
     kelvo::RegisterScreenComponents();
     kelvo::RegisterWidgetComponents();
     kelvo::RegisterLangComponents();
     kelvo::RegisterContextComponents();
-    lang_.Load();
+    kelvo::Lang::Create()->Load();
     eng::headless::HeadlessBackend::Install();
-  }
-  void TearDown() override {
-    eng::headless::HeadlessBackend::Uninstall();
-    kelvo::TimersManager::ResetForTests();
-    kelvo::ResStorage::ResetForTests();
-    ScreenManager::ResetForTests();
-    WorldTest::TearDown();
   }
   static void ClickOk(const char* name) {
     std::string why;
     ASSERT_TRUE(eng::headless::Driver::Click(name, &why)) << why;
   }
-  kelvo::Lang lang_;
 };
 
 TEST_F(ScreenTemplatesTest, TemplatesLoadCleanly) {

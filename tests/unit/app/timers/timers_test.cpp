@@ -14,14 +14,6 @@ using kelvo::TweenWait;
 
 class TimersTest : public kelvo_test::WorldTest {
  protected:
-  void SetUp() override {
-    WorldTest::SetUp();
-    TimersManager::ResetForTests();
-  }
-  void TearDown() override {
-    TimersManager::ResetForTests();
-    WorldTest::TearDown();
-  }
   static TimersManager& M() { return *TimersManager::Instance(); }
 };
 

@@ -20,13 +20,6 @@ class WidgetsTest : public kelvo_test::WorldTest {
     WorldTest::SetUp();
     RegisterWidgetComponents();
     RegisterLangComponents();
-    TimersManager::ResetForTests();
-    Lang::ResetForTests();
-  }
-  void TearDown() override {
-    TimersManager::ResetForTests();
-    Lang::ResetForTests();
-    WorldTest::TearDown();
   }
   /// An inactive object, so components can be set up before their Awake.
   static eng::GameObject* Make(const char* name, eng::GameObject* parent = nullptr) {

@@ -14,6 +14,7 @@
 #include "data/cars.hpp"
 #include "data/data_storage.hpp"
 #include "data/levels.hpp"
+#include "platform/core/state_registry.hpp"
 #include "platform/store/data_folder.hpp"
 #include "support/temp_folder.hpp"
 #include "support/world_fixture.hpp"
@@ -53,7 +54,6 @@ class ContentTest : public kelvo_test::WorldTest {
     WorldTest::SetUp();
     folder_ = std::make_unique<kelvo_test::TempDataFolder>("kelvo-content");
     ASSERT_TRUE(folder_->Ok());
-    DataStorage::ResetForTests();
     DataStorage::LoadAll();
 
     const JSONNode blocks = Resource("levels/blocks");
@@ -64,7 +64,7 @@ class ContentTest : public kelvo_test::WorldTest {
     courses_ = Strings(blocks.GetArray("missions"), "prefab");
   }
   void TearDown() override {
-    DataStorage::ResetForTests();
+    eng::StateRegistry::ResetAll();
     folder_.reset();
     WorldTest::TearDown();
   }

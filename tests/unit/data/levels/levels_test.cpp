@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/log.hpp"
+#include "platform/core/state_registry.hpp"
 #include "platform/res/resources.hpp"
 
 using namespace kelvo;
@@ -22,17 +23,13 @@ class LevelsTest : public ::testing::Test {
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     root_ = tmpl;
     std::filesystem::create_directories(root_ / "levels");
-    eng::Resources::Reset();
+    eng::StateRegistry::ResetAll();
     eng::Resources::SetRoot(root_);
     eng::Log::SetEcho(false);
     eng::Log::StartCapture();
-    LevelStorage::ResetForTests();
-    ALevelStorage::ResetForTests();
   }
   void TearDown() override {
-    LevelStorage::ResetForTests();
-    ALevelStorage::ResetForTests();
-    eng::Resources::Reset();
+    eng::StateRegistry::ResetAll();
     eng::Log::Reset();
     eng::Log::SetEcho(true);
     std::error_code ec;

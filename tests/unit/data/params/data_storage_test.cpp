@@ -13,6 +13,7 @@
 #include "data/cars.hpp"
 #include "data/levels.hpp"
 #include "data/player_model.hpp"
+#include "platform/core/state_registry.hpp"
 #include "platform/store/data_folder.hpp"
 #include "support/temp_folder.hpp"
 #include "support/world_fixture.hpp"
@@ -28,16 +29,15 @@ class DataStorageTest : public kelvo_test::WorldTest {
     WorldTest::SetUp();
     folder_ = std::make_unique<kelvo_test::TempDataFolder>("kelvo-data");
     ASSERT_TRUE(folder_->Ok());
-    DataStorage::ResetForTests();
   }
   void TearDown() override {
-    DataStorage::ResetForTests();
+    eng::StateRegistry::ResetAll();
     folder_.reset();
     WorldTest::TearDown();
   }
   // A later start of the game on the same data folder.
   static void Restart() {
-    DataStorage::ResetForTests();
+    eng::StateRegistry::ResetAll();
     DataStorage::LoadAll();
   }
   static std::vector<std::string> OwnedIds() {

@@ -10,6 +10,7 @@
 #include "data/flyers.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/random.hpp"
+#include "platform/core/state_registry.hpp"
 
 using eng::JSONNode;
 using namespace kelvo;
@@ -21,12 +22,10 @@ class ParamsTest : public ::testing::Test {
   void SetUp() override {
     eng::Log::SetEcho(false);
     eng::Log::StartCapture();
-    TasksStorage::ResetForTests();
-    CarStorage::ResetForTests();
+    eng::StateRegistry::ResetAll();
   }
   void TearDown() override {
-    TasksStorage::ResetForTests();
-    CarStorage::ResetForTests();
+    eng::StateRegistry::ResetAll();
     eng::Log::Reset();
     eng::Log::SetEcho(true);
   }

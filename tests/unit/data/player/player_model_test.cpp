@@ -10,6 +10,7 @@
 #include "data/data_storage.hpp"
 #include "data/levels.hpp"
 #include "platform/core/random.hpp"
+#include "platform/core/state_registry.hpp"
 #include "platform/res/resources.hpp"
 #include "unit/platform/store/temp_data_folder.hpp"
 
@@ -92,10 +93,7 @@ class PlayerTest : public TempDataFolder {
     store->AddWanter(&player);
   }
   void TearDown() override {
-    PlayerModel::ResetForTests();
-    DataStorage::ResetForTests();
-    Helper::ResetForTests();
-    Saver::ResetForTests();
+    eng::StateRegistry::ResetAll();
     TempDataFolder::TearDown();
   }
 
@@ -569,17 +567,12 @@ class PlayerLoaderTest : public TempDataFolder {
  protected:
   void SetUp() override {
     TempDataFolder::SetUp();
-    eng::Resources::Reset();
     eng::Resources::SetRoot(KELVO_RESOURCE_DIR);
   }
-  void TearDown() override {
-    DataStorage::ResetForTests();
-    eng::Resources::Reset();
-    TempDataFolder::TearDown();
-  }
+  void TearDown() override { TempDataFolder::TearDown(); }
   // A fresh process: every store empty, then the whole loading routine.
   static void Start() {
-    DataStorage::ResetForTests();
+    eng::StateRegistry::ResetAll();
     DataStorage::LoadAll();
   }
 };

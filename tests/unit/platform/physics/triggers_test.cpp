@@ -55,13 +55,8 @@ class TriggersTest : public kelvo_test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    eng::Triggers::ResetForTests();
     eng::Triggers::Install();
     Log().clear();
-  }
-  void TearDown() override {
-    WorldTest::TearDown();
-    eng::Triggers::ResetForTests();
   }
   static BoxTrigger* Box(const char* name, Vec3 pos, Vec3 size = {1, 1, 1}, bool detector = false,
                          GameObject* parent = nullptr) {

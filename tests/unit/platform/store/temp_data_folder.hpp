@@ -1,6 +1,6 @@
 #pragma once
-// A fresh data folder per test, removed afterwards, with the log captured
-// (and kept off the console) so tests can assert on errors.
+// A fresh process state and data folder per test, the folder removed afterwards, with the log
+// captured (and kept off the console) so tests can assert on errors.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/core/log.hpp"
+#include "platform/core/state_registry.hpp"
 #include "platform/store/data_folder.hpp"
 #include "platform/store/prefs.hpp"
 
@@ -45,12 +46,12 @@ class TempDataFolder : public ::testing::Test {
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     dir = tmpl;
     eng::DataFolder::SetPath(dir);
-    eng::Prefs::Reset();
+    eng::StateRegistry::ResetAll();
     eng::Log::SetEcho(false);
     eng::Log::StartCapture();
   }
   void TearDown() override {
-    eng::Prefs::Reset();
+    eng::StateRegistry::ResetAll();
     eng::DataFolder::Reset();
     eng::Log::Reset();
     eng::Log::SetEcho(true);

@@ -35,19 +35,10 @@ class ContentTest : public kelvo_test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    eng::Triggers::ResetForTests();
     eng::Triggers::Install();
     kelvo::RegisterRunComponents();
-    kelvo::ResStorage::ResetForTests();
-    kelvo::CarStorage::ResetForTests();
     kelvo::CarStorage::Load();
     eng::Random::Seed(1);
-  }
-  void TearDown() override {
-    kelvo::ResStorage::ResetForTests();
-    kelvo::CarStorage::ResetForTests();
-    eng::Triggers::ResetForTests();
-    WorldTest::TearDown();
   }
 
   // Every level file of the game read by the game's own level loader.

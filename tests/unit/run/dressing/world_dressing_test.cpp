@@ -20,14 +20,6 @@ class DressingTest : public kelvo_test::WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     kelvo::RegisterRunComponents();
-    kelvo::ResetRunState();
-    kelvo::TimersManager::ResetForTests();
-    eng::RenderSettings::Reset();
-  }
-  void TearDown() override {
-    kelvo::TimersManager::ResetForTests();
-    kelvo::ResetRunState();
-    WorldTest::TearDown();
   }
 
   // Four keys whose values tell them apart: ambient 0.1, 0.4, 0.9, 0.6 and
@@ -99,7 +91,7 @@ TEST_F(DressingTest, FogColourFollowsTheHourWithTheLight) {
 TEST_F(DressingTest, RunScenesFadeToADarkFogAtNightAndALightOneAtNoon) {
   for (const char* scene : {"runner", "arcade"}) {
     SCOPED_TRACE(scene);
-    kelvo::ResetRunState();
+    eng::StateRegistry::ResetAll();
     eng::World::LoadScene(scene);
     Step(1);
     ASSERT_EQ(eng::World::ActiveSceneName(), scene);

@@ -7,6 +7,7 @@
 #include "../../../support/world_fixture.hpp"
 #include "data/data_storage.hpp"
 #include "data/player_model.hpp"
+#include "platform/core/state_registry.hpp"
 #include "run/bonuses.hpp"
 #include "run/run_controllers.hpp"
 #include "run/run_counters.hpp"
@@ -58,14 +59,14 @@ TEST(AchievController, LevelAndArcadeGoalsShareOneValue) {
 class AchievTasks : public ::testing::Test {
  protected:
   void SetUp() override {
-    DataStorage::ResetForTests();
+    eng::StateRegistry::ResetAll();
     DataStorage::Init();
     auto& tasks = DataStorage::Player->Tasks;
     tasks[0] = UserTask{TaskType::UseNitro, 10, 0, 0, 1};
     tasks[1] = UserTask{TaskType::DodgeBus, 10, 0, 0, 1};
     tasks[2] = UserTask{TaskType::DodgeScores, 100, 0, 0, 1};
   }
-  void TearDown() override { DataStorage::ResetForTests(); }
+  void TearDown() override { eng::StateRegistry::ResetAll(); }
   static int Progress(int i) {
     return DataStorage::Player->Tasks[static_cast<std::size_t>(i)].Progress;
   }
@@ -91,15 +92,10 @@ class Bonuses : public WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     RegisterRunControllerComponents();
-    DataStorage::ResetForTests();
     DataStorage::Params.Load();
     sample_ = eng::GameObject::Create("boost")->AddComponent<BonusItem>();
     bonuses_.AddFinishHandler([this](BonusType b) { ended_.push_back(b); });
     bonuses_.Setup(sample_);
-  }
-  void TearDown() override {
-    DataStorage::ResetForTests();
-    WorldTest::TearDown();
   }
   BonusItem* sample_ = nullptr;
   BonusController bonuses_;

@@ -23,20 +23,6 @@ namespace kelvo_test {
 
 class RunScenario : public GameScenario {
  protected:
-  void SetUp() override {
-    GameScenario::SetUp();
-    ResetRun();
-  }
-  void TearDown() override {
-    ResetRun();
-    GameScenario::TearDown();
-  }
-  static void ResetRun() {
-    kelvo::ResetRunControllers();
-    kelvo::ResetRunState();
-    eng::Triggers::ResetForTests();
-  }
-
   /// Boots into "runner" on level `level` of set `set`; `beforeScene` runs
   /// once the data is loaded, before the run scene opens.
   void BootRun(int set = 0, int level = 0) {

@@ -24,20 +24,9 @@ class TrafficTest : public kelvo_test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    eng::Triggers::ResetForTests();
     eng::Triggers::Install();
     kelvo::RegisterRunComponents();
-    kelvo::ResetRunState();
-    kelvo::ResStorage::ResetForTests();
-    kelvo::CarStorage::ResetForTests();
     eng::Random::Seed(3);
-  }
-  void TearDown() override {
-    kelvo::ResStorage::ResetForTests();
-    kelvo::CarStorage::ResetForTests();
-    kelvo::ResetRunState();
-    eng::Triggers::ResetForTests();
-    WorldTest::TearDown();
   }
 
   // A car with two headlights, both turn signals and a special object.

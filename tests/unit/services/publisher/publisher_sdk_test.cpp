@@ -183,7 +183,8 @@ TEST_F(OrvSdkTest, RegistrationIsSentOncePerInstallation) {
   // The next run of the application starts the services again, but the
   // installation is registered already.
   eng::World::Clear();
-  ResetServices();
+  OrvSDK::ResetForTests();
+  kelvo::OrvData::ResetForTests();
   Spawn<OrvSDK>("OrvSDK");
   OrvSDK::publisherSettings.configAddress = server.Url("");
   OrvSDK::OnJsonComplete.Add([this] { ++completes; });
