@@ -210,6 +210,8 @@ void AdSDK::ShowVideo(std::string_view name, Callback complete, Callback skipped
     // No ad service to play it (as in the development editor): the reward is
     // given at once, and the sound is never touched.
     Helper::Log("no ad service: rewarded video counts as watched");
+    callbackVideoComplete = nullptr;
+    callbackVideoSkipped = nullptr;
     if (complete) complete();
     return;
   }
@@ -271,13 +273,13 @@ void AdSDK::onCallbackAd(std::string_view text) {
   }
   const std::string callback = msg.Get("callback").AsString();
   Helper::Log("ad service: " + callback);
-  // Copies: a callback may start another video and replace the pending ones.
-  if (callback == "onVideoComplete") {
-    if (Callback cb = callbackVideoComplete) cb();
-    return;
-  }
-  if (callback == "onVideoSkipped") {
-    if (Callback cb = callbackVideoSkipped) cb();
+  // A video is answered once: the first answer takes both pending callbacks,
+  // so a repeated or contradicting message cannot pay (or refuse) again. They
+  // are taken before running: the callback may start the next video.
+  if (callback == "onVideoComplete" || callback == "onVideoSkipped") {
+    Callback complete = std::exchange(callbackVideoComplete, nullptr);
+    Callback skipped = std::exchange(callbackVideoSkipped, nullptr);
+    if (Callback& cb = callback == "onVideoComplete" ? complete : skipped) cb();
     return;
   }
   static constexpr std::pair<std::string_view, AdType> kClicks[] = {

@@ -96,7 +96,7 @@ class AdSDK : public eng::ComponentT<AdSDK, ExtMonoBeh> {
   /// when the reward is earned, `skipped` when the video was closed early or
   /// failed, each followed by restoring the sound. Without network nothing
   /// happens at all (neither callback runs). A later call replaces the
-  /// pending callbacks.
+  /// pending callbacks. Only the first answer to a video is acted on.
   static void ShowVideo(std::string_view name, Callback complete, Callback skipped);
   static void InitFullVideo(std::string_view name);
   static bool IsFullVideoAvailable(std::string_view name);

@@ -171,9 +171,35 @@ TEST_F(AdSdkTest, SecondShowVideoKeepsOnlyItsCallbacksAndTheOriginalSound) {
   EXPECT_EQ(ran, (std::vector<std::string>{"second"}));
   // The first video never answered; its muting must not outlive the second.
   EXPECT_EQ(Muted(), (std::vector<bool>{false, true, false}));
-  // The pending callbacks stay: a repeated message runs them again.
+}
+
+TEST_F(AdSdkTest, AVideoIsAnsweredOnceWhateverTheServiceRepeats) {
+  SpawnSdk();
+  MakeSources();
+  struct Case {
+    std::vector<const char*> answers;
+    int done, skipped;
+  };
+  for (const Case& c : {Case{{"onVideoComplete", "onVideoComplete", "onVideoSkipped"}, 1, 0},
+                        Case{{"onVideoSkipped", "onVideoComplete", "onVideoSkipped"}, 0, 1}}) {
+    SCOPED_TRACE(c.answers.front());
+    int done = 0, skipped = 0;
+    AdSDK::ShowVideo(
+        "", [&] { ++done; }, [&] { ++skipped; });
+    for (const char* a : c.answers) Answer(a);
+    EXPECT_EQ(done, c.done);
+    EXPECT_EQ(skipped, c.skipped);
+    EXPECT_EQ(Muted(), (std::vector<bool>{false, true, false}));
+  }
+  // A callback that starts the next video keeps that video's answer pending.
+  int second = 0;
+  AdSDK::ShowVideo(
+      "", [&] { AdSDK::ShowVideo("", [&] { ++second; }, {}); }, {});
   Answer("onVideoComplete");
-  EXPECT_EQ(ran, (std::vector<std::string>{"second", "second"}));
+  EXPECT_EQ(second, 0);
+  Answer("onVideoComplete");
+  Answer("onVideoComplete");
+  EXPECT_EQ(second, 1);
 }
 
 TEST_F(AdSdkTest, WithoutTheServiceTheVideoCountsAsWatchedAtOnce) {
