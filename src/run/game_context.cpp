@@ -242,6 +242,9 @@ void GameContext::OnApplicationPause(bool paused) {
 }
 
 void GameContext::LoseGame() {
+  // The run's task progress lives in the player model: it is kept whatever
+  // the player does next (continue, restart, leave or quit).
+  Saver::DoSave();
   if (IRunHud* hud = Hud()) {
     hud->ShowLose();
     return;
@@ -265,8 +268,12 @@ void GameContext::GameFinish() {
     PlayerModel& player = *DataStorage::Player;
     AchievController& achiev = road_->Achiev();
     scores = CurScores;
-    const float stored = AchievController::GetBest(level->Achiev, achiev.Value(),
-                                                   player.GetScores(level->Name).Achiev);
+    // A first result has nothing to beat: comparing with an empty record's 0
+    // would store 0 for every smaller-is-better goal.
+    const LevelScores* had = player.FindScores(level->Name);
+    const float stored =
+        had ? AchievController::GetBest(level->Achiev, achiev.Value(), had->Achiev)
+            : achiev.Value();
     for (UserTask& task : player.Tasks) {
       if (task.Type == TaskType::NoBreak && !achiev.BreakUsed())
         task.Progress += 1;
@@ -298,6 +305,8 @@ void GameContext::GameFinish() {
 }
 
 void GameContext::OnDestroy() {
+  // Leaving a run midway (menu, quit) keeps what it counted so far.
+  if (road_ && road_->IsRunning() && DataStorage::Player) Saver::DoSave();
   if (Instance == this) Instance = nullptr;
   ScreenManager::OnDestroy();
 }

@@ -83,6 +83,22 @@ TEST_F(RunScenario, LevelWithNoDistanceEndsAtOnceAndStoresTheResult) {
   EXPECT_TRUE(RunUntilScene("menu", 300));
 }
 
+TEST_F(RunScenario, FirstResultOfASmallerIsBetterGoalStoresWhatTheRunAchieved) {
+  BootRun(0, 0);
+  ASSERT_EQ(DataStorage::Player->FindScores("set0_01"), nullptr);
+  LevelStorage::Sets[0].Levels[0].Achiev = AchievType::Noturbulent;
+  Ctx().Level->Achiev = AchievType::Noturbulent;
+  Ctx().Level->Dist = 0;
+  Ctx().LoadRoad();
+  Road().Achiev().Turbulent();
+  Road().Achiev().Turbulent();
+  Frames(1);
+  const LevelScores* stored = DataStorage::Player->FindScores("set0_01");
+  ASSERT_NE(stored, nullptr);
+  EXPECT_FLOAT_EQ(stored->Achiev, 2) << "not the empty record's 0";
+  EXPECT_FALSE(stored->IsComplete);
+}
+
 TEST_F(RunScenario, CrashWithoutHelmetLosesTheRun) {
   BootRun(0, 0);
   bool ended = false, finished = true;
@@ -99,6 +115,36 @@ TEST_F(RunScenario, CrashWithoutHelmetLosesTheRun) {
   const float dist = Road().CurDist();
   Frames(10);
   EXPECT_EQ(Road().CurDist(), dist);
+}
+
+TEST_F(RunScenario, ACrashKeepsTheRunsTaskProgressOnDisk) {
+  BootRun(0, 0);
+  PlayerModel& player = *DataStorage::Player;
+  ASSERT_FALSE(player.Tasks.empty());
+  player.Tasks[0] = UserTask{TaskType::TakeCoins, 50, 4, 0, 1};
+  for (int i = 0; i < 3; ++i) Road().Achiev().TakeCoin();
+  CarView* car = FindCar(CarType::Car);
+  ASSERT_NE(car, nullptr);
+  PlaceOn(car, View());
+  Frames(1);
+  ASSERT_TRUE(Ctx().IsLost());
+  auto storedProgress = [&] {
+    const std::string file = ReadDataFile("org.varnel.kelvo.options");
+    const auto tree = eng::JSONNode::FromBinary(
+        std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()));
+    if (!tree) return -1;
+    const eng::JSONNode& task = (*tree)["player"]["tasks"][0];
+    return task.GetString("type") == "TakeCoins" ? task.GetInt("progress") : -2;
+  };
+  EXPECT_EQ(storedProgress(), 7);
+
+  // A run left midway keeps what it counted too.
+  Ctx().LoadRoad();
+  Frames(1);
+  Road().Achiev().TakeCoin();
+  InterimContext::LoadScene("menu");
+  ASSERT_TRUE(RunUntilScene("interim"));
+  EXPECT_EQ(storedProgress(), 8);
 }
 
 TEST_F(RunScenario, HelmetSavesWithHalfASecondOfGodMode) {
