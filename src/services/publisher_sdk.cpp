@@ -293,7 +293,10 @@ void OrvSDK::RequestTavJson() {
   }
   const PublisherSettings& s = publisherSettings;
   if (s.configAddress.empty()) {
+    // Nowhere to ask: go on as after an answer that changes nothing, so the
+    // services still start, on their defaults.
     Helper::Log("no publisher configuration address: defaults apply");
+    OnJsonComplete.Run();
     return;
   }
   auto req = eng::WebRequest::Get(
@@ -371,8 +374,9 @@ void OrvSDK::Awake() {
     currentActivity = b.CurrentActivity();
     plinthSDKCommonObject = b.NewObject(kServiceClass, {});
   }
-  RequestTavJson();
+  // Listed before the first request: without an address it completes at once.
   if (S().initToken == 0) S().initToken = OnJsonComplete.Add(Orv_Init);
+  RequestTavJson();
 }
 
 void OrvSDK::OnApplicationPause(bool paused) {

@@ -25,7 +25,8 @@ namespace kelvo {
 /// Where the publisher's configuration comes from (resource "settings/publisher").
 struct PublisherSettings {
   static constexpr const char* kResourcePath = "settings/publisher";
-  /// "https://host[:port][/prefix]"; empty: no configuration is requested.
+  /// "https://host[:port][/prefix]"; empty: no configuration is requested
+  /// and the services start on their defaults.
   std::string configAddress;
   /// Total time for the configuration request, seconds.
   double timeoutSeconds = 15;

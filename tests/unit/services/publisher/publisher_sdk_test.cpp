@@ -3,6 +3,8 @@
 // the other bridge calls.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -21,12 +23,35 @@ class OrvSdkTest : public kelvo_test::ServicesTest {
   void SetUp() override {
     ServicesTest::SetUp();
     ASSERT_TRUE(server.Start());
-    OrvSDK::OnJsonComplete.Add([this] { ++completes; });
-    // The shipped settings name no configuration address: start-up asks nothing.
+    // The shipped settings name no configuration address: start-up asks
+    // nothing and the services start on their defaults at once.
     sdk = Spawn<OrvSDK>("OrvSDK");
     EXPECT_EQ(server.RequestCount(), 0u);
+    EXPECT_EQ(fake->CountOf("initTav"), 1);
+    fake->ClearCalls();
+    OrvSDK::OnJsonComplete.Add([this] { ++completes; });
     OrvSDK::publisherSettings.configAddress = server.Url("");
     OrvSDK::publisherSettings.timeoutSeconds = 5;
+  }
+
+  // A fresh start-up whose settings name the test server, so its first
+  // configuration request goes there.
+  void RestartWithAddress() {
+    eng::World::Clear();
+    OrvSDK::ResetForTests();
+    kelvo::OrvData::ResetForTests();
+    fake->ClearCalls();
+    const std::filesystem::path root = dir / "res";
+    std::filesystem::create_directories(root / "settings");
+    std::filesystem::copy_file(
+        std::filesystem::path(KELVO_RESOURCE_DIR) / "settings/AndroidBuild.json",
+        root / "settings/AndroidBuild.json", std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(root / "settings/publisher.json")
+        << R"({"configAddress":")" << server.Url("") << R"(","timeoutSeconds":5})";
+    OrvSDK::OnJsonComplete.Add([this] { ++completes; });
+    eng::Resources::SetRoot(root);
+    sdk = Spawn<OrvSDK>("OrvSDK");
+    eng::Resources::SetRoot(KELVO_RESOURCE_DIR);
   }
 
   // One configuration request, run until its answer was handled.
@@ -155,9 +180,30 @@ TEST_F(OrvSdkTest, OfflineAsksNothingAndRunsNothing) {
   EXPECT_EQ(fake->CountOf("initTav"), 0);
 }
 
+TEST_F(OrvSdkTest, WithoutAnAddressTheServicesStartOnTheirDefaults) {
+  eng::World::Clear();
+  OrvSDK::ResetForTests();
+  kelvo::OrvData::ResetForTests();
+  fake->ClearCalls();
+  OrvSDK::OnJsonComplete.Add([this] { ++completes; });
+  Spawn<OrvSDK>("OrvSDK");
+  EXPECT_EQ(completes, 1) << "as after an answer that changes nothing";
+  EXPECT_EQ(fake->TextsOf("initTav"), (std::vector<std::string>{R"(initTav(obj#1, "10086"))"}));
+  EXPECT_EQ(fake->TextsOf("initTT"), (std::vector<std::string>{R"(initTT("0", "TapTap", "0"))"}));
+  // A return to the foreground tries again and starts nothing twice.
+  eng::headless::HeadlessBackend::QueuePause(true);
+  eng::headless::HeadlessBackend::QueuePause(false);
+  Step(2);
+  EXPECT_EQ(completes, 2);
+  EXPECT_EQ(fake->CountOf("initTav"), 1);
+  EXPECT_EQ(server.RequestCount(), 0u);
+}
+
 TEST_F(OrvSdkTest, ServicesStartOnceAfterTheFirstAttemptEvenWithoutAConfiguration) {
   server.Route("/capi/config", HttpResponse::Text(200, R"({"errno":101})"));
-  Fetch();
+  RestartWithAddress();
+  ASSERT_TRUE(PumpUntil([&] { return completes == 1; }, 8000));
+  Step();
   EXPECT_EQ(fake->TextsOf("initTav"), (std::vector<std::string>{R"(initTav(obj#1, "10086"))"}));
   EXPECT_EQ(fake->TextsOf("initUmeng"),
             (std::vector<std::string>{R"(initUmeng(obj#1, "0", "TapTap"))"}));
@@ -170,10 +216,12 @@ TEST_F(OrvSdkTest, ServicesStartOnceAfterTheFirstAttemptEvenWithoutAConfiguratio
 }
 
 TEST_F(OrvSdkTest, RegistrationIsSentOncePerInstallation) {
-  kelvo::OrvData::SetLocalNowForTests(1614953229);  // 2021-03-05 14:07:09
   server.Route("/capi/config",
                HttpResponse::Text(200, Config(R"({"TTKey":"tt","TTName":"kelvo"})")));
-  Fetch();
+  RestartWithAddress();
+  kelvo::OrvData::SetLocalNowForTests(1614953229);  // 2021-03-05 14:07:09
+  ASSERT_TRUE(PumpUntil([&] { return completes == 1; }, 8000));
+  Step();  // the end-of-frame registration step
   EXPECT_EQ(fake->TextsOf("initTT"),
             (std::vector<std::string>{R"(initTT("tt", "TapTap", "kelvo"))"}));
   EXPECT_EQ(fake->TextsOf("TTeventRegister"),
@@ -182,15 +230,11 @@ TEST_F(OrvSdkTest, RegistrationIsSentOncePerInstallation) {
 
   // The next run of the application starts the services again, but the
   // installation is registered already.
-  eng::World::Clear();
-  OrvSDK::ResetForTests();
-  kelvo::OrvData::ResetForTests();
-  Spawn<OrvSDK>("OrvSDK");
-  OrvSDK::publisherSettings.configAddress = server.Url("");
-  OrvSDK::OnJsonComplete.Add([this] { ++completes; });
-  Fetch();
-  EXPECT_EQ(fake->CountOf("initTav"), 2);
-  EXPECT_EQ(fake->CountOf("TTeventRegister"), 1);
+  RestartWithAddress();
+  ASSERT_TRUE(PumpUntil([&] { return completes == 2; }, 8000));
+  Step();
+  EXPECT_EQ(fake->CountOf("initTav"), 1);
+  EXPECT_EQ(fake->CountOf("TTeventRegister"), 0);
 }
 
 TEST_F(OrvSdkTest, ResumeTellsTheServiceAndFetchesAgain) {
