@@ -1,7 +1,10 @@
 // Start-up and scene changes of the whole game.
 #include "support/game_scenario.hpp"
 
+#include <fstream>
+
 #include "app/contexts.hpp"
+#include "data/data_storage.hpp"
 #include "platform/core/input.hpp"
 
 namespace kelvo_test {
@@ -62,6 +65,15 @@ TEST_F(SceneFlow, ASecondLoaderDropsItselfAndTheTargetOpensAtOnce) {
   EXPECT_TRUE(first->IsLoaded());
   // The first loading frame already sees the data loaded.
   ASSERT_TRUE(RunUntilScene("menu", 5));
+}
+
+TEST_F(SceneFlow, RemoteSettingsPublishedAtBootReachTheLoader) {
+  const std::string file = (DataDir() / "rs.json").string();
+  std::ofstream(file) << R"({"other0":"not json"})";
+  BootWithRemoteSettings(file);
+  ASSERT_TRUE(RunUntilScene("menu"));
+  EXPECT_EQ(Logged("\"other0\" is not a JSON object", eng::LogLevel::Error), 1);
+  EXPECT_EQ(kelvo::DataStorage::OtherGames.size(), 2u) << "the two built-in entries";
 }
 
 TEST_F(SceneFlow, HoldingBackInTheMenuQuits) {

@@ -45,8 +45,12 @@ class GameScenario : public ::testing::Test {
   }
 
   /// Boots the game in `scene` (opened at the end of the first frame).
-  void Boot(const std::string& scene = "loading") {
+  void Boot(const std::string& scene = "loading") { BootWithRemoteSettings("", scene); }
+  /// Boots with the remote settings of a local file (empty: none).
+  void BootWithRemoteSettings(const std::string& remoteSettingsFile,
+                              const std::string& scene = "loading") {
     kelvo::BootOptions o;
+    o.remoteSettingsFile = remoteSettingsFile;
     o.resourceDir = KELVO_RESOURCE_DIR;
     o.dataDir = dataDir_.string();
     o.scene = scene;

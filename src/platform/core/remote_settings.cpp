@@ -1,7 +1,6 @@
 #include "platform/core/remote_settings.hpp"
 
-#include "platform/core/state_registry.hpp"
-
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -9,15 +8,25 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.hpp"
+#include "platform/core/state_registry.hpp"
 
 namespace eng {
 namespace {
 
+struct Subscriber {
+  int id;
+  RemoteSettings::Listener listener;
+  unsigned seen;  // the last set delivered to it
+};
+
 struct State {
   std::map<std::string, std::string, std::less<>> values;
-  std::vector<std::pair<int, RemoteSettings::Listener>> listeners;
+  std::vector<Subscriber> listeners;
   int nextId = 1;
-  bool pending = false;
+  // Counts the sets published; 0 until the first. A listener is told of
+  // every set newer than the one it saw, so one that subscribes after a set
+  // was delivered still hears of it at the next delivery point.
+  unsigned published = 0;
 };
 
 State& S() {
@@ -39,18 +48,18 @@ bool RemoteSettings::HasKey(std::string_view key) {
 
 int RemoteSettings::Subscribe(Listener l) {
   int id = S().nextId++;
-  S().listeners.emplace_back(id, std::move(l));
+  S().listeners.push_back(Subscriber{id, std::move(l), 0});
   return id;
 }
 
 void RemoteSettings::Unsubscribe(int id) {
   auto& ls = S().listeners;
-  std::erase_if(ls, [id](const auto& p) { return p.first == id; });
+  std::erase_if(ls, [id](const Subscriber& p) { return p.id == id; });
 }
 
 void RemoteSettings::Publish(std::map<std::string, std::string, std::less<>> values) {
   S().values = std::move(values);
-  S().pending = true;
+  ++S().published;
 }
 
 void RemoteSettings::PublishFromFile(const std::string& path) {
@@ -76,12 +85,18 @@ void RemoteSettings::PublishFromFile(const std::string& path) {
 
 void RemoteSettings::Deliver() {
   auto& s = S();
-  if (!s.pending) return;
-  s.pending = false;
-  // A listener may subscribe or unsubscribe others while we walk.
-  auto copy = s.listeners;
-  for (auto& [id, l] : copy)
+  const unsigned current = s.published;
+  if (current == 0) return;
+  // Listeners may subscribe or unsubscribe others (or themselves) while they
+  // run, so each turn looks for the next one not told yet; there are few.
+  for (;;) {
+    auto it = std::find_if(s.listeners.begin(), s.listeners.end(),
+                           [current](const Subscriber& p) { return p.seen != current; });
+    if (it == s.listeners.end()) return;
+    it->seen = current;
+    Listener l = it->listener;
     if (l) l();
+  }
 }
 
 void RemoteSettings::Reset() { S() = State{}; }

@@ -16,7 +16,8 @@ class RemoteSettings {
   /// The text under `key`, or `def` when the service sent none.
   static std::string GetString(std::string_view key, std::string_view def = {});
   static bool HasKey(std::string_view key);
-  /// Adds a listener for "updated"; returns an id for Unsubscribe.
+  /// Adds a listener for "updated"; returns an id for Unsubscribe. A listener
+  /// added after a set was published hears of that set at the next delivery.
   static int Subscribe(Listener l);
   static void Unsubscribe(int id);
   /// Replaces every value and notifies the listeners (delivered on the next
@@ -25,7 +26,8 @@ class RemoteSettings {
   /// Reads a JSON object of texts from `path`; a missing file publishes an empty
   /// set, a damaged one logs an error and publishes an empty set.
   static void PublishFromFile(const std::string& path);
-  /// Runs the listeners now if a publish is pending (called once per frame).
+  /// Tells every listener that has not heard of the latest set (called once
+  /// per frame).
   static void Deliver();
   static void Reset();
 };
