@@ -206,6 +206,9 @@ void ScreenManager::PlaySound(std::string_view clip, bool loop, float delay) {
     for (const auto& r : _sounds) {
       eng::AudioSource* s = r.Get();
       if (!s || !s->clip || s->clip->name != clip) continue;
+      // The source may last have played the clip once: it loops from now on
+      // (a one-shot still playing simply carries on as the loop).
+      s->loop = true;
       if (!s->IsPlaying()) s->PlayDelayed(delay);
       return;
     }
@@ -307,7 +310,7 @@ void GuiScreen::DelayedSwitch(std::string args, float minDelay) {
   }
   eng::Ref<GuiScreen> self = this;
   // The wait names the screen's object, so it ends quietly if the screen goes first.
-  TweenWait::Create(
+  switchWait_ = TweenWait::Create(
       delay,
       [self, args = std::move(args)](eng::GameObject*) {
         GuiScreen* s = self.Get();
@@ -376,6 +379,11 @@ void GuiScreen::PlayOnShowAnims() {
 }
 
 void GuiScreen::OnBtnClick(eng::GameObject* sender) {
+  if (_waitSwitch && !switchWait_) {
+    // The wait was removed before it fired (all timers dropped): nothing is
+    // pending any more.
+    _waitSwitch = false;
+  }
   if (_waitSwitch || !sender) return;
   ClickAction* action = sender->GetComponent<ClickAction>();
   if (ScreenManager* m = Manager.Get()) {

@@ -162,7 +162,7 @@ class GuiScreen : public eng::ComponentT<GuiScreen, ExtMonoBeh> {
 
   bool IsOver() const { return _isOver; }
   /// True while a delayed switch of this screen is pending.
-  bool IsWaitingSwitch() const { return _waitSwitch; }
+  bool IsWaitingSwitch() const { return _waitSwitch && switchWait_; }
 
   void SetShowParams(std::string tag, int param);
   /// Shows the screen; `back` keeps its nodes as they are, `isOver` skips
@@ -223,6 +223,9 @@ class GuiScreen : public eng::ComponentT<GuiScreen, ExtMonoBeh> {
   void CollectAnimatrollers();
   std::vector<eng::Ref<Animatroller>> _animatrollers;
   bool _waitSwitch = false;
+  // The wait of the pending delayed switch; empty once it is gone, whether it
+  // fired or was removed (a removed wait must not leave clicks ignored).
+  eng::Ref<eng::Object> switchWait_;
 };
 
 /// Where a click on the button (or toggle) `name` of the current screen

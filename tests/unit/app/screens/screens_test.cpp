@@ -287,6 +287,21 @@ TEST_F(ScreensTest, FullScreenSwitchWaitsForHideAnimationsAndIgnoresClicks) {
   EXPECT_FALSE(Shown(m, "a"));
 }
 
+TEST_F(ScreensTest, ARemovedSwitchWaitDoesNotBlockClicksForGood) {
+  auto* m = MakeManager();
+  m->SwitchScreen("a");
+  auto* a = Probe(m, "a");
+  Click(m, "a", "btn_next");
+  ASSERT_TRUE(a->IsWaitingSwitch());
+  kelvo::TimersManager::RemoveAll();  // as a scene change does
+  Step(2);
+  Click(m, "a", "btn_next");
+  EXPECT_EQ(a->clicks.size(), 2u);
+  EXPECT_TRUE(a->IsWaitingSwitch()) << "the second click starts its own switch";
+  Step(30);
+  EXPECT_EQ(m->CurScreen()->Name(), "b");
+}
+
 TEST_F(ScreensTest, SwitchToAnOverScreenFromAScreenIsImmediate) {
   auto* m = MakeManager();
   m->SwitchScreen("a");
@@ -427,6 +442,21 @@ TEST_F(ScreensTest, SoundPoolReusesSourcesAndNeverRestartsALoop) {
   EXPECT_EQ(m->Sounds().size(), 3u);
   EXPECT_TRUE(m->Sounds()[0]->IsPlaying());
   EXPECT_FLOAT_EQ(m->Sounds()[0]->PlaybackTime(), 0);
+}
+
+TEST_F(ScreensTest, ALoopOnASourceThatPlayedTheClipOnceLoops) {
+  auto* m = MakeManager();
+  for (bool stillPlaying : {false, true}) {
+    SCOPED_TRACE(stillPlaying);
+    m->PlaySound("loop");  // a one-shot of the loop's clip
+    if (!stillPlaying) Step(120);
+    m->PlaySound("loop", true);
+    ASSERT_EQ(m->Sounds().size(), 1u);
+    EXPECT_TRUE(m->Sounds()[0]->loop);
+    Step(120);  // well past the clip's length
+    EXPECT_TRUE(m->Sounds()[0]->IsPlaying());
+    m->StopSound("loop");
+  }
 }
 
 TEST_F(ScreensTest, MissingSoundIsReportedOnceAndPlaysNothing) {
