@@ -271,9 +271,8 @@ void GameContext::GameFinish() {
     // A first result has nothing to beat: comparing with an empty record's 0
     // would store 0 for every smaller-is-better goal.
     const LevelScores* had = player.FindScores(level->Name);
-    const float stored =
-        had ? AchievController::GetBest(level->Achiev, achiev.Value(), had->Achiev)
-            : achiev.Value();
+    const float stored = had ? AchievController::GetBest(level->Achiev, achiev.Value(), had->Achiev)
+                             : achiev.Value();
     for (UserTask& task : player.Tasks) {
       if (task.Type == TaskType::NoBreak && !achiev.BreakUsed())
         task.Progress += 1;

@@ -193,8 +193,7 @@ TEST_F(AdSdkTest, AVideoIsAnsweredOnceWhateverTheServiceRepeats) {
   }
   // A callback that starts the next video keeps that video's answer pending.
   int second = 0;
-  AdSDK::ShowVideo(
-      "", [&] { AdSDK::ShowVideo("", [&] { ++second; }, {}); }, {});
+  AdSDK::ShowVideo("", [&] { AdSDK::ShowVideo("", [&] { ++second; }, {}); }, {});
   Answer("onVideoComplete");
   EXPECT_EQ(second, 0);
   Answer("onVideoComplete");
