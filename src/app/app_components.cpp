@@ -13,7 +13,6 @@ void RegisterAppComponents() {
   RegisterContextComponents();
   RegisterScreenComponents();
   RegisterTimerComponents();
-  RegisterHelperComponents();
   RegisterLangComponents();
   RegisterWidgetComponents();
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/helper.hpp"
+#include "app/resource_paths.hpp"
 #include "app/state_layers.hpp"
 #include "app/timers.hpp"
 #include "app/widgets.hpp"
@@ -167,7 +168,7 @@ GuiScreen* ScreenManager::GetScreen(std::string_view name) {
 }
 
 GuiScreen* ScreenManager::CreateScreen(std::string_view name) {
-  const std::string fallback = "screens/" + std::string(name);
+  const std::string fallback = res_path::In(res_path::kScreens, name);
   std::shared_ptr<eng::Prefab> pf;
   if (!PrefabFolder.empty() && PrefabFolder != "screens")
     pf = ResStorage::GetPrefab(PrefabFolder + "/" + std::string(name));
@@ -213,7 +214,7 @@ void ScreenManager::PlaySound(std::string_view clip, bool loop, float delay) {
       return;
     }
   }
-  auto c = ResStorage::GetSound("sounds/" + std::string(clip));
+  auto c = ResStorage::GetSound(res_path::In(res_path::kSounds, clip));
   eng::AudioSource* src = nullptr;
   for (const auto& r : _sounds)
     if (eng::AudioSource* s = r.Get(); s && !s->IsPlaying()) {

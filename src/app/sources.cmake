@@ -2,7 +2,13 @@ set(KELVO_APP_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/game_component.cpp
   ${CMAKE_CURRENT_LIST_DIR}/saver.cpp
   ${CMAKE_CURRENT_LIST_DIR}/timers.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/helper.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/game_log.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/game_clock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/command_param.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/text_format.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/device_actions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/res_storage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scene_objects.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens.cpp
   ${CMAKE_CURRENT_LIST_DIR}/contexts.cpp

@@ -6,6 +6,7 @@
 #include "app/lang.hpp"
 #include "app/timers.hpp"
 #include "platform/core/input.hpp"
+#include "platform/core/random.hpp"
 #include "platform/core/time.hpp"
 #include "platform/res/prefab.hpp"
 #include "platform/res/registry.hpp"
@@ -450,7 +451,54 @@ void AutoHider::SetLocalPos(eng::Vec3 p) {
 
 // --- registration -------------------------------------------------------------
 
+// --- ColorStorage ------------------------------------------------------------------
+
+void ColorStorage::Awake() {
+  img_ = GetComponent<eng::Graphic>();
+  if (img_ && !colors.empty())
+    img_->color =
+        colors[static_cast<std::size_t>(eng::Random::Range(0, static_cast<int>(colors.size())))];
+}
+
+const eng::Color* ColorStorage::Pick(int i) const {
+  if (colors.empty()) return nullptr;
+  if (i < 0 || static_cast<std::size_t>(i) >= colors.size()) return &colors[0];
+  return &colors[static_cast<std::size_t>(i)];
+}
+
+eng::Color ColorStorage::GetColor(int i) const {
+  if (i < 0 || static_cast<std::size_t>(i) >= colors.size()) {
+    GameLog::LogError("ColorStorage: no colour " + std::to_string(i) + " on \"" + Name() + "\"");
+    return eng::Color::White();
+  }
+  return colors[static_cast<std::size_t>(i)];
+}
+
+void ColorStorage::SetColorForce(int i) {
+  const eng::Color* c = Pick(i);
+  if (eng::Graphic* g = img_.Get(); g && c) g->color = *c;
+}
+
+void ColorStorage::SetColorBlend(int i, float seconds) {
+  const eng::Color* c = Pick(i);
+  if (eng::Graphic* g = img_.Get(); g && c) TweenColor::Create(seconds, g, *c);
+}
+
+// --- BkgResizer --------------------------------------------------------------------
+
+void BkgResizer::LateUpdate() { Resize(); }
+
+void BkgResizer::Resize() {
+  eng::Text* t = text.Get();
+  if (!t) return;
+  const eng::Vec2 size = t->PreferredSize();
+  GetGameObject()->Rect().sizeDelta = {std::max(minSize.x, size.x + margin.x),
+                                       std::max(minSize.y, size.y + margin.y)};
+}
+
 void RegisterWidgetComponents() {
+  eng::ComponentRegistry::Register<ColorStorage>();
+  eng::ComponentRegistry::Register<BkgResizer>();
   eng::ComponentRegistry::Register<Animatroller>();
   eng::ComponentRegistry::Register<AnimSprite>();
   eng::ComponentRegistry::Register<ExToggle>();

@@ -304,6 +304,46 @@ class AutoHider : public eng::ComponentT<AutoHider, ExtMonoBeh> {
   eng::Ref<eng::GameObject> self_;
 };
 
+/// Tints its own graphic with one of a set of colours: a random one when
+/// created, or a chosen one later (at once or blended over time).
+class ColorStorage : public eng::ComponentT<ColorStorage, ExtMonoBeh> {
+ public:
+  static constexpr const char* kTypeName = "ColorStorage";
+  std::vector<eng::Color> colors;
+  static auto Fields() { return std::tuple{eng::Field("colors", &ColorStorage::colors)}; }
+
+  void Awake() override;
+  /// `colors[i]`; white when `i` is outside the list.
+  eng::Color GetColor(int i) const;
+  /// Sets the graphic's colour to `colors[i]` (`colors[0]` when i is outside the list).
+  void SetColorForce(int i);
+  /// Blends the graphic's colour towards `colors[i]` over `seconds`.
+  void SetColorBlend(int i, float seconds);
+
+ private:
+  const eng::Color* Pick(int i) const;
+  eng::Ref<eng::Graphic> img_;
+};
+
+/// Sizes its own rect to frame a text: the text's size plus a margin, never
+/// below a minimum size. Runs after the frame's updates so a text changed
+/// this frame is framed before it is drawn.
+class BkgResizer : public eng::ComponentT<BkgResizer, ExtMonoBeh> {
+ public:
+  static constexpr const char* kTypeName = "BkgResizer";
+  eng::Ref<eng::Text> text;
+  eng::Vec2 margin{0, 0};
+  eng::Vec2 minSize{0, 0};
+  static auto Fields() {
+    return std::tuple{eng::Field("text", &BkgResizer::text),
+                      eng::Field("margin", &BkgResizer::margin),
+                      eng::Field("minSize", &BkgResizer::minSize)};
+  }
+  void LateUpdate() override;
+  /// Applies the size now (also done every frame).
+  void Resize();
+};
+
 /// Registers the widget components with the component registry.
 void RegisterWidgetComponents();
 

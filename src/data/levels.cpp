@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/helper.hpp"
+#include "app/resource_paths.hpp"
 #include "app/state_layers.hpp"
 #include "platform/res/resources.hpp"
 
@@ -65,7 +66,7 @@ void LevelStorage::Load(const eng::JSONNode& catalogue) {
     set.Name = s.GetString("name", "");
     for (const eng::JSONNode& n : s.GetArray("levels").Elements()) {
       const std::string& name = n.AsString();
-      const std::string path = "levels/" + name;
+      const std::string path = res_path::In(res_path::kLevels, name);
       const auto text = name.empty() ? std::nullopt : eng::Resources::LoadText(path);
       if (!text) {
         Helper::LogError("Unknown block: " + path);

@@ -4,6 +4,7 @@
 
 #include "app/helper.hpp"
 #include "app/options.hpp"
+#include "app/resource_paths.hpp"
 #include "app/state_layers.hpp"
 #include "app/timers.hpp"
 #include "data/data_storage.hpp"
@@ -364,9 +365,10 @@ BeeView* PlayerLoader::Load(const std::string& id) {
     GameObject::Destroy(old->GetGameObject());
   }
   view_.Reset();
-  GameObject* copy = Helper::Instantiate("cars/" + id, GetGameObject());
+  const std::string path = res_path::In(res_path::kCars, id);
+  GameObject* copy = Helper::Instantiate(path, GetGameObject());
   if (!copy) {
-    Helper::LogError("Flyer template missing: cars/" + id);
+    Helper::LogError("Flyer template missing: " + path);
     return nullptr;
   }
   copy->SetLocalPosition(Vec3{});

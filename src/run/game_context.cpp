@@ -5,6 +5,7 @@
 #include "app/contexts.hpp"
 #include "app/helper.hpp"
 #include "app/options.hpp"
+#include "app/resource_paths.hpp"
 #include "app/saver.hpp"
 #include "app/state_layers.hpp"
 #include "data/data_storage.hpp"
@@ -73,7 +74,7 @@ void GameContext::OnAwake() {
 bool GameContext::HasScreenTemplate(const std::string& name) const {
   if (!PrefabFolder.empty() && eng::Resources::FindFile(PrefabFolder + "/" + name, ".prefab"))
     return true;
-  return eng::Resources::FindFile("screens/" + name, ".prefab").has_value();
+  return eng::Resources::FindFile(res_path::In(res_path::kScreens, name), ".prefab").has_value();
 }
 
 void GameContext::Start() {

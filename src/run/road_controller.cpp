@@ -1,6 +1,7 @@
 #include "run/road_controller.hpp"
 
 #include "app/helper.hpp"
+#include "app/resource_paths.hpp"
 #include "platform/core/random.hpp"
 #include "run/traffic.hpp"
 
@@ -40,7 +41,7 @@ void RoadController::OnSetup() {
   const LevelModel& level = Level();
   blocks_.reserve(level.Blocks.size());
   for (const ObstacleData& entry : level.Blocks) {
-    const std::string path = "blocks/" + entry.prefab;
+    const std::string path = res_path::In(res_path::kBlocks, entry.prefab);
     GameObject* copy = Helper::Instantiate(path);
     BlockView* block = copy ? copy->GetComponent<BlockView>() : nullptr;
     if (!block) {

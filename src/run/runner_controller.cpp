@@ -5,6 +5,7 @@
 
 #include "app/contexts.hpp"
 #include "app/helper.hpp"
+#include "app/resource_paths.hpp"
 #include "data/data_storage.hpp"
 #include "platform/core/random.hpp"
 #include "platform/core/render.hpp"
@@ -126,7 +127,7 @@ void RunnerController::Setup(const LevelModel& level, const std::string& flyer) 
 }
 
 void RunnerController::BuildSiding() {
-  const std::string path = "enveronment/siding/" + level_.Siding;
+  const std::string path = res_path::In(res_path::kSidings, level_.Siding);
   if (!sideSample_) {
     GameObject* sample = Helper::Instantiate(path);
     RoadChunk* chunk = sample ? sample->GetComponent<RoadChunk>() : nullptr;

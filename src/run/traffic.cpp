@@ -5,6 +5,7 @@
 
 #include "app/helper.hpp"
 #include "app/options.hpp"
+#include "app/resource_paths.hpp"
 #include "platform/core/audio.hpp"
 #include "platform/core/random.hpp"
 #include "platform/core/render.hpp"
@@ -216,10 +217,10 @@ void ObstacleView::SpawnFromCatalogue() {
     const CarModel* model = CarStorage::GetRandom(_carType);
     if (!model) break;
     if (missing.count(model->Name)) continue;
-    auto prefab = ResStorage::GetPrefab("cars/" + model->Prefab);
+    const std::string path = res_path::In(res_path::kCars, model->Prefab);
+    auto prefab = ResStorage::GetPrefab(path);
     if (!prefab || !prefab->root) {
-      Helper::LogError("no template \"cars/" + model->Prefab + "\" for vehicle \"" + model->Name +
-                       "\"");
+      Helper::LogError("no template \"" + path + "\" for vehicle \"" + model->Name + "\"");
       missing.insert(model->Name);
       continue;
     }
@@ -228,7 +229,7 @@ void ObstacleView::SpawnFromCatalogue() {
     clone->SetActive(true);
     CarView* view = clone->GetComponent<CarView>();
     if (!view) {
-      Helper::LogError("template \"cars/" + model->Prefab + "\" has no CarView");
+      Helper::LogError("template \"" + path + "\" has no CarView");
       return;
     }
     view->Setup(*model);

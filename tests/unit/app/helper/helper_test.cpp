@@ -5,6 +5,7 @@
 #include "app/contexts.hpp"
 #include "app/lang.hpp"
 #include "app/timers.hpp"
+#include "app/widgets.hpp"
 #include "support/world_fixture.hpp"
 
 namespace {
@@ -17,7 +18,7 @@ class HelperTest : public kelvo_test::WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     eng::Resources::SetRoot(KELVO_FIXTURE_DIR "/helper");
-    kelvo::RegisterHelperComponents();
+    kelvo::RegisterWidgetComponents();
   }
   static int Errors(std::string_view part) {
     return eng::Log::CountContaining(eng::LogLevel::Error, part);

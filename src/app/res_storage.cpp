@@ -1,0 +1,59 @@
+#include "app/res_storage.hpp"
+
+#include "app/game_log.hpp"
+#include "app/state_layers.hpp"
+
+namespace kelvo {
+
+ResStorage::SpriteMap ResStorage::Sprites;
+ResStorage::PrefabMap ResStorage::Prefabs;
+ResStorage::SoundMap ResStorage::Sounds;
+
+namespace {
+// Looks `path` up in `cache`, loading and remembering it (even when missing)
+// on first use; the error is logged only on that first use.
+template <class Map, class LoadFn>
+typename Map::mapped_type Cached(Map& cache, const std::string& path, LoadFn load,
+                                 const char* kind) {
+  if (auto it = cache.find(path); it != cache.end()) return it->second;
+  auto res = load(path);
+  if (!res) GameLog::LogError(std::string("Invalid path for ") + kind + ": [" + path + "]");
+  cache.emplace(path, res);
+  return res;
+}
+}  // namespace
+
+std::shared_ptr<eng::Sprite> ResStorage::GetSprite(const std::string& path) {
+  return Cached(Sprites, path, eng::Resources::LoadSprite, "icon");
+}
+
+std::shared_ptr<eng::Prefab> ResStorage::GetPrefab(const std::string& path) {
+  return Cached(Prefabs, path, eng::Resources::LoadPrefab, "prefab");
+}
+
+std::shared_ptr<eng::AudioClip> ResStorage::GetSound(const std::string& path) {
+  return Cached(Sounds, path, eng::Resources::LoadClip, "sound");
+}
+
+eng::JSONNode ResStorage::GetJson(const std::string& path) {
+  auto text = eng::Resources::LoadText(path);
+  if (!text || text->empty()) {
+    GameLog::LogError("Invalid path for json: [" + path + "]");
+    return {};
+  }
+  std::string error;
+  eng::JSONNode node = eng::JSONNode::Parse(*text, &error);
+  if (node.IsNone()) GameLog::LogError("Invalid json in [" + path + "]: " + error);
+  return node;
+}
+
+void ResStorage::ResetForTests() {
+  Sprites.clear();
+  Prefabs.clear();
+  Sounds.clear();
+}
+
+const eng::ResetEntry kResStorageReset{"app.res_storage", reset_layer::kApp,
+                                       &ResStorage::ResetForTests};
+
+}  // namespace kelvo
