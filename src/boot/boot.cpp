@@ -7,6 +7,7 @@
 #include "app/contexts.hpp"
 #include "data/data_storage.hpp"
 #include "data/player_model.hpp"
+#include "net/net.hpp"
 #include "net/net_components.hpp"
 #include "platform/bridge/bridge.hpp"
 #include "platform/core/audio.hpp"
@@ -52,6 +53,7 @@ void InstallGameServices(const std::string& bridge) {
   eng::bridge::Install(bridge);
   hooks.hideBanner = [] { AdSDK::HideBanner(""); };
   DataStorage::InstallStartupHooks();
+  InstallNetServices();
 }
 
 }  // namespace
