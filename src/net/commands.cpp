@@ -42,8 +42,8 @@ std::string ScoreKey(int scores, int loose, int coins, int blocks, const NetSett
   return Net::Md5Sum(text);
 }
 
-std::string ScoreUploadParams(const std::string& vid, const std::string& name,
-                              const LevelScores& s, const NetSettings& settings) {
+std::string ScoreUploadParams(const std::string& vid, const std::string& name, const LevelScores& s,
+                              const NetSettings& settings) {
   std::string q;
   q += "&vid=" + eng::UrlEncode(vid);
   q += "&s=" + std::to_string(s.Scores);

@@ -297,6 +297,11 @@ eng::Routine Net::RequestRoutine(std::string url, AnswerCallback onComplete, Err
     if (onError) onError();
     co_return;
   }
+  if (web->ResponseCode() >= 400) {
+    // Still decoded below (a refusal carries the server's clock), but said.
+    Helper::LogWarning("game server refused a request (HTTP " +
+                       std::to_string(web->ResponseCode()) + "): " + ForLog(url, 200));
+  }
   const bool gzip = web->ResponseHeader("CONTENT-ENCODING") == "gzip";
   LoadComplete(url, gzip, web->Bytes(), onComplete, onError);
 }

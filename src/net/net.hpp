@@ -161,8 +161,9 @@ class Net : public eng::ComponentT<Net, ExtMonoBeh> {
 
   /// Decodes one answer: inflates a gzip body, logs it, parses it, applies a
   /// "tm" inside "data" and hands the answer on.
-  static void LoadComplete(const std::string& url, bool gzip, const std::vector<std::uint8_t>& bytes,
-                           const AnswerCallback& onComplete, const ErrorCallback& onError);
+  static void LoadComplete(const std::string& url, bool gzip,
+                           const std::vector<std::uint8_t>& bytes, const AnswerCallback& onComplete,
+                           const ErrorCallback& onError);
 
   static void ResetForTests();
 

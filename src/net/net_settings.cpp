@@ -31,7 +31,8 @@ NetSettings NetSettings::Load() {
   std::optional<std::string> text = ReadOverride();
   if (!text) text = eng::Resources::LoadText(kResourcePath);
   if (!text) {
-    Helper::LogError(std::string("server settings: \"") + kResourcePath + "\" not found, no server");
+    Helper::LogError(std::string("server settings: \"") + kResourcePath +
+                     "\" not found, no server");
     return s;
   }
   std::string error;

@@ -12,14 +12,14 @@ struct NetSettings {
   static constexpr const char* kResourcePath = "settings/server";
   static constexpr const char* kOverrideFile = "server.json";
 
-  std::string address;       ///< "http://host:port" without a trailing slash; empty: no server
-  std::string tokenWord;     ///< first part of every request's token
+  std::string address;            ///< "http://host:port" without a trailing slash; empty: no server
+  std::string tokenWord;          ///< first part of every request's token
   std::uint32_t tokenNumber = 0;  ///< fifth part of every request's token
-  std::string scoreWord1;    ///< first part of the score key
-  std::string scoreWord2;    ///< third part of the score key
-  std::string newsAddress;   ///< base of the news pictures ("icon" paths are relative to it)
-  std::string moreGamesAddress;  ///< the publisher's more-games page
-  std::string gamesPage;     ///< the publisher's games page
+  std::string scoreWord1;         ///< first part of the score key
+  std::string scoreWord2;         ///< third part of the score key
+  std::string newsAddress;        ///< base of the news pictures ("icon" paths are relative to it)
+  std::string moreGamesAddress;   ///< the publisher's more-games page
+  std::string gamesPage;          ///< the publisher's games page
 
   /// The base address of requests: address + "/qlv2?w=", or "" without a server.
   std::string BaseUrl() const { return address.empty() ? std::string() : address + "/qlv2?w="; }

@@ -80,11 +80,16 @@ bool ValidUtf8(std::string_view s) {
   while (i < s.size()) {
     const auto c = static_cast<unsigned char>(s[i]);
     std::size_t n = 0;
-    if (c < 0x80) n = 0;
-    else if ((c >> 5) == 6) n = 1;
-    else if ((c >> 4) == 14) n = 2;
-    else if ((c >> 3) == 30) n = 3;
-    else return false;
+    if (c < 0x80)
+      n = 0;
+    else if ((c >> 5) == 6)
+      n = 1;
+    else if ((c >> 4) == 14)
+      n = 2;
+    else if ((c >> 3) == 30)
+      n = 3;
+    else
+      return false;
     if (i + n >= s.size() && n > 0) return false;
     for (std::size_t k = 1; k <= n; ++k)
       if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
@@ -221,7 +226,8 @@ Answer GameServer::Handle(std::string_view q) {
 Answer GameServer::Top100() {
   json rows = json::array();
   sqlite3_stmt* st = nullptr;
-  const char* sql = "SELECT vid, name, scores FROM scores ORDER BY scores DESC, updated ASC LIMIT ?";
+  const char* sql =
+      "SELECT vid, name, scores FROM scores ORDER BY scores DESC, updated ASC LIMIT ?";
   if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) == SQLITE_OK) {
     sqlite3_bind_int(st, 1, config_.topCount);
     while (sqlite3_step(st) == SQLITE_ROW) {
@@ -241,8 +247,8 @@ Answer GameServer::Top100() {
 Answer GameServer::Save(std::string_view params, std::string_view req) {
   std::string_view rv, rs, rl, rc, rb, rk, rn;
   if (!RawValue(params, "vid", &rv) || !RawValue(params, "s", &rs) || !RawValue(params, "l", &rl) ||
-      !RawValue(params, "c", &rc) || !RawValue(params, "b", &rb) || !RawValue(params, "skey", &rk) ||
-      !RawValue(params, "n", &rn))
+      !RawValue(params, "c", &rc) || !RawValue(params, "b", &rb) ||
+      !RawValue(params, "skey", &rk) || !RawValue(params, "n", &rn))
     return Refuse(400, "save needs vid, s, l, c, b, skey and n", req);
   long long s = 0, l = 0, c = 0, b = 0;
   const long long big = 2'000'000'000LL;

@@ -21,9 +21,9 @@ struct ServerConfig {
   std::string scoreWord1;
   std::string scoreWord2;
   std::string databasePath = "kelvo-server.db";
-  std::string newsPath;        ///< a JSON array of news entries; empty: no news
-  long long clockOffset = 0;   ///< seconds added to the server's clock (tests)
-  long long maxSkew = 600;     ///< time stamps further than this from the clock are refused
+  std::string newsPath;       ///< a JSON array of news entries; empty: no news
+  long long clockOffset = 0;  ///< seconds added to the server's clock (tests)
+  long long maxSkew = 600;    ///< time stamps further than this from the clock are refused
   int topCount = 100;
 
   /// Reads the shared words from the game's settings file ("tokenWord",

@@ -28,7 +28,8 @@ std::string QueryValue(const std::string& query, const std::string& key) {
   while (pos < query.size()) {
     std::size_t end = query.find('&', pos);
     if (end == std::string::npos) end = query.size();
-    if (query.compare(pos, k.size(), k) == 0) return query.substr(pos + k.size(), end - pos - k.size());
+    if (query.compare(pos, k.size(), k) == 0)
+      return query.substr(pos + k.size(), end - pos - k.size());
     pos = end + 1;
   }
   return {};
@@ -91,7 +92,8 @@ TEST_F(TransportTest, AddressAndTokenSignTheSameStampAndTheDeviceAsSent) {
   Helper::SetDeviceClockForTests([] { return 1'700'000'000u; });
   Helper::SetServerDelta(1'700'000'000u);
   bool done = false;
-  Net::Request("save", [&](const eng::JSONNode&) { done = true; }, "&vid=a%26b", nullptr);
+  Net::Request(
+      "save", [&](const eng::JSONNode&) { done = true; }, "&vid=a%26b", nullptr);
   ASSERT_TRUE(StepUntil([&] { return done; }));
   ASSERT_EQ(server_.Requests().size(), 1u);
   const std::string q = server_.Requests()[0].query;
@@ -112,7 +114,7 @@ TEST_F(TransportTest, ServerClockFromDataByTheTransportAndFromTheTopByTheCommand
     bool viaCommand;
     std::uint32_t expected;
   } cases[] = {
-      {R"({"data":{"tm":1000500}})", false, 1'000'500u},  // inside "data": transport
+      {R"({"data":{"tm":1000500}})", false, 1'000'500u},   // inside "data": transport
       {R"({"tm":1000700,"data":{}})", false, 1'000'000u},  // top level, direct request: ignored
       {R"({"tm":1000700,"data":{}})", true, 1'000'700u},   // top level, command: applied
       {R"({"tm":0,"data":{"tm":-5}})", true, 1'000'000u},  // 0 and below ignored
@@ -127,7 +129,8 @@ TEST_F(TransportTest, ServerClockFromDataByTheTransportAndFromTheTopByTheCommand
       ASSERT_TRUE(StepUntil([&] { return cmd->IsComplete(); })) << c.body;
     } else {
       bool done = false;
-      Net::Request("x", [&](const eng::JSONNode&) { done = true; }, "", nullptr);
+      Net::Request(
+          "x", [&](const eng::JSONNode&) { done = true; }, "", nullptr);
       ASSERT_TRUE(StepUntil([&] { return done; })) << c.body;
     }
     EXPECT_EQ(Helper::TimeStamp(), c.expected) << c.body;
@@ -141,8 +144,10 @@ TEST_F(TransportTest, ResponsesFrom20000CharactersAreLoggedAsBig) {
     body += std::string(size - body.size() - 2, 'x');
     body += "\"}";
     ASSERT_EQ(body.size(), size);
-    Net::LoadComplete("u", false, Bytes(body), [](const eng::JSONNode&) {}, nullptr);
-    EXPECT_EQ(eng::Log::CountContaining(eng::LogLevel::Info, "Big Response"), size >= 20'000 ? 1 : 0)
+    Net::LoadComplete(
+        "u", false, Bytes(body), [](const eng::JSONNode&) {}, nullptr);
+    EXPECT_EQ(eng::Log::CountContaining(eng::LogLevel::Info, "Big Response"),
+              size >= 20'000 ? 1 : 0)
         << size;
   }
 }
@@ -151,8 +156,8 @@ TEST_F(TransportTest, BadAnswersReportAnErrorAndAnEmptyBodyAlsoCompletesEmpty) {
   int errors = 0, completes = 0;
   for (const char* text : {"not json", "{\"a\":", ""}) {
     errors = completes = 0;
-    Net::LoadComplete("u", false, Bytes(text), [&](const eng::JSONNode&) { ++completes; },
-                      [&] { ++errors; });
+    Net::LoadComplete(
+        "u", false, Bytes(text), [&](const eng::JSONNode&) { ++completes; }, [&] { ++errors; });
     EXPECT_EQ(errors, 1) << text;
     EXPECT_EQ(completes, std::string(text).empty() ? 1 : 0) << text;
   }
@@ -163,7 +168,8 @@ TEST_F(TransportTest, AnExchangeOpenPast60SecondsFailsOnceAndItsLateAnswerIsIgno
   StartNet("http://127.0.0.1:" + std::to_string(server_.Port()));
   server_.Route("/qlv2", HttpResponse::NeverAnswer());
   int errors = 0, completes = 0;
-  Net::Request("slow", [&](const eng::JSONNode&) { ++completes; }, "", [&] { ++errors; });
+  Net::Request(
+      "slow", [&](const eng::JSONNode&) { ++completes; }, "", [&] { ++errors; });
   Step(60 * 59);
   EXPECT_EQ(errors, 0);
   Step(60 * 2);
@@ -241,9 +247,9 @@ TEST_F(TransportTest, GzipAnswersGrowTheSharedBufferInReadSteps) {
   std::string small = R"({"data":")" + std::string(100'000, 'a') + "\"}";
   auto gz = HttpServer::Gzip(small);
   std::string got;
-  Net::LoadComplete("u", true, {gz.begin(), gz.end()}, [&](const eng::JSONNode& a) {
-    got = a.Get("data").AsString();
-  }, nullptr);
+  Net::LoadComplete(
+      "u", true, {gz.begin(), gz.end()},
+      [&](const eng::JSONNode& a) { got = a.Get("data").AsString(); }, nullptr);
   EXPECT_EQ(got.size(), 100'000u);
   EXPECT_EQ(UnzipBuffer::Length(), UnzipBuffer::kInitialSize);
   // Exactly 1,536,000 bytes: the buffer grows by one read.
@@ -252,7 +258,8 @@ TEST_F(TransportTest, GzipAnswersGrowTheSharedBufferInReadSteps) {
   big += "\"}";
   gz = HttpServer::Gzip(big);
   eng::Log::ClearCaptured();
-  Net::LoadComplete("u", true, {gz.begin(), gz.end()}, [](const eng::JSONNode&) {}, nullptr);
+  Net::LoadComplete(
+      "u", true, {gz.begin(), gz.end()}, [](const eng::JSONNode&) {}, nullptr);
   EXPECT_EQ(UnzipBuffer::Length(), 1'537'024u);
   EXPECT_EQ(eng::Log::CountContaining(eng::LogLevel::Error,
                                       "Need resize initial unzip buffer to [1537024]"),
@@ -260,7 +267,8 @@ TEST_F(TransportTest, GzipAnswersGrowTheSharedBufferInReadSteps) {
   // Two reads more: two more steps, each logged.
   std::string bigger = big.substr(0, big.size() - 2) + std::string(2048, 'c') + "\"}";
   gz = HttpServer::Gzip(bigger);
-  Net::LoadComplete("u", true, {gz.begin(), gz.end()}, [](const eng::JSONNode&) {}, nullptr);
+  Net::LoadComplete(
+      "u", true, {gz.begin(), gz.end()}, [](const eng::JSONNode&) {}, nullptr);
   EXPECT_EQ(UnzipBuffer::Length(), 1'539'072u);
 }
 
@@ -269,7 +277,8 @@ TEST_F(TransportTest, AGzipBombFailsAtTheCapAndTheBufferShrinksBack) {
   const auto bomb = GzipZeros(std::size_t{64} << 20);  // 64 MiB of zeros, ~64 KiB packed
   ASSERT_LT(bomb.size(), 100'000u);
   int errors = 0, completes = 0;
-  Net::LoadComplete("u", true, bomb, [&](const eng::JSONNode&) { ++completes; }, [&] { ++errors; });
+  Net::LoadComplete(
+      "u", true, bomb, [&](const eng::JSONNode&) { ++completes; }, [&] { ++errors; });
   EXPECT_EQ(errors, 1);
   EXPECT_EQ(completes, 0);
   EXPECT_EQ(UnzipBuffer::Length(), UnzipBuffer::kInitialSize);
@@ -282,12 +291,15 @@ TEST_F(TransportTest, FramesGoOnWhileTheServerIsSlow) {
   slow.delayMs = 1500;
   server_.Route("/qlv2", slow);
   bool done = false;
-  Net::Request("slow", [&](const eng::JSONNode&) { done = true; }, "", nullptr);
+  Net::Request(
+      "slow", [&](const eng::JSONNode&) { done = true; }, "", nullptr);
   long long frames = 0;
-  ASSERT_TRUE(StepUntil([&] {
-    ++frames;
-    return done;
-  }, 3000));
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        ++frames;
+        return done;
+      },
+      3000));
   // The answer took 1.5 s of wall time; frames kept being stepped meanwhile.
   EXPECT_GT(frames, 100);
 }
