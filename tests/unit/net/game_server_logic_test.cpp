@@ -66,7 +66,6 @@ class ServerLogicTest : public ::testing::Test {
 
 }  // namespace
 
-
 TEST_F(ServerLogicTest, MalformedQueriesAreRefusedWith400AndCarryTheClock) {
   const std::string cases[] = {
       "",
@@ -75,10 +74,10 @@ TEST_F(ServerLogicTest, MalformedQueriesAreRefusedWith400AndCarryTheClock) {
       "w=top100&did=d&ts=abc&token=x",
       "w=top100&did=d&ts=99999999999&token=x",
       "did=d&w=top100&ts=1&token=x",
-      Signed("save", "&vid=p&s=1"),                           // fields missing
-      Signed("save", "&vid=p&s=-1&l=0&c=0&b=0&skey=k&n=a"),   // negative score
-      Signed("save", "&vid=p&s=1e9&l=0&c=0&b=0&skey=k&n=a"),  // not a plain number
-      Signed("save", "&vid=%ZZ&s=1&l=0&c=0&b=0&skey=k&n=a"),  // broken escape
+      Signed("save", "&vid=p&s=1"),                              // fields missing
+      Signed("save", "&vid=p&s=-1&l=0&c=0&b=0&skey=k&n=a"),      // negative score
+      Signed("save", "&vid=p&s=1e9&l=0&c=0&b=0&skey=k&n=a"),     // not a plain number
+      Signed("save", "&vid=%ZZ&s=1&l=0&c=0&b=0&skey=k&n=a"),     // broken escape
       Signed("save", "&vid=p&s=1&l=0&c=0&b=0&skey=k&n=%ff%fe"),  // not UTF-8
   };
   for (const std::string& q : cases) {
@@ -113,7 +112,8 @@ TEST_F(ServerLogicTest, SignatureAndTimeAreChecked) {
   EXPECT_EQ(server_->Handle(renamed).status, 403);
   // Eleven minutes off.
   const std::string ts = std::to_string(server_->Now() - 660);
-  const std::string old = "w=top100&did=dev&ts=" + ts + "&token=" + Md5("kv2" + ts + "dev48611top100");
+  const std::string old =
+      "w=top100&did=dev&ts=" + ts + "&token=" + Md5("kv2" + ts + "dev48611top100");
   auto a = server_->Handle(old);
   EXPECT_EQ(a.status, 403);
   EXPECT_NE(a.body.find("bad time"), std::string::npos);

@@ -34,7 +34,8 @@ class ServerProcess {
   bool Start(const std::filesystem::path& dir, long long clockOffset) {
     dbPath_ = (dir / "scores.db").string();
     const std::string news = (dir / "news.json").string();
-    std::ofstream(news) << R"([{"icon":"a.png","title":"Spring","desc":{"ru":"r","en":"e"},"market":"https://x"}])";
+    std::ofstream(news)
+        << R"([{"icon":"a.png","title":"Spring","desc":{"ru":"r","en":"e"},"market":"https://x"}])";
     int out[2];
     if (pipe(out) != 0) return false;
     posix_spawn_file_actions_t fa;
@@ -42,10 +43,20 @@ class ServerProcess {
     posix_spawn_file_actions_adddup2(&fa, out[1], 1);
     posix_spawn_file_actions_addclose(&fa, out[0]);
     const std::string offset = std::to_string(clockOffset);
-    const char* argv[] = {KELVO_SERVER_BIN, "--port", "0", "--db", dbPath_.c_str(), "--news",
-                          news.c_str(), "--clock-offset", offset.c_str(), "--settings",
-                          KELVO_RESOURCE_DIR "/settings/server.json", nullptr};
-    const int rc = posix_spawn(&pid_, KELVO_SERVER_BIN, &fa, nullptr, const_cast<char**>(argv), environ);
+    const char* argv[] = {KELVO_SERVER_BIN,
+                          "--port",
+                          "0",
+                          "--db",
+                          dbPath_.c_str(),
+                          "--news",
+                          news.c_str(),
+                          "--clock-offset",
+                          offset.c_str(),
+                          "--settings",
+                          KELVO_RESOURCE_DIR "/settings/server.json",
+                          nullptr};
+    const int rc =
+        posix_spawn(&pid_, KELVO_SERVER_BIN, &fa, nullptr, const_cast<char**>(argv), environ);
     posix_spawn_file_actions_destroy(&fa);
     close(out[1]);
     if (rc != 0) return false;
@@ -56,7 +67,8 @@ class ServerProcess {
     const std::size_t at = l.find("http://");
     if (at == std::string::npos) return false;
     address_ = l.substr(at);
-    while (!address_.empty() && (address_.back() == '\n' || address_.back() == '\r')) address_.pop_back();
+    while (!address_.empty() && (address_.back() == '\n' || address_.back() == '\r'))
+      address_.pop_back();
     return true;
   }
   ~ServerProcess() {
@@ -79,8 +91,8 @@ class ServerProcess {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(dbPath_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return r;
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT name, scores, loose, coins, blocks FROM scores WHERE vid = ?1", -1,
-                       &st, nullptr);
+    sqlite3_prepare_v2(db, "SELECT name, scores, loose, coins, blocks FROM scores WHERE vid = ?1",
+                       -1, &st, nullptr);
     sqlite3_bind_text(st, 1, vid.c_str(), -1, SQLITE_TRANSIENT);
     if (sqlite3_step(st) == SQLITE_ROW) {
       r.name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
@@ -221,7 +233,8 @@ TEST_F(GameServerTest, TamperedTokenOrScoreKeyIsRefusedAndTheGameGoesOn) {
   for (const std::string& url : {badToken, badKey}) {
     eng::Log::ClearCaptured();
     bool answered = false;
-    Net::RequestToUrl(url, [&](const eng::JSONNode& a) { answered = a.Has("error"); }, nullptr);
+    Net::RequestToUrl(
+        url, [&](const eng::JSONNode& a) { answered = a.Has("error"); }, nullptr);
     ASSERT_TRUE(StepUntil([&] { return answered; })) << url;
     EXPECT_EQ(eng::Log::CountContaining(eng::LogLevel::Warning, "refused"), 1) << url;
   }
