@@ -79,8 +79,8 @@ TEST_F(RunScenario, LevelWithNoDistanceEndsAtOnceAndStoresTheResult) {
   EXPECT_TRUE(finished);
   EXPECT_TRUE(stopped);
   ASSERT_NE(DataStorage::Player->FindScores("set0_01"), nullptr);
-  // With no end screen the finished run goes back to the menu.
-  EXPECT_TRUE(RunUntilScene("menu", 300));
+  // The finished level opens its result screen.
+  EXPECT_TRUE(RunUntilScreen("end_win", 30));
 }
 
 TEST_F(RunScenario, FirstResultOfASmallerIsBetterGoalStoresWhatTheRunAchieved) {

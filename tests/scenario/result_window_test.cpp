@@ -1,0 +1,87 @@
+// The result screens drawn in a window under a private X server: the level
+// result with its stars, the lose popup and the run result.
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/contexts.hpp"
+#include "data/data_storage.hpp"
+#include "data/levels.hpp"
+#include "platform/desktop/desktop_backend.hpp"
+#include "run/game_context.hpp"
+#include "run/game_data.hpp"
+#include "support/game_scenario.hpp"
+#include "support/picture.hpp"
+#include "unit/platform/desktop/xvfb.hpp"
+
+namespace kelvo_test {
+namespace {
+
+
+// The gold of a filled star.
+bool Gold(eng::Color c) { return c.r > 0.85f && c.g > 0.6f && c.g < 0.9f && c.b < 0.35f; }
+
+class ResultWindow : public GameScenario {
+ protected:
+  void SetUp() override {
+    GameScenario::SetUp();
+    std::string why;
+    if (!xvfb_.Start(&why)) GTEST_SKIP() << why;
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  void TearDown() override {
+    kelvo::ResetAll();
+    backend_.Shutdown();
+    GameScenario::TearDown();
+  }
+  void OpenWindowOn(const std::string& target) {
+    Boot("loading");
+    eng::desktop::DesktopConfig cfg;
+    cfg.frames = 1;
+    std::string err;
+    ASSERT_TRUE(backend_.Init(cfg, &err)) << err;
+    for (int i = 0; i < 3000 && Scene() != target; ++i) backend_.Run();
+    ASSERT_EQ(Scene(), target);
+  }
+  void DrawFrames(int n) {
+    for (int i = 0; i < n; ++i) backend_.Run();
+  }
+  Picture Shot(const std::string& name) {
+    auto path = DataDir() / (name + ".png");
+    EXPECT_TRUE(backend_.SaveScreenshot(path.string()));
+    Picture p;
+    EXPECT_TRUE(p.Load(path.string()));
+    if (const char* keep = std::getenv("KELVO_SHOTS_DIR"))
+      std::filesystem::copy_file(path, std::filesystem::path(keep) / (name + ".png"),
+                                 std::filesystem::copy_options::overwrite_existing);
+    return p;
+  }
+
+  XvfbSession xvfb_;
+  eng::desktop::DesktopBackend backend_;
+};
+
+TEST_F(ResultWindow, LevelResultShowsItsStars) {
+  kelvo::GameData::Set = 0;
+  kelvo::GameData::Level = 0;
+  kelvo::LoadingContext::LoadScene = "runner";
+  OpenWindowOn("runner");
+  DrawFrames(10);
+  const kelvo::LevelModel* level = kelvo::GameData::LevelData();
+  ASSERT_NE(level, nullptr);
+  auto* ctx = kelvo::GameContext::Instance;
+  ASSERT_NE(ctx, nullptr);
+  // Between the second and third star: two full stars and a part of the third.
+  const int s = level->Star2 + (level->Star3 - level->Star2) / 2;
+  ctx->CurScores = s;
+  kelvo::GameData::Scores = s;
+  kelvo::GameData::TakedCoins = 12;
+  ctx->GameFinish();
+  DrawFrames(40);
+  ASSERT_EQ(Screen(), "end_win");
+  Picture p = Shot("end_win");
+  // The big stars stand in the top half of the panel.
+  EXPECT_GT(p.Count(300, 420, 980, 620, Gold), 3000);
+}
+
+}  // namespace
+}  // namespace kelvo_test
