@@ -16,6 +16,7 @@
 #include "run/game_context.hpp"
 #include "run/game_data.hpp"
 #include "run/runner_controller.hpp"
+#include "screens/messages.hpp"
 #include "services/ad_pacing.hpp"
 #include "services/ad_sdk.hpp"
 #include "services/publisher_sdk.hpp"
@@ -128,9 +129,10 @@ std::string TimesFour(int base) { return Helper::Signed(base) + " x 4"; }
 
 // The confirming and cancelling answers of the message box just opened.
 void SetMessageCallbacks(std::function<void()> onOk, std::function<void()> onCancel) {
-  (void)onOk;
-  (void)onCancel;
-  Helper::LogWarning("message: answers are not wired yet");
+  if (MsgWnd* box = MsgWnd::Current())
+    box->SetCallbacks(std::move(onOk), std::move(onCancel));
+  else
+    Helper::LogError("rate prompt: no message box to answer");
 }
 
 // The running arcade task in its in-game form.

@@ -170,7 +170,9 @@ TEST_P(RatePrompt, OnlyAfterTheThirdMissionAndOncePerRun) {
 INSTANTIATE_TEST_SUITE_P(Missions, RatePrompt,
                          ::testing::Values(RatePromptCase{"1", false}, RatePromptCase{"2", false},
                                            RatePromptCase{"3", true}),
-                         [](const auto& info) { return "mission" + std::string(info.param.mission); });
+                         [](const auto& info) {
+                           return "mission" + std::string(info.param.mission);
+                         });
 
 TEST_F(ResultScreens, EveryFifthMissionHasTheSpecialBackground) {
   BootMission("5");

@@ -16,7 +16,6 @@
 namespace kelvo_test {
 namespace {
 
-
 // The gold of a filled star.
 bool Gold(eng::Color c) { return c.r > 0.85f && c.g > 0.6f && c.g < 0.9f && c.b < 0.35f; }
 
