@@ -1,9 +1,10 @@
 #pragma once
 // The lose popup of the game screen, its continue offers and the run result
-// nodes. The popup ("end_popup", a node of the game screen) opens when the
-// flyer crashes; its first node offers to continue for coins, jems or a
-// rewarded video, with prices doubling with every offer of the run; when the
-// player declines it shows the result of the run.
+// nodes. The popup (the game screen's node "node_lose", made from the template
+// "screens/end_popup") opens when the flyer crashes; its first node offers to
+// continue for coins, jems or a rewarded video, with prices doubling with
+// every offer of the run; when the player declines it shows the result of the
+// run.
 #include <array>
 #include <functional>
 #include <string>
@@ -156,7 +157,7 @@ class EndPopup : public eng::ComponentT<EndPopup, GuiScreen> {
  public:
   static constexpr const char* kTypeName = "EndPopup";
   /// The popup's node name in the game screen.
-  static constexpr const char* kNodeName = "end_popup";
+  static constexpr const char* kNodeName = "node_lose";
 
   void OnStart() override;
   void OnShow() override;

@@ -9,11 +9,14 @@
 #include "data/data_storage.hpp"
 #include "data/levels.hpp"
 #include "data/player_model.hpp"
+#include "platform/bridge/recording_bridge.hpp"
 #include "platform/headless/driver.hpp"
 #include "platform/json/json_node.hpp"
+#include "platform/net/web_request.hpp"
 #include "run/game_context.hpp"
 #include "run/game_data.hpp"
 #include "services/ad_pacing.hpp"
+#include "services/ad_sdk.hpp"
 #include "services/publisher_sdk.hpp"
 #include "support/game_scenario.hpp"
 
@@ -105,6 +108,53 @@ TEST_F(ResultScreens, LevelWonAtTheSecondStarPaysTwoStarsOnce) {
   Driver::Frames(2);
   EXPECT_EQ(SavedPlayer().GetInt("coins"), before + 7 + rewards[0] + rewards[1] + 4);
   EXPECT_EQ(Driver::TextOf("txt_reward_val"), "4");
+}
+
+// The ad service's answer to the video the screen asked for.
+void AnswerVideo(const char* callback) {
+  eng::bridge::RecordingBridge::Installed()->Send(
+      kelvo::AdSDK::callbackObjName, "onCallbackAd",
+      std::string(R"({"callback":")") + callback + "\"}");
+  eng::headless::Driver::Frames(1);
+}
+
+TEST_F(ResultScreens, LevelVideoPaysOnceOnlyWhenWatched) {
+  BootSurvival(0, 0);
+  eng::Net::SetOffline(false);
+  auto& fake = *eng::bridge::RecordingBridge::Installed();
+  Finish(1, 0);
+  ASSERT_TRUE(RunUntilScreen("end_win", 10));
+  Driver::Frames(2);
+  const int before = SavedPlayer().GetInt("coins");
+  // Closed early: nothing; the offer stays and may be asked again.
+  Click("btn_adv");
+  AnswerVideo("onVideoSkipped");
+  EXPECT_EQ(SavedPlayer().GetInt("coins"), before);
+  // Pressed twice before the service answers: one video.
+  fake.ClearCalls();
+  Click("btn_adv");
+  Click("btn_adv");
+  EXPECT_EQ(fake.CountOf("showVideo"), 1);
+  AnswerVideo("onVideoComplete");
+  AnswerVideo("onVideoComplete");
+  EXPECT_EQ(SavedPlayer().GetInt("coins"), before + 5);
+  EXPECT_FALSE(Driver::ImageOf("node_adv").active);
+}
+
+TEST_F(ResultScreens, AVideoAnsweredAfterItsScreenClosedPaysNothing) {
+  BootSurvival(0, 0);
+  eng::Net::SetOffline(false);
+  Finish(1, 0);
+  ASSERT_TRUE(RunUntilScreen("end_win", 10));
+  Driver::Frames(2);
+  const int before = SavedPlayer().GetInt("coins");
+  Click("btn_adv");
+  Click("btn_close");
+  ASSERT_TRUE(RunUntilScene("menu", 600));
+  AnswerVideo("onVideoComplete");
+  Driver::Frames(2);
+  EXPECT_EQ(DataStorage::Player->Coins, before);
+  EXPECT_EQ(Logged("nothing paid", eng::LogLevel::Warning), 1);
 }
 
 TEST_F(ResultScreens, NextLevelLoadsTheRunAndTheLastLevelGoesHome) {

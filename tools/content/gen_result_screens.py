@@ -5,7 +5,7 @@ Writes the screen templates of the end of a run, laid out at 1280x720 in the
 style of the menu (panel, ribbon title, chunky buttons with outlined text):
 
   resources/screens/end_popup.prefab       the lose popup, a node the game screen nests
-                                           ("end_popup"): continue offers, new best, run
+                                           ("node_lose"): continue offers, new best, run
                                            result with its video reward, mission result
   resources/screens/end_win.prefab         a survival level won: stars, scores, rewards
   resources/screens/end_lose.prefab        a lose screen for levels
@@ -295,7 +295,7 @@ def end_popup():
     for item in task["children"][1:]:
         if item["name"].startswith("item"):
             item["transform"]["rect"]["pos"][1] = 20
-    return screen("end_popup", {"type": "EndPopup"}, [
+    return screen("node_lose", {"type": "EndPopup"}, [
         shade(),
         continue_node("node_end", "NodeEnd", "ContinueMoney", "txt_give_up", "icons/close"),
         task,
