@@ -55,7 +55,7 @@ class GameScenario : public ::testing::Test {
     o.dataDir = dataDir_.string();
     o.scene = scene;
     o.seed = 1;
-    o.offline = true;
+    o.offline = offline_;
     o.bridge = "fake";
     eng::headless::HeadlessBackend::Install(1.0 / 60);
     eng::headless::InputScript::SetClickTargetFinder(kelvo::FindClickTarget);
@@ -96,6 +96,10 @@ class GameScenario : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(f), {});
   }
   const std::filesystem::path& DataDir() const { return dataDir_; }
+
+ protected:
+  /// Scenarios run without the network unless a test needs its local server.
+  bool offline_ = true;
 
  private:
   std::filesystem::path dataDir_;
