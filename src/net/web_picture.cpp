@@ -41,7 +41,8 @@ std::shared_ptr<eng::Sprite> SpriteFromPng(std::span<const std::uint8_t> bytes,
   const fs::path tmp = dir / (name + ".png.tmp");
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out) {
       Helper::LogError("web picture " + name + ": cannot write the cache in " + dir.string());
       fs::remove(tmp, ec);

@@ -20,11 +20,11 @@ namespace {
 
 // A 2x2 PNG picture.
 const unsigned char kPng[] = {
-    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44,
-    0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0xfd,
-    0xd4, 0x9a, 0x73, 0x00, 0x00, 0x00, 0x0b, 0x49, 0x44, 0x41, 0x54, 0x08, 0xd7, 0x63, 0xf8,
-    0xcf, 0x80, 0x00, 0x00, 0x03, 0x01, 0x01, 0x00, 0x63, 0x27, 0xb6, 0x4d, 0x00, 0x00, 0x00,
-    0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48,
+    0x44, 0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00,
+    0x00, 0xfd, 0xd4, 0x9a, 0x73, 0x00, 0x00, 0x00, 0x0b, 0x49, 0x44, 0x41, 0x54, 0x08,
+    0xd7, 0x63, 0xf8, 0xcf, 0x80, 0x00, 0x00, 0x03, 0x01, 0x01, 0x00, 0x63, 0x27, 0xb6,
+    0x4d, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
 
 std::uint32_t RealSeconds() {
   using namespace std::chrono;
@@ -66,7 +66,8 @@ class ServerScreensTest : public GameScenario {
 TEST_F(ServerScreensTest, StartUpLeaderboardRequestSetsTheGameClockAndTheScreenAsksAgain) {
   StartAndBoot(420);
   ASSERT_TRUE(Wait([] {
-    return std::abs(static_cast<long long>(kelvo::GameClock::TimeStamp()) - RealSeconds() - 420) < 3;
+    return std::abs(static_cast<long long>(kelvo::GameClock::TimeStamp()) - RealSeconds() - 420) <
+           3;
   }));
   auto* manager = kelvo::ScreenManager::CurManager();
   ASSERT_NE(manager, nullptr);
@@ -103,17 +104,19 @@ TEST_F(ServerScreensTest, NewsArriveOnTheFirstShowAndTheItemsAreReused) {
 TEST_F(ServerScreensTest, OtherGameIconsAreFetchedWithoutBackslashes) {
   eng::test::HttpServer pictures;
   ASSERT_TRUE(pictures.Start());
-  pictures.Route("/icons/a.png",
-                 eng::test::HttpResponse::Text(200, std::string(reinterpret_cast<const char*>(kPng),
-                                                                sizeof kPng),
-                                               "image/png"));
+  pictures.Route(
+      "/icons/a.png",
+      eng::test::HttpResponse::Text(
+          200, std::string(reinterpret_cast<const char*>(kPng), sizeof kPng), "image/png"));
   pictures.Route("/icons/bad.png", eng::test::HttpResponse::Text(200, "<html>", "text/html"));
   const std::string base = "http:\\\\\\\\/\\\\\\\\/127.0.0.1:" + std::to_string(pictures.Port());
   const std::string rs = (DataDir() / "rs.json").string();
-  std::ofstream(rs) << "{\"other0\":\"{\\\"name\\\":\\\"A\\\",\\\"url\\\":\\\"https://a\\\",\\\"icon\\\":\\\""
-                    << base << "\\\\\\\\/icons\\\\\\\\/a.png\\\"}\","
-                    << "\"other1\":\"{\\\"name\\\":\\\"B\\\",\\\"url\\\":\\\"https://b\\\",\\\"icon\\\":\\\"http://127.0.0.1:"
-                    << pictures.Port() << "/icons/bad.png\\\"}\"}";
+  std::ofstream(rs)
+      << "{\"other0\":\"{\\\"name\\\":\\\"A\\\",\\\"url\\\":\\\"https://a\\\",\\\"icon\\\":\\\""
+      << base << "\\\\\\\\/icons\\\\\\\\/a.png\\\"}\","
+      << "\"other1\":\"{\\\"name\\\":\\\"B\\\",\\\"url\\\":\\\"https://"
+         "b\\\",\\\"icon\\\":\\\"http://127.0.0.1:"
+      << pictures.Port() << "/icons/bad.png\\\"}\"}";
   StartAndBoot(0, "", rs);
   ASSERT_TRUE(Wait([] {
     return kelvo::DataStorage::OtherGames.size() >= 2 && kelvo::DataStorage::OtherGames[0]->Icon;

@@ -113,14 +113,14 @@ class ServerProcess {
   std::string dbPath_;
 };
 
-
 /// Points the game at `address` through the data folder's server settings.
 inline void WriteServerSettings(const std::filesystem::path& dataDir, const std::string& address,
                                 const std::string& newsAddress = "") {
   std::ofstream(dataDir / "server.json")
       << "{\"address\":\"" << address << "\",\"tokenWord\":\"kv2\",\"tokenNumber\":48611,"
       << "\"scoreWord1\":\"wing\",\"scoreWord2\":\"road\",\"newsAddress\":\"" << newsAddress
-      << "\",\"moreGamesAddress\":\"https://games.example/more\",\"gamesPage\":\"https://games.example\"}";
+      << "\",\"moreGamesAddress\":\"https://games.example/more\",\"gamesPage\":\"https://"
+         "games.example\"}";
 }
 
 }  // namespace kelvo_test
