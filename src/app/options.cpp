@@ -15,9 +15,8 @@ Options::~Options() {
 }
 
 void Options::Load(const eng::JSONNode& data) {
-  SoundsOn = data.GetBool("sound", true);
-  MusicOn = data.GetBool("music", true);
-  NotifsOn = data.GetBool("notifs", true);
+  eng::LoadContext ctx{"Options save", "options"};
+  eng::ReadRecord(static_cast<OptionSwitches&>(*this), data, ctx);
 
   SystemLanguage lang = SystemLanguage::Unknown;
   if (data.Has("lang")) {
@@ -31,9 +30,7 @@ void Options::Load(const eng::JSONNode& data) {
 }
 
 void Options::Save(eng::JSONNode& data) {
-  data.Set("sound", SoundsOn);
-  data.Set("music", MusicOn);
-  data.Set("notifs", NotifsOn);
+  eng::WriteRecord(static_cast<const OptionSwitches&>(*this), data);
   const SystemLanguage lang = Lang::Instance ? Lang::Instance->CurLang() : DeviceLanguage();
   data.Set("lang", LanguageName(lang));
 }

@@ -36,14 +36,31 @@ std::shared_ptr<eng::AudioClip> ResStorage::GetSound(const std::string& path) {
 }
 
 eng::JSONNode ResStorage::GetJson(const std::string& path) {
+  return GetJson(path, eng::JSONKind::None);
+}
+
+eng::JSONNode ResStorage::GetJson(const std::string& path, eng::JSONKind kind) {
   auto text = eng::Resources::LoadText(path);
   if (!text || text->empty()) {
     GameLog::LogError("Invalid path for json: [" + path + "]");
     return {};
   }
+  return ParseJson(*text, path, kind);
+}
+
+eng::JSONNode ResStorage::ParseJson(std::string_view text, const std::string& where,
+                                    eng::JSONKind kind) {
   std::string error;
-  eng::JSONNode node = eng::JSONNode::Parse(*text, &error);
-  if (node.IsNone()) GameLog::LogError("Invalid json in [" + path + "]: " + error);
+  eng::JSONNode node = eng::JSONNode::Parse(text, &error);
+  if (node.IsNone()) {
+    GameLog::LogError("Invalid json in [" + where + "]: " + error);
+    return node;
+  }
+  if (kind != eng::JSONKind::None && node.Kind() != kind) {
+    GameLog::LogError(where + " is not a JSON " +
+                      (kind == eng::JSONKind::Array ? "array" : "object"));
+    return {};
+  }
   return node;
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/json/json_node.hpp"
 #include "platform/res/resources.hpp"
@@ -32,6 +33,14 @@ class ResStorage {
   /// or malformed text logs an error and gives a None node, on which every
   /// lookup yields nothing.
   static eng::JSONNode GetJson(const std::string& path);
+  /// The same, for a resource whose root must be an object or an array:
+  /// a root of another kind logs "<path> is not a JSON object" (or array)
+  /// and gives None too. Every JSON resource of the game is read this way.
+  static eng::JSONNode GetJson(const std::string& path, eng::JSONKind kind);
+  /// The parse-and-check half of GetJson, for text already in hand: `where`
+  /// names the text in the messages; kind None accepts any root.
+  static eng::JSONNode ParseJson(std::string_view text, const std::string& where,
+                                 eng::JSONKind kind = eng::JSONKind::None);
 
   static void ResetForTests();
 };

@@ -3,7 +3,6 @@
 #include "app/helper.hpp"
 #include "app/state_layers.hpp"
 #include "platform/core/random.hpp"
-#include "platform/res/resources.hpp"
 
 namespace kelvo {
 
@@ -11,30 +10,19 @@ std::map<std::string, CarModel, std::less<>> CarStorage::Data;
 std::map<CarType, std::vector<CarModel>> CarStorage::Cars;
 
 void CarModel::Load(const eng::JSONNode& node) {
-  Name = node.GetString("name", "");
-  Prefab = node.GetString("prefab", "");
-  Type = node.GetEnum("type", CarType::Default);
+  eng::LoadContext ctx{"params/cars", Name};
+  eng::ReadRecord(*this, node, ctx);
 }
 
-void CarStorage::Load() {
-  const auto text = eng::Resources::LoadText("params/cars");
-  if (!text) {
-    Helper::LogError("Resource not found: params/cars");
-    Load(eng::JSONNode());
-    return;
-  }
-  std::string error;
-  const eng::JSONNode node = eng::JSONNode::Parse(*text, &error);
-  if (!node.IsArray()) Helper::LogError("params/cars is not a JSON array: " + error);
-  Load(node);
-}
+void CarStorage::Load() { Load(ResStorage::GetJson("params/cars", eng::JSONKind::Array)); }
 
 void CarStorage::Load(const eng::JSONNode& array) {
   Data.clear();
   Cars.clear();
-  for (const eng::JSONNode& e : array.Elements()) {
-    CarModel m;
-    m.Load(e);
+  eng::LoadContext ctx{"params/cars", "cars"};
+  std::vector<CarModel> read;
+  eng::ReadValue(read, array, ctx);
+  for (CarModel& m : read) {
     if (m.Name.empty() || m.Prefab.empty()) {
       // Nothing could place or find it.
       Helper::LogError("params/cars: entry without a name or template skipped");

@@ -4,9 +4,11 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "data/enums.hpp"
+#include "platform/core/fields.hpp"
 #include "platform/json/json_node.hpp"
 
 namespace kelvo {
@@ -16,6 +18,12 @@ struct CarModel {
   std::string Prefab;  // template name under cars/
   CarType Type = CarType::Default;
 
+  static auto Fields() {
+    using eng::Field;
+    return std::tuple{Field("name", &CarModel::Name), Field("prefab", &CarModel::Prefab),
+                      Field("type", &CarModel::Type)};
+  }
+  /// Replaces every field from a params/cars entry.
   void Load(const eng::JSONNode& node);
 };
 

@@ -11,7 +11,6 @@
 #include "data/cars.hpp"
 #include "data/levels.hpp"
 #include "data/player_model.hpp"
-#include "platform/res/resources.hpp"
 
 namespace kelvo {
 
@@ -115,21 +114,12 @@ std::string DataStorage::LoadFlyers() {
   Bugs.clear();
   std::string freeId;
   for (std::string_view id : Flyers) {
-    const std::string path = "params/" + std::string(id);
-    const auto text = eng::Resources::LoadText(path);
-    if (!text) {
-      Helper::LogError("Resource not found: " + path);
-      continue;
-    }
-    std::string error;
-    const eng::JSONNode node = eng::JSONNode::Parse(*text, &error);
-    if (!node.IsObject()) {
-      Helper::LogError(path + " is not a JSON object, flyer left out: " + error);
-      continue;
-    }
+    const eng::JSONNode node =
+        ResStorage::GetJson("params/" + std::string(id), eng::JSONKind::Object);
+    if (node.IsNone()) continue;  // logged; the flyer is left out
     FlyerModel m;
-    m.Load(node);
     m.id = std::string(id);
+    m.Load(node);
     m.zero_score_speed = m.max_speed - 1.0f;
     if (m.price_type == static_cast<int>(BUG_BUY_TYPE::Free)) freeId = m.id;
     Bugs.insert_or_assign(m.id, std::move(m));
@@ -142,9 +132,8 @@ void DataStorage::LoadOtherGames(const eng::JSONNode& array, eng::Component* hos
   for (const eng::JSONNode& e : array.Elements()) {
     if (!e.IsObject()) continue;
     auto game = std::make_shared<OtherGame>();
-    game->Url = e.GetString("url", "");
-    game->Name = e.GetString("name", "");
-    game->IconUrl = e.GetString("icon", "");
+    eng::LoadContext ctx{"other games", "game"};
+    eng::ReadRecord(*game, e, ctx);
     if (FetchOtherGameIcon) FetchOtherGameIcon(game, host);
     OtherGames.push_back(std::move(game));
   }

@@ -7,11 +7,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "data/enums.hpp"
 #include "data/flyers.hpp"
 #include "data/params.hpp"
+#include "platform/core/fields.hpp"
 #include "platform/core/routine.hpp"
 #include "platform/json/json_node.hpp"
 
@@ -33,6 +35,12 @@ struct OtherGame {
   std::string Url;                    // the game's store page
   std::string Name;
   std::string IconUrl;  // the picture address the icon is fetched from
+
+  static auto Fields() {
+    using eng::Field;
+    return std::tuple{Field("url", &OtherGame::Url), Field("name", &OtherGame::Name),
+                      Field("icon", &OtherGame::IconUrl)};
+  }
 };
 
 class DataStorage {

@@ -4,8 +4,10 @@
 // player model), so their parameters are the upgraded values.
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
+#include "platform/core/fields.hpp"
 #include "platform/json/json_node.hpp"
 
 namespace kelvo {
@@ -16,7 +18,11 @@ struct UpFlyerParam {
   int count = 0;      // upgrade levels
   float step = 0.0f;  // gain per level
 
-  static UpFlyerParam FromJson(const eng::JSONNode& node);
+  static auto Fields() {
+    using eng::Field;
+    return std::tuple{Field("param", &UpFlyerParam::param), Field("count", &UpFlyerParam::count),
+                      Field("step", &UpFlyerParam::step)};
+  }
 };
 
 class FlyerModel {
@@ -34,8 +40,35 @@ class FlyerModel {
   int price = 0;       // coins, jems, or watched videos for Video
   std::vector<UpFlyerParam> ups;
 
+  /// The eleven parameters an upgrade can raise, by their keys.
+  static auto TunableFields() {
+    using eng::Field;
+    using F = FlyerModel;
+    return std::tuple{Field("start_speed", &F::start_speed),
+                      Field("max_speed", &F::max_speed),
+                      Field("min_speed", &F::min_speed),
+                      Field("acc", &F::acc),
+                      Field("acc_break", &F::acc_break),
+                      Field("nitro", &F::nitro),
+                      Field("dodge_score", &F::dodge_score),
+                      Field("rain_handling", &F::rain_handling),
+                      Field("umbrella_handling", &F::umbrella_handling),
+                      Field("handling", &F::handling),
+                      Field("turbulent", &F::turbulent)};
+  }
+  /// Every key of the flyer's file (id is set by the loader, not read).
+  static auto Fields() {
+    using eng::Field;
+    using F = FlyerModel;
+    return std::tuple_cat(std::tuple{Field("prefab", &F::prefab), Field("name", &F::name),
+                                     Field("zero_score_speed", &F::zero_score_speed),
+                                     Field("price_type", &F::price_type), Field("price", &F::price),
+                                     Field("ups", &F::ups)},
+                          TunableFields());
+  }
+
   /// Replaces every field from a flyer file object (absent numbers 0, texts
-  /// empty, ups empty). `id` is left to the caller.
+  /// empty, ups empty). `id` is kept.
   void Load(const eng::JSONNode& node);
 
   /// One of the eleven tunable parameters by its key ("max_speed", "acc", ...);

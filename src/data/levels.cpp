@@ -12,58 +12,24 @@ namespace kelvo {
 std::map<int, SetModel> LevelStorage::Sets;
 std::vector<ALevelModel> ALevelStorage::Levels;
 
-namespace {
-
-// The parsed resource, or None (logged) when it is missing or not an object.
-eng::JSONNode ReadObject(const std::string& path) {
-  const auto text = eng::Resources::LoadText(path);
-  if (!text) {
-    Helper::LogError("Resource not found: " + path);
-    return {};
-  }
-  std::string error;
-  eng::JSONNode node = eng::JSONNode::Parse(*text, &error);
-  if (!node.IsObject()) {
-    Helper::LogError(path + " is not a JSON object: " + error);
-    return {};
-  }
-  return node;
-}
-
-}  // namespace
-
 void LevelModel::Load(const eng::JSONNode& node) {
-  const eng::JSONNode& s = node.Get("settings");
-  Dist = s.GetFloat("distance", 2500.0f);
-  Daytime = s.GetInt("daytime", 0);
-  Siding = s.GetString("siding", "");
-  CoinsCount = s.GetInt("coinsCount", 0);
-  HelmetCount = s.GetInt("helmetCount", 0);
-  UmbrellaCount = s.GetInt("umbrellaCount", 0);
-  Achiev = s.GetEnum("achiev_icon", AchievType::Dodge);
-  AchievVal = s.GetInt("achiev_val", 0);
-  Mode = s.GetInt("mode", 0);
-  Star1 = s.GetInt("star1", 0);
-  Star2 = s.GetInt("star2", 500);
-  Star3 = s.GetInt("star3", 1000);
-
+  eng::LoadContext ctx{"levels/" + Name, "settings"};
+  eng::ReadRecord(*this, node.Get("settings"), ctx);
   Blocks.clear();
-  const eng::JSONNode& blocks = node.Get("blocks");
-  Blocks.reserve(blocks.Count());
-  for (const eng::JSONNode& b : blocks.Elements())
-    Blocks.push_back(ObstacleData{b.GetFloat("dist", 0.0f), b.GetString("prefab", "")});
+  ctx.where = "blocks";
+  eng::ReadValue(Blocks, node.Get("blocks"), ctx);
   std::stable_sort(Blocks.begin(), Blocks.end(),
                    [](const ObstacleData& a, const ObstacleData& b) { return a.dist < b.dist; });
 }
 
-void LevelStorage::Load() { Load(ReadObject("levels/levels")); }
+void LevelStorage::Load() { Load(ResStorage::GetJson("levels/levels", eng::JSONKind::Object)); }
 
 void LevelStorage::Load(const eng::JSONNode& catalogue) {
   Sets.clear();
   for (const eng::JSONNode& s : catalogue.GetArray("sets").Elements()) {
     SetModel set;
-    set.Id = s.GetInt("id", 0);
-    set.Name = s.GetString("name", "");
+    eng::LoadContext ctx{"levels/levels", "set"};
+    eng::ReadRecord(set, s, ctx);
     for (const eng::JSONNode& n : s.GetArray("levels").Elements()) {
       const std::string& name = n.AsString();
       const std::string path = res_path::In(res_path::kLevels, name);
@@ -72,16 +38,12 @@ void LevelStorage::Load(const eng::JSONNode& catalogue) {
         Helper::LogError("Unknown block: " + path);
         continue;
       }
-      std::string error;
-      const eng::JSONNode file = eng::JSONNode::Parse(*text, &error);
-      if (!file.IsObject()) {
-        // A damaged file is as unplayable as a missing one.
-        Helper::LogError(path + " is not a JSON object, level skipped: " + error);
-        continue;
-      }
+      // A damaged file is as unplayable as a missing one.
+      const eng::JSONNode file = ResStorage::ParseJson(*text, path, eng::JSONKind::Object);
+      if (file.IsNone()) continue;
       LevelModel level;
-      level.Load(file);
       level.Name = name;
+      level.Load(file);
       set.Levels.push_back(std::move(level));
     }
     Sets.insert_or_assign(set.Id, std::move(set));
@@ -103,17 +65,11 @@ const SetModel* LevelStorage::FindSet(int id) {
 void LevelStorage::ResetForTests() { Sets.clear(); }
 
 void ALevelModel::Load(const eng::JSONNode& node) {
-  Name = node.GetString("name", "");
-  Prefab = node.GetString("prefab", "");
-  Star1 = node.GetInt("star1", 0);
-  Star2 = node.GetInt("star2", 1);
-  Star3 = node.GetInt("star3", 2);
-  ReqStars = node.GetInt("req_stars", 0);
-  Reward = node.GetString("reward", "");
-  RewardVal = node.GetInt("reward_val", 0);
+  eng::LoadContext ctx{"levels/alevels", "mission"};
+  eng::ReadRecord(*this, node, ctx);
 }
 
-void ALevelStorage::Load() { Load(ReadObject("levels/alevels")); }
+void ALevelStorage::Load() { Load(ResStorage::GetJson("levels/alevels", eng::JSONKind::Object)); }
 
 void ALevelStorage::Load(const eng::JSONNode& catalogue) {
   Levels.clear();

@@ -4,9 +4,11 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "data/enums.hpp"
+#include "platform/core/fields.hpp"
 #include "platform/json/json_node.hpp"
 
 namespace kelvo {
@@ -15,6 +17,11 @@ namespace kelvo {
 struct ObstacleData {
   float dist = 0.0f;   // position along the road
   std::string prefab;  // block template name under blocks/
+
+  static auto Fields() {
+    using eng::Field;
+    return std::tuple{Field("dist", &ObstacleData::dist), Field("prefab", &ObstacleData::prefab)};
+  }
 };
 
 /// One stretch of road: the level file's "settings" and its blocks.
@@ -31,6 +38,23 @@ class LevelModel {
   int Mode = 0;
   std::vector<ObstacleData> Blocks;  // sorted by dist, smallest first
 
+  /// The keys of the level file's "settings" object.
+  static auto Fields() {
+    using eng::Field;
+    using L = LevelModel;
+    return std::tuple{Field("distance", &L::Dist),
+                      Field("daytime", &L::Daytime),
+                      Field("siding", &L::Siding),
+                      Field("coinsCount", &L::CoinsCount),
+                      Field("helmetCount", &L::HelmetCount),
+                      Field("umbrellaCount", &L::UmbrellaCount),
+                      Field("achiev_icon", &L::Achiev),
+                      Field("achiev_val", &L::AchievVal),
+                      Field("mode", &L::Mode),
+                      Field("star1", &L::Star1),
+                      Field("star2", &L::Star2),
+                      Field("star3", &L::Star3)};
+  }
   /// Replaces the settings and blocks from a level file object (Name is kept).
   void Load(const eng::JSONNode& node);
 };
@@ -39,6 +63,12 @@ struct SetModel {
   int Id = 0;
   std::string Name;  // language key of the set's name
   std::vector<LevelModel> Levels;
+
+  /// The set's own keys in levels/levels; its "levels" list names level files.
+  static auto Fields() {
+    using eng::Field;
+    return std::tuple{Field("id", &SetModel::Id), Field("name", &SetModel::Name)};
+  }
 };
 
 class LevelStorage {
@@ -66,6 +96,14 @@ struct ALevelModel {
   std::string Reward;    // "", "coin", "jem" or "fly"
   int RewardVal = 0;
 
+  static auto Fields() {
+    using eng::Field;
+    using M = ALevelModel;
+    return std::tuple{Field("name", &M::Name),     Field("prefab", &M::Prefab),
+                      Field("star1", &M::Star1),   Field("star2", &M::Star2),
+                      Field("star3", &M::Star3),   Field("req_stars", &M::ReqStars),
+                      Field("reward", &M::Reward), Field("reward_val", &M::RewardVal)};
+  }
   /// Replaces every field but ReqLevel from a mission object.
   void Load(const eng::JSONNode& node);
 };

@@ -24,85 +24,45 @@ const ArcadeTaskModel& EmptyTask() {
 
 }  // namespace
 
-std::vector<int> ReadIntArray(const eng::JSONNode& node, std::string_view key, int def,
-                              std::size_t minSize, std::string_view what) {
-  const eng::JSONNode& member = node.Get(key);
-  if (!member.IsNone() && !member.IsArray())
-    Helper::LogError(std::string(what) + ": \"" + std::string(key) +
-                     "\" is not an array, using defaults");
-  return node.GetIntArray(key, def, minSize);
-}
+namespace {
+// Entries of a reward list that has fewer entries than its targets.
+constexpr int kMissingReward = 1;
 
-TaskParam TaskParam::FromJson(const eng::JSONNode& node) {
-  TaskParam p;
-  p.Type = node.GetEnum("type", TaskType::None);
-  p.Values = ReadIntArray(node, "values", 10, 1, "params/game task");
-  p.Rewards = ReadIntArray(node, "rewards", 1, p.Values.size(), "params/game task");
-  return p;
+void PadRewards(std::vector<int>& rewards, std::size_t targets) {
+  if (rewards.size() < targets) rewards.resize(targets, kMissingReward);
 }
+}  // namespace
 
-BonusModel BonusModel::FromJson(const eng::JSONNode& node) {
-  BonusModel b;
-  b.Bonus = node.GetEnum("type", BonusType::Any);
-  b.Duration = node.GetFloat("duration", 0.0f);
-  b.Weight = node.GetInt("weight", 0);
-  return b;
-}
+void TaskParam::OnFieldsLoaded(eng::LoadContext&) { PadRewards(Rewards, Values.size()); }
 
-AchieveParam AchieveParam::FromJson(const eng::JSONNode& node) {
-  AchieveParam a;
-  a.Type = node.GetEnum("type", AchieveType::LevelCount);
-  a.Values = ReadIntArray(node, "values", 1, 6, "params/game achievement");
-  a.Rewards = ReadIntArray(node, "rewards", 1, a.Values.size(), "params/game achievement");
-  return a;
-}
+void AchieveParam::OnFieldsLoaded(eng::LoadContext&) { PadRewards(Rewards, Values.size()); }
 
-void ParamsModel::Load() {
-  const auto text = eng::Resources::LoadText("params/game");
-  if (!text) {
-    Helper::LogError("Resource not found: params/game");
-    Load(eng::JSONNode::MakeObject());
-    return;
-  }
-  std::string error;
-  const eng::JSONNode node = eng::JSONNode::Parse(*text, &error);
-  if (!node.IsObject()) Helper::LogError("params/game is not a JSON object: " + error);
-  Load(node);
-}
+void ParamsModel::Load() { Load(ResStorage::GetJson("params/game", eng::JSONKind::Object)); }
 
 void ParamsModel::Load(const eng::JSONNode& node) {
-  constexpr std::string_view what = "params/game";
-  HelmetPrice = ReadIntArray(node, "helmet_price", 10, 3, what);
-  UmbrellaPrice = ReadIntArray(node, "umbrella_price", 10, 3, what);
-  SuitPrice = ReadIntArray(node, "suit_price", 10, 3, what);
-  StarReward = ReadIntArray(node, "star_rewards", 10, 3, what);
-  TaskSpeedupPrice = node.GetInt("task_speedup_price", 300);
-  RibbonPrice = ReadIntArray(node, "ribbon_price", 30, 3, what);
-  UpgradePrice = ReadIntArray(node, "upgrade_price", 5, 10, what);
+  eng::LoadContext ctx{"params/game", "game"};
+  eng::ReadRecord(*this, node, ctx);
+}
 
+void ParamsModel::OnFieldsLoaded(eng::LoadContext& ctx) {
   Tasks.clear();
-  for (const eng::JSONNode& e : node.GetArray("tasks").Elements()) {
-    TaskParam p = TaskParam::FromJson(e);
+  for (TaskParam& p : taskList_) {
     if (p.Type == TaskType::None || p.Type == TaskType::Last) {
-      Helper::LogError("params/game: task with unknown type \"" + e.GetString("type") +
-                       "\" skipped");
+      ctx.Error("a task of unknown type is skipped");
       continue;
     }
     if (Tasks.count(p.Type)) {
-      Helper::LogError("params/game: task type " + std::string(eng::EnumToName(p.Type)) +
-                       " listed twice, the first kept");
+      ctx.Error("task type " + std::string(eng::EnumToName(p.Type)) +
+                " listed twice, the first kept");
       continue;
     }
     Tasks.emplace(p.Type, std::move(p));
   }
+  taskList_.clear();
   // The player model draws task types from all ten kinds.
   for (int t = static_cast<int>(TaskType::NoBreak); t < static_cast<int>(TaskType::Last); ++t)
     if (!Tasks.count(static_cast<TaskType>(t)))
-      Helper::LogError("params/game: no task of type " +
-                       std::string(eng::EnumToName(static_cast<TaskType>(t))));
-
-  bonuses_ = node.GetList<BonusModel>("bonuses", BonusModel::FromJson);
-  Achieve = node.GetList<AchieveParam>("achieve", AchieveParam::FromJson);
+      ctx.Error("no task of type " + std::string(eng::EnumToName(static_cast<TaskType>(t))));
 }
 
 const BonusModel* ParamsModel::GetBonus(BonusType type) const {
@@ -116,38 +76,21 @@ bool ArcadeTaskModel::IsDodge() const {
          Type == ArcadeTaskType::DodgeCar || Type == ArcadeTaskType::DodgeScores;
 }
 
-ArcadeTaskModel ArcadeTaskModel::FromJson(const eng::JSONNode& node) {
-  ArcadeTaskModel t;
-  t.Type = node.GetEnum("type", ArcadeTaskType::None);
-  t.Value = node.GetInt("value", 0);
-  t.Reward = node.GetInt("reward", 0);
-  t.Level = node.GetString("level", "");
-  return t;
-}
-
 void TasksStorage::Load() {
-  const auto text = eng::Resources::LoadText("params/arcade_tasks");
-  if (!text) {
-    Helper::LogError("Resource not found: params/arcade_tasks");
-    Load(eng::JSONNode());
-    return;
-  }
-  std::string error;
-  const eng::JSONNode node = eng::JSONNode::Parse(*text, &error);
-  if (!node.IsArray()) Helper::LogError("params/arcade_tasks is not a JSON array: " + error);
-  Load(node);
+  Load(ResStorage::GetJson("params/arcade_tasks", eng::JSONKind::Array));
 }
 
 void TasksStorage::Load(const eng::JSONNode& array) {
   auto& tasks = ArcadeTasks();
   tasks.clear();
-  for (const eng::JSONNode& e : array.Elements()) {
-    ArcadeTaskModel t = ArcadeTaskModel::FromJson(e);
+  eng::LoadContext ctx{"params/arcade_tasks", "tasks"};
+  std::vector<ArcadeTaskModel> read;
+  eng::ReadValue(read, array, ctx);
+  for (ArcadeTaskModel& t : read) {
     // An empty task is what an empty slot holds; drawing one would fill a
     // slot with nothing.
     if (t.Type == ArcadeTaskType::None) {
-      Helper::LogError("params/arcade_tasks: task with unknown type \"" + e.GetString("type") +
-                       "\" skipped");
+      ctx.Error("a task of unknown type is skipped");
       continue;
     }
     tasks.push_back(std::move(t));

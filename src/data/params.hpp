@@ -5,9 +5,11 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "data/enums.hpp"
+#include "platform/core/fields.hpp"
 #include "platform/json/json_node.hpp"
 
 namespace kelvo {
@@ -15,10 +17,18 @@ namespace kelvo {
 /// One survival task kind: its possible targets and the reward of each.
 struct TaskParam {
   TaskType Type = TaskType::None;
-  std::vector<int> Values;   // at least 1 entry
-  std::vector<int> Rewards;  // at least as many as Values (same index)
+  std::vector<int> Values = std::vector<int>(1, 10);  // at least 1 entry
+  std::vector<int> Rewards = std::vector<int>(1, 1);  // at least as many as Values (same index)
 
-  static TaskParam FromJson(const eng::JSONNode& node);
+  static auto Fields() {
+    using eng::Field;
+    using eng::KeepDefaultTail;
+    return std::tuple{Field("type", &TaskParam::Type),
+                      Field("values", &TaskParam::Values).As<KeepDefaultTail>(),
+                      Field("rewards", &TaskParam::Rewards).As<KeepDefaultTail>()};
+  }
+  /// Rewards missing for the last targets are 1.
+  void OnFieldsLoaded(eng::LoadContext&);
 };
 
 struct BonusModel {
@@ -26,16 +36,28 @@ struct BonusModel {
   float Duration = 0.0f;  // seconds
   int Weight = 0;         // relative chance
 
-  static BonusModel FromJson(const eng::JSONNode& node);
+  static auto Fields() {
+    using eng::Field;
+    return std::tuple{Field("type", &BonusModel::Bonus), Field("duration", &BonusModel::Duration),
+                      Field("weight", &BonusModel::Weight)};
+  }
 };
 
 /// One achievement ladder: step thresholds and the reward of each step.
 struct AchieveParam {
   AchieveType Type = AchieveType::LevelCount;
-  std::vector<int> Values;   // at least 6 entries
-  std::vector<int> Rewards;  // at least as many as Values
+  std::vector<int> Values = std::vector<int>(6, 1);   // at least 6 entries
+  std::vector<int> Rewards = std::vector<int>(6, 1);  // at least as many as Values
 
-  static AchieveParam FromJson(const eng::JSONNode& node);
+  static auto Fields() {
+    using eng::Field;
+    using eng::KeepDefaultTail;
+    return std::tuple{Field("type", &AchieveParam::Type),
+                      Field("values", &AchieveParam::Values).As<KeepDefaultTail>(),
+                      Field("rewards", &AchieveParam::Rewards).As<KeepDefaultTail>()};
+  }
+  /// Rewards missing for the last steps are 1.
+  void OnFieldsLoaded(eng::LoadContext&);
 };
 
 class ParamsModel {
@@ -47,8 +69,26 @@ class ParamsModel {
   std::vector<int> RibbonPrice = std::vector<int>(3, 30);   // continue offers
   std::vector<int> UpgradePrice = std::vector<int>(10, 5);  // by upgrade level reached
   int TaskSpeedupPrice = 300;
-  std::map<TaskType, TaskParam> Tasks;
+  std::map<TaskType, TaskParam> Tasks;  // from the file's "tasks" list
   std::vector<AchieveParam> Achieve;
+
+  static auto Fields() {
+    using eng::Field;
+    using eng::KeepDefaultTail;
+    using P = ParamsModel;
+    return std::tuple{Field("helmet_price", &P::HelmetPrice).As<KeepDefaultTail>(),
+                      Field("umbrella_price", &P::UmbrellaPrice).As<KeepDefaultTail>(),
+                      Field("suit_price", &P::SuitPrice).As<KeepDefaultTail>(),
+                      Field("star_rewards", &P::StarReward).As<KeepDefaultTail>(),
+                      Field("task_speedup_price", &P::TaskSpeedupPrice),
+                      Field("ribbon_price", &P::RibbonPrice).As<KeepDefaultTail>(),
+                      Field("upgrade_price", &P::UpgradePrice).As<KeepDefaultTail>(),
+                      Field("tasks", &P::taskList_),
+                      Field("bonuses", &P::bonuses_),
+                      Field("achieve", &P::Achieve)};
+  }
+  /// Builds Tasks from the list read.
+  void OnFieldsLoaded(eng::LoadContext& ctx);
 
   /// Reads params/game; a missing or damaged resource leaves the defaults (logged).
   void Load();
@@ -62,6 +102,7 @@ class ParamsModel {
 
  private:
   std::vector<BonusModel> bonuses_;
+  std::vector<TaskParam> taskList_;  // as read; emptied into Tasks
 };
 
 /// One arcade task of the catalogue (also the task held by an arcade slot).
@@ -73,7 +114,13 @@ struct ArcadeTaskModel {
 
   /// DodgeBike, DodgeBus, DodgeCar and DodgeScores.
   bool IsDodge() const;
-  static ArcadeTaskModel FromJson(const eng::JSONNode& node);
+
+  static auto Fields() {
+    using eng::Field;
+    using T = ArcadeTaskModel;
+    return std::tuple{Field("type", &T::Type), Field("value", &T::Value),
+                      Field("reward", &T::Reward), Field("level", &T::Level)};
+  }
 };
 
 class TasksStorage {
@@ -98,11 +145,5 @@ struct InappProduct {
   ResType BuyType = ResType::None;  // Jem, or Video for a video offer
   int BuyValue = 0;                 // price in jems, or videos allowed per day
 };
-
-/// Reads an int member into an array of at least `minSize` entries, padded
-/// with `def`; a member that is present but not an array is logged and
-/// treated as absent. `what` names the record in the message.
-std::vector<int> ReadIntArray(const eng::JSONNode& node, std::string_view key, int def,
-                              std::size_t minSize, std::string_view what);
 
 }  // namespace kelvo

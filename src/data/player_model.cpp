@@ -19,8 +19,6 @@ constexpr int kLastTaskType = static_cast<int>(TaskType::UseNitro);
 constexpr int kTaskTypeCount = kLastTaskType - kFirstTaskType + 1;
 // Draws tried before a task type (survival) or an acceptable task (arcade) is given up on.
 constexpr int kTaskDraws = 11;
-// Every flyer offers at least this many upgrades, so a saved flyer always has this many levels.
-constexpr std::size_t kMinUps = 5;
 
 bool IsKnownFlyerId(std::string_view id) {
   for (const auto& f : DataStorage::Flyers)
@@ -41,105 +39,12 @@ std::function<void(const std::string&, const std::string&, const LevelScores&)>
 
 // ---------------------------------------------------------------- records
 
-LevelScores LevelScores::FromJson(const eng::JSONNode& n) {
-  LevelScores s;
-  s.Name = n.GetString("name");
-  s.Achiev = n.GetFloat("achiev");
-  s.Scores = n.GetInt("scores");
-  s.IsComplete = n.GetBool("complete");
-  s.Rewarded = {n.GetInt("r1") > 0, n.GetInt("r2") > 0, n.GetInt("r3") > 0};
-  s.Loose = n.GetInt("loose");
-  s.Coins = n.GetInt("coins");
-  s.Blocks = n.GetInt("blocks");
-  return s;
-}
-
-void LevelScores::ToJson(eng::JSONNode& n) const {
-  n.Set("name", Name);
-  n.Set("achiev", Achiev);
-  n.Set("scores", Scores);
-  n.Set("complete", IsComplete);
-  n.Set("r1", Rewarded[0] ? 1 : 0);
-  n.Set("r2", Rewarded[1] ? 1 : 0);
-  n.Set("r3", Rewarded[2] ? 1 : 0);
-  n.Set("loose", Loose);
-  n.Set("coins", Coins);
-  n.Set("blocks", Blocks);
-}
-
-ALevelScores ALevelScores::FromJson(const eng::JSONNode& n) {
-  ALevelScores s;
-  s.Name = n.GetString("name");
-  s.Scores = n.GetInt("scores");
-  s.Rewarded = n.GetBool("rewarded");
-  return s;
-}
-
-void ALevelScores::ToJson(eng::JSONNode& n) const {
-  n.Set("name", Name);
-  n.Set("scores", Scores);
-  n.Set("rewarded", Rewarded);
-}
-
-UserTask UserTask::FromJson(const eng::JSONNode& n) {
-  UserTask t;
-  t.Type = n.GetEnum("type", TaskType::None);
-  const int type = static_cast<int>(t.Type);
-  if (type < static_cast<int>(TaskType::None) || type > kLastTaskType) {
-    // "Last" is a count, not a task: an edited save must not hand it to the screens.
-    Helper::LogError("Player save: task type " + n.GetString("type") +
-                     " is not a task, the slot is emptied");
-    t.Type = TaskType::None;
+void UserTask::OnFieldsLoaded(eng::LoadContext& ctx) {
+  if (static_cast<int>(Type) > kLastTaskType) {
+    ctx.Error(std::string("task type ") + std::string(eng::EnumToName(Type)) +
+              " is not a task, the slot is emptied");
+    Type = TaskType::None;
   }
-  t.Value = n.GetInt("val");
-  t.Progress = n.GetInt("progress");
-  t.Timer = n.GetLong("timer");
-  t.Reward = n.GetInt("reward");
-  return t;
-}
-
-void UserTask::ToJson(eng::JSONNode& n) const {
-  n.Set("type", Type);
-  n.Set("val", Value);
-  n.Set("progress", Progress);
-  n.Set("timer", Timer);
-  n.Set("reward", Reward);
-}
-
-UserArcadeTask UserArcadeTask::FromJson(const eng::JSONNode& n) {
-  UserArcadeTask t;
-  t.Task.Type = n.GetEnum("type", ArcadeTaskType::None);
-  t.Task.Level = n.GetString("level");
-  t.Task.Reward = n.GetInt("reward");
-  t.Task.Value = n.GetInt("value");
-  t.Timer = n.GetLong("timer");
-  t.IsComplete = n.GetBool("is");
-  return t;
-}
-
-void UserArcadeTask::ToJson(eng::JSONNode& n) const {
-  n.Set("type", Task.Type);
-  if (!IsEmpty()) {
-    n.Set("level", Task.Level);
-    n.Set("reward", Task.Reward);
-    n.Set("value", Task.Value);
-  }
-  n.Set("timer", Timer);
-  n.Set("is", IsComplete);
-}
-
-UserFlyer UserFlyer::FromJson(const eng::JSONNode& n) {
-  UserFlyer f;
-  f.Id = n.GetString("id");
-  f.Ups = n.GetIntArray("ups", 0, kMinUps);
-  return f;
-}
-
-void UserFlyer::ToJson(eng::JSONNode& n) const {
-  n.Set("id", Id);
-  eng::JSONNode ups = eng::JSONNode::MakeArray();
-  for (int u : Ups) ups.Add(u);
-  n.Set("ups", std::move(ups));
 }
 
 void UserFlyer::UpdateParams() {
@@ -188,32 +93,19 @@ void PlayerModel::Load(const eng::JSONNode& data) {
     ArcadeTasks.clear();
     Bugs.clear();
   } else {
-    ver_ = ver;
-    Vid = data.GetString("vid", "");
-    Name = data.GetString("name", "");
-    Coins = data.GetInt("coins", kStartCoins);
-    Jems = data.GetInt("jems", 0);
-    TaskCounter = data.GetInt("task_counter", 0);
-    Flyer = data.GetInt("flyer", 0);
+    // Upgrades already added into the shared catalogue stay accounted for
+    // when the record is read again.
+    std::vector<UserFlyer> previous = std::move(Bugs);
+    eng::LoadContext ctx{"Player save", "player"};
+    eng::ReadRecord(*this, data, ctx);
     if (Flyer < 0 || Flyer >= static_cast<int>(std::size(DataStorage::Flyers))) {
       Helper::LogError("Player save: flyer index " + std::to_string(Flyer) +
                        " is out of range, the first flyer is taken");
       Flyer = 0;
     }
-    IsLeft = data.GetBool("is_left", false);
-    AskControll = data.GetBool("ask_controll", true);
-    ShowTapJoy = data.GetBool("show_tapjoy", true);
-    OffAdv = data.GetBool("offadv", false);
-    Scores = data.GetList<LevelScores>("scores", LevelScores::FromJson);
-    AScores = data.GetList<ALevelScores>("ascores", ALevelScores::FromJson);
-    Tasks = data.GetList<UserTask>("tasks", UserTask::FromJson);
-    ArcadeTasks = data.GetList<UserArcadeTask>("atasks", UserArcadeTask::FromJson);
-
-    // Upgrades already added into the shared catalogue stay accounted for
-    // when the record is read again.
-    std::vector<UserFlyer> previous = std::move(Bugs);
+    std::vector<UserFlyer> read = std::move(Bugs);
     Bugs.clear();
-    for (UserFlyer& f : data.GetList<UserFlyer>("bugs", UserFlyer::FromJson)) {
+    for (UserFlyer& f : read) {
       if (!IsKnownFlyerId(f.Id)) {
         Helper::LogError("Player save: unknown flyer id \"" + f.Id + "\" skipped");
         continue;
@@ -231,40 +123,12 @@ void PlayerModel::Load(const eng::JSONNode& data) {
         }
       Bugs.push_back(std::move(f));
     }
-    for (int i = 0; i < 4; ++i) Achieve[i] = data.GetInt("achieve" + std::to_string(i + 1), 0);
   }
   if (Tasks.empty()) Tasks.assign(kTaskSlots, UserTask{});
   if (ArcadeTasks.empty()) ArcadeTasks.assign(kTaskSlots, UserArcadeTask{});
 }
 
-void PlayerModel::Save(eng::JSONNode& data) {
-  data.Set("ver", ver_);
-  data.Set("vid", Vid);
-  data.Set("name", Name);
-  data.Set("coins", Coins);
-  data.Set("jems", Jems);
-  data.Set("task_counter", TaskCounter);
-  data.Set("flyer", Flyer);
-  data.Set("is_left", IsLeft);
-  data.Set("ask_controll", AskControll);
-  data.Set("show_tapjoy", ShowTapJoy);
-  data.Set("offadv", OffAdv);
-  auto list = [&data](const char* key, const auto& records) {
-    eng::JSONNode arr = eng::JSONNode::MakeArray();
-    for (const auto& r : records) {
-      eng::JSONNode obj = eng::JSONNode::MakeObject();
-      r.ToJson(obj);
-      arr.Add(std::move(obj));
-    }
-    data.Set(key, std::move(arr));
-  };
-  list("scores", Scores);
-  list("ascores", AScores);
-  list("tasks", Tasks);
-  list("atasks", ArcadeTasks);
-  list("bugs", Bugs);
-  for (int i = 0; i < 4; ++i) data.Set("achieve" + std::to_string(i + 1), Achieve[i]);
-}
+void PlayerModel::Save(eng::JSONNode& data) { eng::WriteRecord(*this, data); }
 
 // ---------------------------------------------------------------- money
 

@@ -11,12 +11,14 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "app/saver.hpp"
 #include "data/enums.hpp"
 #include "data/flyers.hpp"
 #include "data/params.hpp"
+#include "platform/core/fields.hpp"
 #include "platform/json/json_node.hpp"
 
 namespace kelvo {
@@ -32,8 +34,20 @@ struct LevelScores {
   int Coins = 0;                   // coins taken in the stored run
   int Blocks = 0;                  // arcade blocks passed in the stored run
 
-  static LevelScores FromJson(const eng::JSONNode& node);
-  void ToJson(eng::JSONNode& node) const;
+  static auto Fields() {
+    using eng::Field;
+    using eng::FlagAsInt;
+    return std::tuple{Field("name", &LevelScores::Name),
+                      Field("achiev", &LevelScores::Achiev),
+                      Field("scores", &LevelScores::Scores),
+                      Field("complete", &LevelScores::IsComplete),
+                      Field("r1", &LevelScores::Rewarded, 0).As<FlagAsInt>(),
+                      Field("r2", &LevelScores::Rewarded, 1).As<FlagAsInt>(),
+                      Field("r3", &LevelScores::Rewarded, 2).As<FlagAsInt>(),
+                      Field("loose", &LevelScores::Loose),
+                      Field("coins", &LevelScores::Coins),
+                      Field("blocks", &LevelScores::Blocks)};
+  }
 };
 
 /// Best result of one arcade mission.
@@ -42,8 +56,11 @@ struct ALevelScores {
   int Scores = 0;         // best number of stars taken
   bool Rewarded = false;  // the mission's special reward has been paid
 
-  static ALevelScores FromJson(const eng::JSONNode& node);
-  void ToJson(eng::JSONNode& node) const;
+  static auto Fields() {
+    using eng::Field;
+    return std::tuple{Field("name", &ALevelScores::Name), Field("scores", &ALevelScores::Scores),
+                      Field("rewarded", &ALevelScores::Rewarded)};
+  }
 };
 
 /// One survival task slot; type None is an empty slot.
@@ -55,8 +72,15 @@ struct UserTask {
   int Reward = 0;
 
   bool IsEmpty() const { return Type == TaskType::None; }
-  static UserTask FromJson(const eng::JSONNode& node);
-  void ToJson(eng::JSONNode& node) const;
+
+  static auto Fields() {
+    using eng::Field;
+    return std::tuple{Field("type", &UserTask::Type), Field("val", &UserTask::Value),
+                      Field("progress", &UserTask::Progress), Field("timer", &UserTask::Timer),
+                      Field("reward", &UserTask::Reward)};
+  }
+  /// "Last" counts the kinds and is no task: an edited save must not hand it to the screens.
+  void OnFieldsLoaded(eng::LoadContext& ctx);
 };
 
 /// One arcade task slot; a task of type None is an empty slot.
@@ -66,14 +90,31 @@ struct UserArcadeTask {
   bool IsComplete = false;
 
   bool IsEmpty() const { return Task.Type == ArcadeTaskType::None; }
-  static UserArcadeTask FromJson(const eng::JSONNode& node);
-  void ToJson(eng::JSONNode& node) const;
+
+  /// The task's own keys are left out for an empty slot.
+  static auto Fields() {
+    using eng::Field;
+    using T = UserArcadeTask;
+    return std::tuple{Field("type", &T::Task, &ArcadeTaskModel::Type),
+                      Field("level", &T::Task, &ArcadeTaskModel::Level).OmitWhen(&T::Empty),
+                      Field("reward", &T::Task, &ArcadeTaskModel::Reward).OmitWhen(&T::Empty),
+                      Field("value", &T::Task, &ArcadeTaskModel::Value).OmitWhen(&T::Empty),
+                      Field("timer", &T::Timer),
+                      Field("is", &T::IsComplete)};
+  }
+
+ private:
+  static bool Empty(const UserArcadeTask& t) { return t.IsEmpty(); }
 };
 
 /// An owned flyer and its upgrade levels.
 struct UserFlyer {
+  /// Every flyer offers at least this many upgrades.
+  static constexpr std::size_t kMinUps = 5;
+
   std::string Id;
-  std::vector<int> Ups;  // level reached per upgradable parameter, in the order of the model's ups
+  // Level reached per upgradable parameter, in the order of the model's ups.
+  std::vector<int> Ups = std::vector<int>(kMinUps, 0);
   /// The flyer's catalogue model (DataStorage::Bugs), set by UpdateParams; null
   /// until then or when the catalogue lacks the id. Not saved.
   FlyerModel* Params = nullptr;
@@ -83,8 +124,12 @@ struct UserFlyer {
   /// again adds only what changed since (nothing, normally).
   void UpdateParams();
 
-  static UserFlyer FromJson(const eng::JSONNode& node);
-  void ToJson(eng::JSONNode& node) const;
+  /// Ups is read over five levels 0, so a saved flyer always has at least five.
+  static auto Fields() {
+    using eng::Field;
+    return std::tuple{Field("id", &UserFlyer::Id),
+                      Field("ups", &UserFlyer::Ups).As<eng::KeepDefaultTail>()};
+  }
 
  private:
   friend class PlayerModel;
@@ -122,6 +167,32 @@ class PlayerModel : public IWantSave {
   /// version 3 (or none) starts the player afresh.
   void Load(const eng::JSONNode& data) override;
   void Save(eng::JSONNode& data) override;
+
+  /// The record's keys in the order they are written.
+  static auto Fields() {
+    using eng::Field;
+    using P = PlayerModel;
+    return std::tuple{Field("ver", &P::ver_),
+                      Field("vid", &P::Vid),
+                      Field("name", &P::Name),
+                      Field("coins", &P::Coins),
+                      Field("jems", &P::Jems),
+                      Field("task_counter", &P::TaskCounter),
+                      Field("flyer", &P::Flyer),
+                      Field("is_left", &P::IsLeft),
+                      Field("ask_controll", &P::AskControll),
+                      Field("show_tapjoy", &P::ShowTapJoy),
+                      Field("offadv", &P::OffAdv),
+                      Field("scores", &P::Scores),
+                      Field("ascores", &P::AScores),
+                      Field("tasks", &P::Tasks),
+                      Field("atasks", &P::ArcadeTasks),
+                      Field("bugs", &P::Bugs),
+                      Field("achieve1", &P::Achieve, 0),
+                      Field("achieve2", &P::Achieve, 1),
+                      Field("achieve3", &P::Achieve, 2),
+                      Field("achieve4", &P::Achieve, 3)};
+  }
 
   // --- money ---
   /// Add or take away, and save. Sub* never goes below 0.

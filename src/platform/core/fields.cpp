@@ -6,6 +6,7 @@
 
 #include "platform/core/component.hpp"
 #include "platform/core/log.hpp"
+#include "platform/json/json_node.hpp"
 
 namespace eng {
 using nlohmann::json;
@@ -13,12 +14,38 @@ using nlohmann::json;
 static const json* J(const FieldIn& f) { return static_cast<const json*>(f.j); }
 static json* J(FieldOut& f) { return static_cast<json*>(f.j); }
 
-bool FieldIn::IsNull() const { return !j || J(*this)->is_null(); }
-bool FieldIn::IsArray() const { return j && J(*this)->is_array(); }
-bool FieldIn::IsObject() const { return j && J(*this)->is_object(); }
-bool FieldIn::IsString() const { return j && J(*this)->is_string(); }
+// Every cursor addresses either a template-file value (nlohmann) or a node of
+// the game's tree; the tree holds values as text, read on demand.
+bool FieldIn::IsNull() const {
+  if (node) return node->IsNone();
+  return !j || J(*this)->is_null();
+}
+bool FieldIn::IsArray() const {
+  if (node) return node->IsArray();
+  return j && J(*this)->is_array();
+}
+bool FieldIn::IsObject() const {
+  if (node) return node->IsObject();
+  return j && J(*this)->is_object();
+}
+bool FieldIn::IsString() const {
+  if (node) return node->IsValue();
+  return j && J(*this)->is_string();
+}
 
 bool FieldIn::GetBool(bool& out) const {
+  if (node) {
+    if (!node->IsValue()) return false;
+    const std::string& t = node->AsString();
+    if (EqualsNoCase(t, "true") || EqualsNoCase(t, "false")) {
+      out = EqualsNoCase(t, "true");
+      return true;
+    }
+    std::int64_t x;
+    if (!node->TryLong(x)) return false;
+    out = x != 0;
+    return true;
+  }
   if (!j) return false;
   const json& v = *J(*this);
   if (v.is_boolean()) {
@@ -33,44 +60,80 @@ bool FieldIn::GetBool(bool& out) const {
 }
 
 bool FieldIn::GetNumber(double& out) const {
-  if (!j || !J(*this)->is_number()) return false;
-  out = J(*this)->get<double>();
-  return std::isfinite(out);
+  double v = 0;
+  if (node) {
+    if (!node->TryDouble(v)) return false;
+  } else {
+    if (!j || !J(*this)->is_number()) return false;
+    v = J(*this)->get<double>();
+  }
+  if (!std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+bool FieldIn::GetFloat(float& out) const {
+  float v = 0;
+  if (node) {
+    if (!node->TryFloat(v)) return false;
+  } else {
+    double d;
+    if (!GetNumber(d)) return false;
+    v = static_cast<float>(d);
+  }
+  if (!std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+static bool WholeNumber(double d, std::int64_t& out) {
+  if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9e15) {
+    out = static_cast<std::int64_t>(d);
+    return true;
+  }
+  return false;
 }
 
 bool FieldIn::GetInt64(std::int64_t& out) const {
+  if (node) {
+    if (node->TryLong(out)) return true;
+    double d;
+    return node->TryDouble(d) && WholeNumber(d, out);
+  }
   if (!j) return false;
   const json& v = *J(*this);
   if (v.is_number_integer()) {
     out = v.get<std::int64_t>();
     return true;
   }
-  if (v.is_number_float()) {
-    double d = v.get<double>();
-    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9e15) {
-      out = static_cast<std::int64_t>(d);
-      return true;
-    }
-  }
+  if (v.is_number_float()) return WholeNumber(v.get<double>(), out);
   return false;
 }
 
 bool FieldIn::GetString(std::string& out) const {
+  if (node) {
+    if (!node->IsValue()) return false;
+    out = node->AsString();
+    return true;
+  }
   if (!j || !J(*this)->is_string()) return false;
   out = J(*this)->get<std::string>();
   return true;
 }
 
 std::size_t FieldIn::Size() const {
+  if (node) return node->Count();
   return j && (J(*this)->is_array() || J(*this)->is_object()) ? J(*this)->size() : 0;
 }
 
 FieldIn FieldIn::At(std::size_t i) const {
+  if (node) return node->IsArray() && i < node->Count() ? Of(node->At(i)) : FieldIn{};
   if (!IsArray() || i >= J(*this)->size()) return {};
   return {&(*J(*this))[i]};
 }
 
 FieldIn FieldIn::Member(const char* name) const {
+  if (node) return node->Has(name) ? Of(node->Get(name)) : FieldIn{};
   if (!IsObject()) return {};
   auto it = J(*this)->find(name);
   if (it == J(*this)->end()) return {};
@@ -78,24 +141,73 @@ FieldIn FieldIn::Member(const char* name) const {
 }
 
 std::string FieldIn::Describe() const {
-  if (!j) return "nothing";
-  std::string s = J(*this)->dump();
+  if (!j && !node) return "nothing";
+  std::string s = node ? node->ToString() : J(*this)->dump();
   if (s.size() > 60) s = s.substr(0, 57) + "...";
   return s;
 }
 
-void FieldOut::SetBool(bool v) { *J(*this) = v; }
-void FieldOut::SetNumber(double v) { *J(*this) = v; }
-void FieldOut::SetInt64(std::int64_t v) { *J(*this) = v; }
-void FieldOut::SetString(const std::string& v) { *J(*this) = v; }
-void FieldOut::SetNull() { *J(*this) = nullptr; }
+void FieldOut::SetBool(bool v) {
+  if (node)
+    node->SetText(v ? "True" : "False");
+  else
+    *J(*this) = v;
+}
+void FieldOut::SetNumber(double v) {
+  if (node)
+    node->SetText(JSONNode::FormatDouble(v));
+  else
+    *J(*this) = v;
+}
+void FieldOut::SetFloat(float v) {
+  if (node)
+    node->SetText(JSONNode::FormatFloat(v));
+  else
+    *J(*this) = static_cast<double>(v);
+}
+void FieldOut::SetInt64(std::int64_t v) {
+  if (node)
+    node->SetText(JSONNode::FormatInteger(v));
+  else
+    *J(*this) = v;
+}
+void FieldOut::SetString(const std::string& v) {
+  if (node)
+    node->SetText(v);
+  else
+    *J(*this) = v;
+}
+void FieldOut::SetNull() {
+  if (node)
+    *node = JSONNode();
+  else
+    *J(*this) = nullptr;
+}
+void FieldOut::SetArray() {
+  if (node)
+    *node = JSONNode::MakeArray();
+  else
+    *J(*this) = json::array();
+}
+void FieldOut::SetObject() {
+  if (node) {
+    if (!node->IsObject()) *node = JSONNode::MakeObject();
+  } else if (!J(*this)->is_object()) {
+    *J(*this) = json::object();
+  }
+}
 FieldOut FieldOut::Append() {
+  if (node) {
+    node->Add(JSONNode());
+    return Of(node->Elements().back());
+  }
   json& me = *J(*this);
   if (!me.is_array()) me = json::array();
   me.push_back(nullptr);
   return {&me.back()};
 }
 FieldOut FieldOut::Member(const char* name) {
+  if (node) return Of((*node)[std::string_view(name)]);
   json& me = *J(*this);
   if (!me.is_object()) me = json::object();
   return {&me[name]};

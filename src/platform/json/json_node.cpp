@@ -273,6 +273,18 @@ bool JSONNode::AsBool() const {
   return ParseInteger(text_, v) && v != 0;
 }
 
+bool JSONNode::TryLong(std::int64_t& out) const {
+  return kind_ == JSONKind::Value && ParseInteger(text_, out);
+}
+
+bool JSONNode::TryFloat(float& out) const {
+  return kind_ == JSONKind::Value && ParseReal(text_, out);
+}
+
+bool JSONNode::TryDouble(double& out) const {
+  return kind_ == JSONKind::Value && ParseReal(text_, out);
+}
+
 void JSONNode::SetText(std::string_view text) {
   kind_ = JSONKind::Value;
   text_.assign(text.data(), text.size());

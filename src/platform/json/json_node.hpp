@@ -59,6 +59,11 @@ class JSONNode {
   double AsDouble() const;
   /// True for the text "true" in any case, or a whole-number text other than 0.
   bool AsBool() const;
+  /// The same readings, telling whether the text parses at all (false for
+  /// other kinds): for readers that log an unreadable value instead of taking 0.
+  bool TryLong(std::int64_t& out) const;
+  bool TryFloat(float& out) const;
+  bool TryDouble(double& out) const;
 
   /// Turns this node into a value holding `text`.
   void SetText(std::string_view text);
