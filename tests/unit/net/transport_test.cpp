@@ -304,6 +304,32 @@ TEST_F(TransportTest, FramesGoOnWhileTheServerIsSlow) {
   EXPECT_GT(frames, 100);
 }
 
+TEST_F(TransportTest, UntrustedLeaderboardAnswersAreReadSafely) {
+  StartNet("http://127.0.0.1:" + std::to_string(server_.Port()));
+  Helper::SetDeviceClockForTests([] { return 1'000'000u; });
+  const std::string deep = std::string(200, '[') + std::string(200, ']');
+  struct Case {
+    std::string body;
+    int rows;
+  } cases[] = {
+      {R"({"data":{"top100":"not a list"}})", 0},
+      {R"({"data":{"top100":[{"n":"no vid"},null,7,{"vid":"a"},{"vid":"b"}]}})", 2},
+      {R"({"tm":99999999999999999999999,"data":{"tm":-1e300,"top100":[]}})", 0},
+      {"{\"data\":" + deep + "}", 0},
+      {"{\"data\":{\"top100\":[{\"vid\":\"\xff\xfe\"}]}}", 0},  // not UTF-8: refused
+  };
+  for (const Case& c : cases) {
+    Helper::SetServerDelta(1'000'000u);
+    server_.Route("/qlv2", HttpResponse::Text(200, c.body));
+    auto cmd = std::make_shared<kelvo::CmdLogin>(nullptr);
+    cmd->DoIt();
+    ASSERT_TRUE(StepUntil([&] { return cmd->IsComplete() || cmd->IsFailed(); })) << c.body;
+    EXPECT_EQ(cmd->RowsRead(), c.rows) << c.body;
+    EXPECT_EQ(Helper::TimeStamp(), 1'000'000u) << c.body;
+    Step(2);
+  }
+}
+
 TEST_F(TransportTest, WithoutAServerRequestsFailAtOnceAndItIsLoggedOnce) {
   StartNet("");
   auto a = std::make_shared<Probe>("a");
