@@ -137,7 +137,7 @@ namespace {
 
 // Screens that later versions add answer with a message instead of nothing.
 TEST_F(MenuScreens, EveryMenuButtonLeadsSomewhere) {
-  for (const char* btn : {"btn_tasks", "btn_shop", "btn_rating"}) {
+  for (const char* btn : {"btn_shop", "btn_rating"}) {
     ASSERT_TRUE(Driver::Click(btn)) << btn;
     ASSERT_TRUE(RunUntilScreen("message")) << btn;
     EXPECT_NE(Driver::TextOf("txt_desc").value_or(""), "") << btn;
@@ -145,6 +145,11 @@ TEST_F(MenuScreens, EveryMenuButtonLeadsSomewhere) {
     ASSERT_TRUE(RunUntilScreen("menu"));
     Driver::Frames(10);
   }
+  ASSERT_TRUE(Driver::Click("btn_tasks"));
+  ASSERT_TRUE(RunUntilScreen("tasks"));
+  ASSERT_TRUE(Driver::Click("btn_back"));
+  ASSERT_TRUE(RunUntilScreen("menu"));
+  Driver::Frames(10);
   ASSERT_TRUE(Driver::Click("btn_play"));
   EXPECT_TRUE(RunUntilScreen("map"));
   EXPECT_EQ(Logged("screen not found", eng::LogLevel::Error), 0);

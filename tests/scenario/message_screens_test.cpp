@@ -13,6 +13,7 @@
 #include "run/game_data.hpp"
 #include "screens/messages.hpp"
 #include "support/game_scenario.hpp"
+#include "support/stand_in_screen.hpp"
 
 namespace kelvo_test {
 namespace {
@@ -170,20 +171,18 @@ TEST_F(MessageScreens, NotEnoughShowsTheShortfallAndLeadsToThatCurrencysBank) {
   for (const std::string cur : {"jem", "coin"}) {
     SCOPED_TRACE(cur);
     const std::string bank = "bank_" + cur;
-    const int missingBefore = Logged("screen not found: screens/" + bank, eng::LogLevel::Error);
+    StandInScreen(bank);
     Open("not_enough " + cur + " 12");
     ASSERT_EQ(Screen(), "not_enough");
     EXPECT_EQ(Driver::TextOf("txt_val"), "12");
     EXPECT_EQ(Driver::TextOf("txt_ribbon"), Lang::Get("txt_not_" + cur));
     EXPECT_EQ(Driver::ImageOf("icon").sprite, "icons/resource/icon_" + cur);
     ASSERT_TRUE(Driver::Click("btn_ok"));
-    Driver::Frames(20);
-    // The bank screens belong to the menu family; until their layout exists
-    // the manager reports the missing template by the command's name.
-    EXPECT_TRUE(Screen() == bank ||
-                Logged("screen not found: screens/" + bank, eng::LogLevel::Error) > missingBefore)
-        << Screen();
-    Manager().MoveScreenBack("menu");
+    ASSERT_TRUE(RunUntilScreen(bank, 30));
+    // The not-enough screen is gone from the stack: "back" from the bank leads to the menu.
+    ASSERT_EQ(Manager().Stack().size(), 1u);
+    EXPECT_EQ(Manager().Stack()[0]->Name(), "menu");
+    Manager().MoveScreenBack();
   }
 }
 
