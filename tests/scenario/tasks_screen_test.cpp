@@ -1,6 +1,7 @@
 // The tasks screen driven through real clicks on the real layout: claiming,
 // deleting, speeding up, refilling, playing an arcade task, and the in-run
 // form of the task view.
+#include "screens/tasks_screen.hpp"
 #include "app/contexts.hpp"
 #include "app/helper.hpp"
 #include "app/lang.hpp"
@@ -12,7 +13,6 @@
 #include "run/game_context.hpp"
 #include "run/game_data.hpp"
 #include "run/runner_controller.hpp"
-#include "screens/tasks_screen.hpp"
 #include "support/game_scenario.hpp"
 #include "support/stand_in_screen.hpp"
 
@@ -57,7 +57,9 @@ class TasksScreen : public GameScenario {
   static kelvo::TasksWnd& Tasks() {
     return *Manager().CurScreen()->GetGameObject()->GetComponent<kelvo::TasksWnd>();
   }
-  static eng::GameObject& Row(int i) { return Tasks().Rows().at(static_cast<std::size_t>(i))->Go(); }
+  static eng::GameObject& Row(int i) {
+    return Tasks().Rows().at(static_cast<std::size_t>(i))->Go();
+  }
   static eng::GameObject* Part(eng::GameObject& row, const std::string& name) {
     eng::GameObject* o = row.FindDeep(name, false);
     return o && o->ActiveInHierarchy() ? o : nullptr;
@@ -105,8 +107,7 @@ TEST_F(TasksScreen, RowsShowProgressClaimAndCountdown) {
   eng::GameObject& waiting = Row(2);
   EXPECT_FALSE(Part(waiting, "fon_unlock"));
   EXPECT_EQ(TextIn(waiting, "txt_time"), "00:01:40");
-  EXPECT_EQ(TextIn(waiting, "txt_price"),
-            std::to_string(DataStorage::Params.TaskSpeedupPrice));
+  EXPECT_EQ(TextIn(waiting, "txt_price"), std::to_string(DataStorage::Params.TaskSpeedupPrice));
 
   // Claiming opens the task reward screen for that slot.
   StandInScreen("task_reward");
@@ -192,8 +193,8 @@ TEST_F(TasksScreen, WaitsThatPassedOrLieBeyondTheLongestWaitAreMended) {
   kelvo::DataLoader::SwitchToArcade();
   auto& arcade = Player().ArcadeTasks;
   arcade.assign(3, kelvo::UserArcadeTask{});
-  arcade[0].Timer = Now() - 5;               // passed while the screen was closed
-  arcade[1].Timer = Now() + 10LL * 86400;    // the clock was set back ten days
+  arcade[0].Timer = Now() - 5;             // passed while the screen was closed
+  arcade[1].Timer = Now() + 10LL * 86400;  // the clock was set back ten days
   arcade[2].Timer = Now() + 600;
   OpenTasks();
   // The passed wait is refilled in the first frame the row is shown.
