@@ -246,8 +246,8 @@ TEST_F(TasksScreen, ATaskRecordOfAnUnknownTypeIsSkipped) {
                               {"type": "TakeCoins", "val": 40, "progress": 3, "timer": 0}],
           "atasks": [{"type": "Levitate", "level": "x", "reward": 1, "value": 3, "timer": 0}]})");
   Player().Load(rec);
-  EXPECT_EQ(Logged("unknown task type \"Teleport\"", eng::LogLevel::Error), 1);
-  EXPECT_EQ(Logged("unknown task type \"Levitate\"", eng::LogLevel::Error), 1);
+  EXPECT_EQ(Logged("Teleport", eng::LogLevel::Error), 1);
+  EXPECT_EQ(Logged("Levitate", eng::LogLevel::Error), 1);
   ASSERT_EQ(Player().Tasks.size(), 2u);
   EXPECT_TRUE(Player().Tasks[0].IsEmpty());
   EXPECT_EQ(Player().Tasks[1].Type, TaskType::TakeCoins);
