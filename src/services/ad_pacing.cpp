@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/helper.hpp"
+#include "platform/core/log.hpp"
 #include "app/state_layers.hpp"
 #include "platform/bridge/bridge.hpp"
 #include "platform/store/prefs.hpp"
@@ -29,7 +30,8 @@ std::optional<std::int64_t>& FixedNow() {
 int ConfigInt(std::string_view key, int def) {
   const std::string text = OrvSDK::getConfigJsonGane(key, std::to_string(def));
   if (auto v = OrvData::ParseInt(text)) return *v;
-  Helper::LogWarning("publisher configuration " + std::string(key) + " = '" + text +
+  Helper::LogWarning("publisher configuration " + std::string(key) + " = '" +
+                     eng::Log::Escaped(text) +
                      "' is not an integer; using " + std::to_string(def));
   return def;
 }
@@ -65,7 +67,8 @@ bool OrvData::IsWholeMultiple(int value, std::string_view spacing, std::string_v
   auto space = ParseInt(spacing);
   if (!space || *space <= 0) {
     // No meaningful spacing: only the first opportunity counts.
-    Helper::Log("publisher configuration " + std::string(what) + " = '" + std::string(spacing) +
+    Helper::Log("publisher configuration " + std::string(what) + " = '" +
+                eng::Log::Escaped(spacing) +
                 "' gives no spacing; only the first opportunity qualifies");
     return value == 1;
   }

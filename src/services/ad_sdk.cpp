@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/helper.hpp"
+#include "platform/core/log.hpp"
 #include "app/state_layers.hpp"
 #include "platform/core/audio.hpp"
 #include "platform/core/input.hpp"
@@ -267,12 +268,11 @@ void AdSDK::onCallbackAd(std::string_view text) {
   }
   eng::JSONNode msg = eng::JSONNode::Parse(text);
   if (!msg.IsObject()) {
-    Helper::LogWarning("ad service message is not a JSON object: " +
-                       std::string(text.substr(0, 200)));
+    Helper::LogWarning("ad service message is not a JSON object: " + eng::Log::Escaped(text));
     return;
   }
   const std::string callback = msg.Get("callback").AsString();
-  Helper::Log("ad service: " + callback);
+  Helper::Log("ad service: " + eng::Log::Escaped(callback));
   // A video is answered once: the first answer takes both pending callbacks,
   // so a repeated or contradicting message cannot pay (or refuse) again. They
   // are taken before running: the callback may start the next video.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/helper.hpp"
+#include "platform/core/log.hpp"
 #include "app/state_layers.hpp"
 #include "platform/json/json_node.hpp"
 #include "platform/net/url_encode.hpp"
@@ -79,7 +80,7 @@ void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
 
 void OnConfigAnswer(eng::WebRequest& r) {
   if (r.IsNetworkError()) {
-    Helper::LogError("publisher configuration request failed: " + r.Error());
+    Helper::LogError("publisher configuration request failed: " + eng::Log::Escaped(r.Error()));
   } else if (r.ResponseCode() < 200 || r.ResponseCode() >= 300) {
     Helper::LogError("publisher configuration request failed: HTTP " +
                      std::to_string(r.ResponseCode()));
@@ -259,12 +260,14 @@ bool OrvSDK::ApplyConfigAnswer(std::string_view text) {
   std::string error;
   eng::JSONNode root = eng::JSONNode::Parse(text, &error);
   if (!root.IsObject()) {
-    Helper::LogError("publisher configuration answer is not a JSON object: " + error);
+    Helper::LogError("publisher configuration answer is not a JSON object: " +
+                     eng::Log::Escaped(error));
     return false;
   }
   const auto code = OrvData::ParseInt(root.Get("errno").AsString());
   if (!code || *code != 100) {
-    Helper::LogWarning("publisher configuration not found (errno " + root.Get("errno").AsString() +
+    Helper::LogWarning("publisher configuration not found (errno " +
+                       eng::Log::Escaped(root.Get("errno").AsString()) +
                        ")");
     return true;
   }
@@ -279,7 +282,8 @@ bool OrvSDK::ApplyConfigAnswer(std::string_view text) {
   if (game == orvJsonData.end()) return true;
   eng::JSONNode members = eng::JSONNode::Parse(UnescapeJsonGame(game->second), &error);
   if (!members.IsObject()) {
-    Helper::LogError("publisher configuration \"jsonGame\" is not a JSON object: " + error);
+    Helper::LogError("publisher configuration \"jsonGame\" is not a JSON object: " +
+                     eng::Log::Escaped(error));
     return false;
   }
   CopyMembers(members, orvJsonGame, "jsonGame");

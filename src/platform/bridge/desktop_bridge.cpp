@@ -98,7 +98,7 @@ bool IsBrowsableUrl(std::string_view url) {
 bool OpenInBrowser(const std::string& url) {
   ReapChildren();
   if (!IsBrowsableUrl(url)) {
-    Log::Warning("browser: refused address '" + url + "' (only http and https)");
+    Log::Warning("browser: refused address '" + Log::Escaped(url) + "' (only http and https)");
     return false;
   }
   // The address is one argument of the program: no shell ever sees it.

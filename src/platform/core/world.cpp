@@ -354,7 +354,8 @@ struct WorldImpl {
     for (auto& m : w.deliver) {
       GameObject* target = World::FindObject(m.object);
       if (!target) {
-        Log::Warning("message '" + m.method + "' for missing object '" + m.object + "'");
+        Log::Warning("message '" + Log::Escaped(m.method) + "' for missing object '" +
+                     Log::Escaped(m.object) + "'");
         continue;
       }
       Ref<GameObject> keep = target;
@@ -388,7 +389,7 @@ struct WorldImpl {
     if (!w.pending.active || Time::FrameCount() < w.pending.notBefore) return;
     PendingScene p = std::move(w.pending);
     w.pending = {};
-    Log::Info("load scene " + p.name);
+    Log::Milestone("load scene " + p.name);
     DestroyRootsNow(w.sceneRoots);
     ApplyDestroys();
     w.sceneName = p.name;

@@ -69,7 +69,10 @@ std::string_view Trim(std::string_view s) {
 }
 
 // Query values may carry tokens or identifiers: the log gets the address without them.
-std::string_view ForLog(std::string_view url) { return url.substr(0, url.find_first_of("?#")); }
+// Addresses may come from outside (remote settings name picture addresses).
+std::string ForLog(std::string_view url) {
+  return Log::Escaped(url.substr(0, url.find_first_of("?#")));
+}
 
 std::string OverCapText(std::size_t maxBytes) {
   return "response larger than " + std::to_string(maxBytes) + " bytes";
@@ -259,7 +262,7 @@ void WebRequest::Finish(int curlCode) {
       why = std::string(Trim(transfer_->errorBuffer));
     else
       why = curl_easy_strerror(code);
-    Log::Warning("web request failed: " + std::string(ForLog(url_)) + ": " + why);
+    Log::Warning("web request failed: " + ForLog(url_) + ": " + Log::Escaped(why));
     Fail(std::move(why));
   }
   Release();
@@ -353,7 +356,7 @@ void Net::Poll() {
     if (req->error_ == "offline")
       Log::Info("web request skipped while offline: " + std::string(ForLog(req->url_)));
     else
-      Log::Warning("web request failed: " + std::string(ForLog(req->url_)) + ": " + req->error_);
+      Log::Warning("web request failed: " + ForLog(req->url_) + ": " + Log::Escaped(req->error_));
     req->Fail(req->error_);
     req->Release();  // takes it out of `pending`
     if (keep) finished.push_back(std::move(keep));

@@ -260,6 +260,19 @@ TEST_F(AdSdkTest, MessagesReportClicksAndIgnoreAnythingElse) {
   AdSDK::OnAdsClicked = nullptr;
   fake->Send("AdSDK", "onCallbackAd", R"({"callback":"onBannerClicked"})");
   Step();
+
+  // Message text reaches the log as one escaped line, for this object and a missing one.
+  eng::Log::ClearCaptured();
+  const std::string forged = "x\n[error] forged\x1b[2J" + std::string(50000, 'y');
+  fake->Send("AdSDK", "onCallbackAd", forged);
+  fake->Send("AdSDK", "onCallbackAd", R"({"callback":"a\n[error] b"})");
+  fake->Send("Nobody\n[error] forged", "onCallbackAd\x1b[2J", "");
+  Step();
+  ASSERT_EQ(eng::Log::Captured().size(), 3u);
+  for (const auto& e : eng::Log::Captured()) {
+    EXPECT_EQ(e.text.find_first_of("\n\x1b"), std::string::npos) << e.text.substr(0, 80);
+    EXPECT_LT(e.text.size(), 600u);
+  }
 }
 
 TEST_F(AdSdkTest, TapPreloadsWhatIsNotReady) {

@@ -134,6 +134,28 @@ TEST_F(OrvSdkTest, EveryFailureIsLoggedAndLeavesTheMapsAsTheyWere) {
   }
 }
 
+TEST_F(OrvSdkTest, ServerTextReachesTheLogEscapedAndCapped) {
+  // The errno text as JSON escapes; a string the parser refuses, which its
+  // error message quotes; a jsonGame the same.
+  const std::string forged = R"(\n[error] forged line \u001b[2J)" + std::string(100000, 'x');
+  const std::string refused = std::string(100000, 'x') + "\x01";
+  for (const std::string& answer :
+       {R"({"errno":")" + forged + R"("})", R"({"errno":")" + refused + R"("})",
+        Config(R"({"jsonGame":")" + forged + R"("})")}) {
+    eng::Log::ClearCaptured();
+    server.Route("/capi/config", HttpResponse::Text(200, answer));
+    Fetch();
+    int logged = 0;
+    for (const auto& e : eng::Log::Captured()) {
+      if (e.text.find("publisher configuration") == std::string::npos) continue;
+      ++logged;
+      EXPECT_EQ(e.text.find_first_of("\n\x1b"), std::string::npos) << e.text.substr(0, 80);
+      EXPECT_LT(e.text.size(), 600u);
+    }
+    EXPECT_EQ(logged, 1) << answer.substr(0, 20);
+  }
+}
+
 TEST_F(OrvSdkTest, RefusedAndSilentServersFailWithALog) {
   OrvSDK::orvJsonData["TTKey"] = "kept";
   OrvSDK::publisherSettings.configAddress =
