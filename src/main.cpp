@@ -1,6 +1,5 @@
 // Command line and backend choice. The window where a display exists,
 // otherwise (or with --headless) a fixed-step run without one.
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include "app/contexts.hpp"
 #include "app/screens.hpp"
 #include "boot/boot.hpp"
+#include "boot/command_line.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/time.hpp"
 #include "platform/core/world.hpp"
@@ -23,107 +23,7 @@
 
 namespace {
 
-struct Args {
-  kelvo::BootOptions boot;
-  bool headless = false;
-  bool autoplay = false;
-  int fps = 60;
-  long long frames = -1;
-  std::string screenshot;
-  std::string script;
-  bool bridgeGiven = false;
-};
-
-void Usage() {
-  std::puts(
-      "kelvo [options]\n"
-      "  --headless            run without a window (fixed time step)\n"
-      "  --autoplay            a bot plays a survival level through the player's inputs\n"
-      "  --scene NAME          first scene (default: loading)\n"
-      "  --seed N              random seed\n"
-      "  --fps N               headless frames per simulated second (default 60)\n"
-      "  --frames N            stop after N frames\n"
-      "  --data-dir DIR        persistent data folder\n"
-      "  --resources DIR       game resources folder\n"
-      "  --offline             no network\n"
-      "  --bridge KIND         publisher services: desktop (window default), none (headless "
-      "default), fake\n"
-      "  --script FILE         headless input script\n"
-      "  --remote-settings F   JSON object of remote settings texts\n"
-      "  --screenshot FILE     window: write a PNG of the last frame (with --frames)");
-}
-
-template <class T>
-bool ToNumber(std::string_view s, T& out) {
-  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc{} && r.ptr == s.data() + s.size();
-}
-
-bool ParseArgs(int argc, char** argv, Args& a) {
-  std::vector<std::string_view> v(argv + 1, argv + argc);
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    std::string_view k = v[i];
-    auto value = [&](std::string_view& out) {
-      if (i + 1 >= v.size()) {
-        std::cerr << "kelvo: " << k << " needs a value\n";
-        return false;
-      }
-      out = v[++i];
-      return true;
-    };
-    std::string_view val;
-    if (k == "--headless")
-      a.headless = true;
-    else if (k == "--autoplay")
-      a.autoplay = true;
-    else if (k == "--offline")
-      a.boot.offline = true;
-    else if (k == "--help" || k == "-h") {
-      Usage();
-      std::exit(0);
-    } else if (k == "--scene") {
-      if (!value(val)) return false;
-      a.boot.scene = val;
-    } else if (k == "--seed") {
-      std::uint32_t s = 0;
-      if (!value(val) || !ToNumber(val, s))
-        return std::cerr << "kelvo: --seed needs a number\n", false;
-      a.boot.seed = s;
-    } else if (k == "--fps") {
-      if (!value(val) || !ToNumber(val, a.fps) || a.fps < 1 || a.fps > 1000)
-        return std::cerr << "kelvo: --fps needs a number from 1 to 1000\n", false;
-    } else if (k == "--frames") {
-      if (!value(val) || !ToNumber(val, a.frames) || a.frames < 0)
-        return std::cerr << "kelvo: --frames needs a number\n", false;
-    } else if (k == "--data-dir") {
-      if (!value(val)) return false;
-      a.boot.dataDir = val;
-    } else if (k == "--resources") {
-      if (!value(val)) return false;
-      a.boot.resourceDir = val;
-    } else if (k == "--bridge") {
-      if (!value(val)) return false;
-      if (val != "none" && val != "desktop" && val != "fake")
-        return std::cerr << "kelvo: --bridge is none, desktop or fake\n", false;
-      a.boot.bridge = val;
-      a.bridgeGiven = true;
-    } else if (k == "--script") {
-      if (!value(val)) return false;
-      a.script = val;
-    } else if (k == "--remote-settings") {
-      if (!value(val)) return false;
-      a.boot.remoteSettingsFile = val;
-    } else if (k == "--screenshot") {
-      if (!value(val)) return false;
-      a.screenshot = val;
-    } else {
-      std::cerr << "kelvo: unknown option " << k << "\n";
-      Usage();
-      return false;
-    }
-  }
-  return true;
-}
+using Args = kelvo::CommandLine;
 
 // Resources beside the binary win over the source tree's copy.
 std::string DefaultResources(const char* argv0) {
@@ -184,7 +84,20 @@ int RunHeadless(const Args& a) {
 
 int main(int argc, char** argv) {
   Args a;
-  if (!ParseArgs(argc, argv, a)) return 2;
+  {
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    std::string why;
+    if (!kelvo::ParseCommandLine(args, a, &why)) {
+      std::cerr << "kelvo: " << why << "\n";
+      return 2;
+    }
+  }
+  if (a.help) {
+    std::fputs(kelvo::CommandLineUsage().c_str(), stdout);
+    return 0;
+  }
+  const char* verboseEnv = std::getenv("KELVO_VERBOSE");
+  eng::Log::SetVerbose(a.verbose || (verboseEnv && std::string_view(verboseEnv) == "1"));
   if (a.boot.resourceDir.empty()) a.boot.resourceDir = DefaultResources(argv[0]);
   std::string err;
 #ifdef KELVO_HAVE_DESKTOP

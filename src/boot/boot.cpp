@@ -68,6 +68,16 @@ bool Boot(const BootOptions& o, std::string* error) {
     }
     eng::Resources::SetRoot(o.resourceDir);
   }
+  // Every scene the game opens must be there and readable: a missing or
+  // damaged one would otherwise leave the game in an empty scene for good.
+  for (const std::string& scene : {o.scene, std::string("loading"), std::string("menu"),
+                                   std::string("interim"), std::string("runner"),
+                                   std::string("arcade")}) {
+    if (std::string why; !eng::Prefabs::CheckScene(scene, &why)) {
+      if (error) *error = why;
+      return false;
+    }
+  }
   if (!o.dataDir.empty()) eng::DataFolder::SetPath(o.dataDir);
   if (o.seed) eng::Random::Seed(*o.seed);
   eng::Net::SetOffline(o.offline);
@@ -89,8 +99,12 @@ bool Boot(const BootOptions& o, std::string* error) {
   };
 
   // Off a phone there is no settings service: publish the local file (or
-  // nothing) once so the game's listeners fill in their defaults.
-  eng::RemoteSettings::PublishFromFile(o.remoteSettingsFile);
+  // nothing) once so the game's listeners fill in their defaults. A file
+  // named on the command line that cannot be used is the caller's mistake.
+  if (std::string why; !eng::RemoteSettings::PublishFromFile(o.remoteSettingsFile, &why)) {
+    if (error) *error = why;
+    return false;
+  }
 
   eng::Log::Info("boot: first scene \"" + o.scene + "\"");
   eng::World::LoadScene(o.scene);

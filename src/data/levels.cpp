@@ -1,6 +1,7 @@
 #include "data/levels.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/helper.hpp"
 #include "app/resource_paths.hpp"
@@ -12,14 +13,20 @@ namespace kelvo {
 std::map<int, SetModel> LevelStorage::Sets;
 std::vector<ALevelModel> ALevelStorage::Levels;
 
-void LevelModel::Load(const eng::JSONNode& node) {
+bool LevelModel::Load(const eng::JSONNode& node) {
   eng::LoadContext ctx{"levels/" + Name, "settings"};
   eng::ReadRecord(*this, node.Get("settings"), ctx);
   Blocks.clear();
   ctx.where = "blocks";
   eng::ReadValue(Blocks, node.Get("blocks"), ctx);
+  // "NaN" and "Infinity" read as numbers; a road cannot be that long.
+  const bool finite =
+      std::isfinite(Dist) && std::all_of(Blocks.begin(), Blocks.end(), [](const ObstacleData& b) {
+        return std::isfinite(b.dist);
+      });
   std::stable_sort(Blocks.begin(), Blocks.end(),
                    [](const ObstacleData& a, const ObstacleData& b) { return a.dist < b.dist; });
+  return finite;
 }
 
 void LevelStorage::Load() { Load(ResStorage::GetJson("levels/levels", eng::JSONKind::Object)); }
@@ -43,7 +50,10 @@ void LevelStorage::Load(const eng::JSONNode& catalogue) {
       if (file.IsNone()) continue;
       LevelModel level;
       level.Name = name;
-      level.Load(file);
+      if (!level.Load(file)) {
+        Helper::LogError(path + ": a distance is not a finite number, level skipped");
+        continue;
+      }
       set.Levels.push_back(std::move(level));
     }
     Sets.insert_or_assign(set.Id, std::move(set));

@@ -56,7 +56,8 @@ class LevelModel {
                       Field("star3", &L::Star3)};
   }
   /// Replaces the settings and blocks from a level file object (Name is kept).
-  void Load(const eng::JSONNode& node);
+  /// False (the level is unplayable) when a distance is not a finite number.
+  bool Load(const eng::JSONNode& node);
 };
 
 struct SetModel {

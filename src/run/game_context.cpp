@@ -112,7 +112,10 @@ std::optional<LevelModel> GameContext::EndlessLevel() const {
   if (!node.IsObject()) return std::nullopt;
   LevelModel level;
   level.Name = "endless";
-  level.Load(node);
+  if (!level.Load(node)) {
+    Helper::LogError(std::string(kEndlessLevel) + ": a distance is not a finite number");
+    return std::nullopt;
+  }
   return level;
 }
 
@@ -131,8 +134,10 @@ void GameContext::LoadRoad() {
       if (node.IsObject()) {
         LevelModel level;
         level.Name = "arcade";
-        level.Load(node);
-        Level = level;
+        if (level.Load(node))
+          Level = level;
+        else
+          Helper::LogError(_block + ": a distance is not a finite number");
       }
     }
     if (!Level) {

@@ -1,6 +1,7 @@
 #include "platform/core/remote_settings.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -62,25 +63,37 @@ void RemoteSettings::Publish(std::map<std::string, std::string, std::less<>> val
   ++S().published;
 }
 
-void RemoteSettings::PublishFromFile(const std::string& path) {
+bool RemoteSettings::PublishFromFile(const std::string& path, std::string* error) {
   std::map<std::string, std::string, std::less<>> values;
-  std::ifstream f(path, std::ios::binary);
-  if (f) {
-    std::stringstream ss;
-    ss << f.rdbuf();
-    auto j = nlohmann::json::parse(ss.str(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-      Log::Error("remote settings: " + path + " is not a JSON object; using defaults");
+  std::string why;
+  if (!path.empty()) {
+    // Only a regular file: opening a pipe would wait for a writer forever.
+    std::error_code ec;
+    std::ifstream f;
+    if (std::filesystem::is_regular_file(path, ec)) f.open(path, std::ios::binary);
+    if (!f.is_open()) {
+      why = "remote settings file not found: " + path;
     } else {
-      for (auto& [k, v] : j.items()) {
-        if (v.is_string())
-          values[k] = v.get<std::string>();
-        else
-          values[k] = v.dump();
+      std::stringstream ss;
+      ss << f.rdbuf();
+      auto j = nlohmann::json::parse(ss.str(), nullptr, false);
+      if (j.is_discarded() || !j.is_object()) {
+        why = "remote settings: " + path + " is not a JSON object";
+      } else {
+        for (auto& [k, v] : j.items()) {
+          if (v.is_string())
+            values[k] = v.get<std::string>();
+          else
+            values[k] = v.dump();
+        }
       }
     }
   }
   Publish(std::move(values));
+  if (why.empty()) return true;
+  Log::Error(why + "; using defaults");
+  if (error) *error = why;
+  return false;
 }
 
 void RemoteSettings::Deliver() {

@@ -23,9 +23,10 @@ class RemoteSettings {
   /// Replaces every value and notifies the listeners (delivered on the next
   /// frame's message point, never inside the caller's frame step).
   static void Publish(std::map<std::string, std::string, std::less<>> values);
-  /// Reads a JSON object of texts from `path`; a missing file publishes an empty
-  /// set, a damaged one logs an error and publishes an empty set.
-  static void PublishFromFile(const std::string& path);
+  /// Publishes the JSON object of texts in the file at `path`; an empty path
+  /// publishes an empty set. A missing or damaged file publishes an empty set
+  /// too and gives false with the reason.
+  static bool PublishFromFile(const std::string& path, std::string* error = nullptr);
   /// Tells every listener that has not heard of the latest set (called once
   /// per frame).
   static void Deliver();

@@ -1,6 +1,8 @@
 #include "platform/res/prefab.hpp"
 
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/component.hpp"
@@ -290,18 +292,44 @@ void Prefabs::InstantiateMany(const std::vector<const GameObject*>& sources, Gam
   if (out) *out = std::move(raws);
 }
 
+namespace {
+bool ReadSceneFile(const std::filesystem::path& file, std::string& body) {
+  FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return false;
+  char buf[8192];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) body.append(buf, n);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+}  // namespace
+
+bool Prefabs::CheckScene(const std::string& name, std::string* error) {
+  auto fail = [&](std::string why) {
+    if (error) *error = std::move(why);
+    return false;
+  };
+  const auto file = Resources::IsSafePath("scenes/" + name)
+                        ? Resources::FindFile("scenes/" + name, ".scene")
+                        : std::nullopt;
+  if (!file)
+    return fail("no scene \"" + name + "\" (" + (Resources::Root() / "scenes").string() + "/" +
+                name + ".scene)");
+  std::string body;
+  if (!ReadSceneFile(*file, body)) return fail(file->string() + ": cannot be read");
+  json j = json::parse(body, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return fail(file->string() + ": not valid JSON");
+  if (auto it = j.find("roots"); it == j.end() || !it->is_array())
+    return fail(file->string() + ": no \"roots\" array");
+  return true;
+}
+
 bool Prefabs::BuildScene(const std::string& name) {
   auto file = Resources::FindFile("scenes/" + name, ".scene");
   if (!file) return false;
   std::string body;
-  {
-    FILE* f = std::fopen(file->c_str(), "rb");
-    if (!f) return false;
-    char buf[8192];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) body.append(buf, n);
-    std::fclose(f);
-  }
+  if (!ReadSceneFile(*file, body)) return false;
   json j = json::parse(body, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
     Log::Error(file->string() + ": not valid JSON");

@@ -24,6 +24,9 @@ class Prefabs {
 
   /// Builds scene NAME from resources/scenes/NAME.scene; false when missing.
   static bool BuildScene(const std::string& name);
+  /// Whether scene NAME exists and reads as a scene file (a JSON object whose
+  /// "roots" is an array); false with the reason otherwise.
+  static bool CheckScene(const std::string& name, std::string* error);
   /// Installs BuildScene and the resource releaser into the world.
   static void Install();
 };

@@ -113,6 +113,16 @@ TEST_F(LevelsTest, SetsSkipLevelsWithoutAFile) {
   EXPECT_EQ(LevelStorage::FindLevel("missing"), nullptr);
 }
 
+TEST_F(LevelsTest, LevelsWhoseDistancesAreNotFiniteAreRefused) {
+  Write("levels/ok", R"({"settings": {"distance": "1e3"}})");
+  Write("levels/nan", R"({"settings": {"distance": "NaN"}})");
+  Write("levels/inf", R"({"settings": {"distance": "-Infinity"}})");
+  Write("levels/block", R"({"blocks": [{"dist": "nan", "prefab": "a"}]})");
+  LevelStorage::Load(Parse(R"({"sets": [{"id": 0, "levels": ["ok", "nan", "inf", "block"]}]})"));
+  EXPECT_EQ(Names(LevelStorage::Sets[0]), (std::vector<std::string>{"ok"}));
+  EXPECT_EQ(Errors("not a finite number"), 3);
+}
+
 TEST_F(LevelsTest, ALaterSetWithTheSameIdReplacesTheEarlier) {
   Write("levels/a", "{}");
   Write("levels/b", "{}");

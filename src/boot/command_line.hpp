@@ -1,0 +1,35 @@
+#pragma once
+// The game's command line: one table of options, each with its help text and
+// the step that reads its value. Add an option by adding a row to the table
+// in command_line.cpp (and a field here when it needs one).
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "boot/boot.hpp"
+
+namespace kelvo {
+
+struct CommandLine {
+  BootOptions boot;
+  bool headless = false;
+  bool autoplay = false;
+  bool verbose = false;
+  bool help = false;
+  int fps = 60;
+  long long frames = -1;  ///< -1: no limit given
+  std::string screenshot;
+  std::string script;
+  bool bridgeGiven = false;
+};
+
+/// Reads the arguments after the program name. False with a message naming
+/// the option when an option is unknown, lacks its value, gets another option
+/// as its value, or gets a value it cannot use (an empty folder name, a
+/// number out of range).
+bool ParseCommandLine(std::span<const std::string_view> args, CommandLine& out,
+                      std::string* error);
+/// The --help text: one line per option of the table.
+std::string CommandLineUsage();
+
+}  // namespace kelvo
