@@ -70,9 +70,9 @@ bool Boot(const BootOptions& o, std::string* error) {
   }
   // Every scene the game opens must be there and readable: a missing or
   // damaged one would otherwise leave the game in an empty scene for good.
-  for (const std::string& scene : {o.scene, std::string("loading"), std::string("menu"),
-                                   std::string("interim"), std::string("runner"),
-                                   std::string("arcade")}) {
+  for (const std::string& scene :
+       {o.scene, std::string("loading"), std::string("menu"), std::string("interim"),
+        std::string("runner"), std::string("arcade")}) {
     if (std::string why; !eng::Prefabs::CheckScene(scene, &why)) {
       if (error) *error = why;
       return false;

@@ -93,8 +93,9 @@ const std::vector<Option>& Options() {
        BootText(&BootOptions::remoteSettingsFile)},
       {"--screenshot", "FILE", "window: write a PNG of the last frame (with --frames)",
        Text(&CommandLine::screenshot)},
-      {"--verbose", nullptr, "every log line (also KELVO_VERBOSE=1); default: warnings, errors, "
-                             "scene changes",
+      {"--verbose", nullptr,
+       "every log line (also KELVO_VERBOSE=1); default: warnings, errors, "
+       "scene changes",
        Flag(&CommandLine::verbose)},
       {"--help", nullptr, "this text", Flag(&CommandLine::help)},
   };

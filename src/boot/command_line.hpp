@@ -27,8 +27,7 @@ struct CommandLine {
 /// the option when an option is unknown, lacks its value, gets another option
 /// as its value, or gets a value it cannot use (an empty folder name, a
 /// number out of range).
-bool ParseCommandLine(std::span<const std::string_view> args, CommandLine& out,
-                      std::string* error);
+bool ParseCommandLine(std::span<const std::string_view> args, CommandLine& out, std::string* error);
 /// The --help text: one line per option of the table.
 std::string CommandLineUsage();
 

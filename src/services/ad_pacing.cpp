@@ -7,9 +7,9 @@
 #include <string>
 
 #include "app/helper.hpp"
-#include "platform/core/log.hpp"
 #include "app/state_layers.hpp"
 #include "platform/bridge/bridge.hpp"
+#include "platform/core/log.hpp"
 #include "platform/store/prefs.hpp"
 #include "services/ad_sdk.hpp"
 #include "services/publisher_sdk.hpp"
@@ -31,8 +31,7 @@ int ConfigInt(std::string_view key, int def) {
   const std::string text = OrvSDK::getConfigJsonGane(key, std::to_string(def));
   if (auto v = OrvData::ParseInt(text)) return *v;
   Helper::LogWarning("publisher configuration " + std::string(key) + " = '" +
-                     eng::Log::Escaped(text) +
-                     "' is not an integer; using " + std::to_string(def));
+                     eng::Log::Escaped(text) + "' is not an integer; using " + std::to_string(def));
   return def;
 }
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "app/helper.hpp"
-#include "platform/core/log.hpp"
 #include "app/state_layers.hpp"
 #include "platform/core/audio.hpp"
 #include "platform/core/input.hpp"
+#include "platform/core/log.hpp"
 #include "platform/core/world.hpp"
 #include "platform/json/json_node.hpp"
 #include "platform/net/web_request.hpp"

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "app/helper.hpp"
-#include "platform/core/log.hpp"
 #include "app/state_layers.hpp"
+#include "platform/core/log.hpp"
 #include "platform/json/json_node.hpp"
 #include "platform/net/url_encode.hpp"
 #include "platform/net/web_request.hpp"
@@ -267,8 +267,7 @@ bool OrvSDK::ApplyConfigAnswer(std::string_view text) {
   const auto code = OrvData::ParseInt(root.Get("errno").AsString());
   if (!code || *code != 100) {
     Helper::LogWarning("publisher configuration not found (errno " +
-                       eng::Log::Escaped(root.Get("errno").AsString()) +
-                       ")");
+                       eng::Log::Escaped(root.Get("errno").AsString()) + ")");
     return true;
   }
   const eng::JSONNode& info = root.Get("info");

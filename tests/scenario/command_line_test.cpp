@@ -34,7 +34,8 @@ class CommandLine : public ::testing::Test {
     fs::create_directories(dir_ / "data");
     fs::create_directories(dir_ / "empty");
     // Resources whose scene "menu" is damaged and whose "arcade" is missing.
-    for (const char* scene : {"loading", "interim", "runner"}) Write("scenes/" + std::string(scene));
+    for (const char* scene : {"loading", "interim", "runner"})
+      Write("scenes/" + std::string(scene));
     std::ofstream(dir_ / "damaged/scenes/menu.scene") << R"({"roots": [)";
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -73,7 +74,8 @@ TEST_F(CommandLine, BadArgumentsAndResourcesEndWithAMessage) {
       {{"--resources", (dir_ / "empty").string()}, 1, "no scene \"loading\""},
       {{"--resources", (dir_ / "nowhere").string()}, 1, "resources folder not found"},
       {{"--resources", (dir_ / "damaged").string()}, 1, "menu.scene: not valid JSON"},
-      {{"--remote-settings", (dir_ / "missing.json").string()}, 1,
+      {{"--remote-settings", (dir_ / "missing.json").string()},
+       1,
        "remote settings file not found"},
       {{"--remote-settings", dir_.string()}, 1, "remote settings file not found"},
       {{"--data-dir", ""}, 2, "--data-dir needs a value DIR, not \"\""},

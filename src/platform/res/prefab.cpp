@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "platform/core/component.hpp"
 #include "platform/core/log.hpp"

@@ -46,7 +46,9 @@ TEST(Log, OutsideTextIsEscapedAndCapped) {
       {"nul\0after"s, 200, R"(nul\0after)"},
       {R"(back\slash)", 200, R"(back\\slash)"},
       {"\xff\xfe bad \xc3", 200, R"(\xff\xfe bad \xc3)"},
-      {"c1 \xc2\x9b" "31m", 200, R"(c1 \xc2\x9b31m)"},
+      {"c1 \xc2\x9b"
+       "31m",
+       200, R"(c1 \xc2\x9b31m)"},
       {"rtl \xe2\x80\xae", 200, R"(rtl \xe2\x80\xae)"},
       {"0123456789", 4, "0123... (10 bytes)"},
       {"ab中", 4, "ab... (5 bytes)"},  // a character is never split
