@@ -19,11 +19,16 @@ bool LevelModel::Load(const eng::JSONNode& node) {
   Blocks.clear();
   ctx.where = "blocks";
   eng::ReadValue(Blocks, node.Get("blocks"), ctx);
-  // "NaN" and "Infinity" read as numbers; a road cannot be that long.
-  const bool finite =
-      std::isfinite(Dist) && std::all_of(Blocks.begin(), Blocks.end(), [](const ObstacleData& b) {
-        return std::isfinite(b.dist);
-      });
+  // A distance the file gives but that is no finite number ("NaN",
+  // "Infinity", "far") leaves no road to fly: the level is refused rather than
+  // played on a default length.
+  const auto finiteOrAbsent = [](const eng::JSONNode& n) {
+    float v = 0;
+    return n.IsNone() || (n.TryFloat(v) && std::isfinite(v));
+  };
+  bool finite = finiteOrAbsent(node.Get("settings").Get("distance"));
+  for (const eng::JSONNode& b : node.Get("blocks").Elements())
+    finite = finite && finiteOrAbsent(b.Get("dist"));
   std::stable_sort(Blocks.begin(), Blocks.end(),
                    [](const ObstacleData& a, const ObstacleData& b) { return a.dist < b.dist; });
   return finite;
