@@ -42,12 +42,12 @@ TEST_F(MenuScreens, NodesAreShownAndHiddenByTheirButtons) {
   ASSERT_TRUE(Driver::Click("btn_options"));
   ASSERT_TRUE(RunUntilScreen("options"));
   Driver::Frames(2);
-  EXPECT_FALSE(Shown("node_about"));
-  ASSERT_TRUE(Driver::Click("btn_about"));
-  EXPECT_TRUE(Shown("node_about"));
+  EXPECT_FALSE(Shown("node_more"));
+  ASSERT_TRUE(Driver::Click("btn_more"));
+  EXPECT_TRUE(Shown("node_more"));
   ASSERT_TRUE(Driver::Click("btn_close"));
   Driver::Frames(20);  // the node hides after its short delay
-  EXPECT_FALSE(Shown("node_about"));
+  EXPECT_FALSE(Shown("node_more"));
   EXPECT_EQ(Screen(), "options");
 }
 
@@ -60,8 +60,8 @@ TEST_F(MenuScreens, ClicksDuringAPendingSwitchAreIgnoredAndSilent) {
   std::size_t sourcesBefore = Manager().Sounds().size();
   int playingBefore = 0;
   for (auto& s : Manager().Sounds()) playingBefore += s && s->IsPlaying();
-  ASSERT_TRUE(Driver::Click("btn_about"));
-  EXPECT_FALSE(Shown("node_about"));
+  ASSERT_TRUE(Driver::Click("btn_more"));
+  EXPECT_FALSE(Shown("node_more"));
   int playingAfter = 0;
   for (auto& s : Manager().Sounds()) playingAfter += s && s->IsPlaying();
   EXPECT_EQ(Manager().Sounds().size(), sourcesBefore);

@@ -122,6 +122,8 @@ TEST_F(ScreensWindow, TasksMessagesAndOptionsFitInBothLanguagesAndEveryShape) {
       kelvo::ScreenManager::CurManager()->MoveScreenBack("menu");
       Look("options", "options_" + tag);
       kelvo::ScreenManager::CurManager()->MoveScreenBack("menu");
+      Look("about", "about_" + tag);
+      kelvo::ScreenManager::CurManager()->MoveScreenBack("menu");
       Look("message txt_rrr_msg2", "message_" + tag);
       kelvo::ScreenManager::CurManager()->MoveScreenBack("menu");
       Look("message_reward 120,6", "message_reward_" + tag);

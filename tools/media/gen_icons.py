@@ -1068,6 +1068,15 @@ def music_on(c):
     glyph(c, note_shape())
 
 
+def bell_shape():
+    body = [(14, 96), (30, 82), (32, 54)] + arc_pts(64, 54, 32, 180, 360, 18) + [(98, 82), (114, 96)]
+    return [oriented(body)] + circle(64, 106, 11) + circle(64, 18, 8)
+
+
+def notifications(c):
+    glyph(c, bell_shape())
+
+
 def music_off(c):
     glyph(c, note_shape())
     glyph(c, stroke([(20, 20), (108, 108)], 12), RED)
@@ -1312,6 +1321,7 @@ ICONS = [
     (sound_off, ["icons/sound_off"]),
     (music_on, ["icons/music_on"]),
     (music_off, ["icons/music_off"]),
+    (notifications, ["icons/bell"]),
     (cart, ["icons/shop"]),
     (trophy, ["icons/trophy"]),
     (pin, ["icons/map_pin"]),

@@ -500,12 +500,12 @@ TEST_F(ScreenTemplatesTest, TemplatesLoadCleanly) {
   eng::GameObject* root = eng::GameObject::Create("Canvas");
   root->Rect();
   auto* m = root->AddComponent<ScreenManager>();
-  // The message box belongs to the screens layer (see the message scenario tests).
-  for (const char* name : {"loading", "menu", "options"}) {
+  // The message box and the options screen belong to the screens layer (see
+  // the scenario tests of their families).
+  for (const char* name : {"loading", "menu"}) {
     GuiScreen* s = m->GetScreen(name);
     ASSERT_NE(s, nullptr) << name;
   }
-  EXPECT_TRUE(m->GetScreen("options")->IsOver());
   EXPECT_FALSE(m->GetScreen("menu")->IsOver());
   m->PlaySound("music", true);
   m->PlaySound("click");
@@ -514,35 +514,6 @@ TEST_F(ScreenTemplatesTest, TemplatesLoadCleanly) {
   EXPECT_LT(m->Sounds()[1]->clip->length, 0.2f);
   EXPECT_EQ(eng::Log::CountContaining(eng::LogLevel::Error, ""), 0);
   EXPECT_EQ(eng::Log::CountContaining(eng::LogLevel::Warning, ""), 0);
-}
-
-TEST_F(ScreenTemplatesTest, MenuOptionsAndNodesByClicks) {
-  namespace hd = eng::headless;
-  eng::GameObject* root = eng::GameObject::Create("Canvas");
-  root->Rect();
-  auto* m = root->AddComponent<ScreenManager>();
-  m->StartScreen = "menu";
-  hd::Driver::Frames(2);
-  ASSERT_EQ(m->CurScreen()->Name(), "menu");
-
-  ClickOk("btn_options");
-  ASSERT_EQ(m->CurScreen()->Name(), "options");
-  EXPECT_TRUE(m->GetScreen("menu")->Visible());
-  EXPECT_FALSE(hd::Driver::Click("btn_play")) << "the options popup covers the menu";
-
-  GuiScreen* options = m->GetScreen("options");
-  eng::GameObject* about = options->GetNode("node_about");
-  ClickOk("btn_about");
-  EXPECT_TRUE(about->ActiveSelf());
-  ClickOk("btn_close");
-  hd::Driver::Frames(10);
-  EXPECT_FALSE(about->ActiveSelf());
-
-  ClickOk("btn_back");
-  hd::Driver::Frames(10);
-  EXPECT_EQ(m->CurScreen()->Name(), "menu");
-  EXPECT_TRUE(m->IsStackEmpty());
-  EXPECT_EQ(eng::Log::CountContaining(eng::LogLevel::Error, ""), 0);
 }
 
 }  // namespace
