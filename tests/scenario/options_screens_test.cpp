@@ -1,4 +1,5 @@
 // The options and about screens in the menu, clicked through the pointer path.
+#include "screens/options_screens.hpp"
 #include "app/contexts.hpp"
 #include "app/options.hpp"
 #include "data/data_storage.hpp"
@@ -7,7 +8,6 @@
 #include "platform/core/game_object.hpp"
 #include "platform/store/prefs.hpp"
 #include "screens/leaderboard_screens.hpp"
-#include "screens/options_screens.hpp"
 #include "services/ad_pacing.hpp"
 #include "services/ad_sdk.hpp"
 #include "services/publisher_sdk.hpp"
