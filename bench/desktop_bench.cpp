@@ -82,7 +82,9 @@ void Canvas(int images, int texts) {
     auto* go = GameObject::Create("img", root);
     auto& r = go->Rect();
     r.anchorMin = r.anchorMax = r.pivot = {0, 0};
-    r.anchoredPosition = {20.0f + (i % 8) * 155, 20.0f + (i / 8) * 110};
+    const int row = i / 8, col = i % 8;
+    r.anchoredPosition = {20.0f + static_cast<float>(col) * 155,
+                          20.0f + static_cast<float>(row) * 110};
     r.sizeDelta = {140, 90};
     go->AddComponent<eng::Image>()->color = {0.95f, 0.7f, 0.2f, 0.9f};
   }
@@ -90,7 +92,9 @@ void Canvas(int images, int texts) {
     auto* go = GameObject::Create("txt", root);
     auto& r = go->Rect();
     r.anchorMin = r.anchorMax = r.pivot = {0, 0};
-    r.anchoredPosition = {20.0f + (i % 8) * 155, 20.0f + (i / 8) * 110};
+    const int row = i / 8, col = i % 8;
+    r.anchoredPosition = {20.0f + static_cast<float>(col) * 155,
+                          20.0f + static_cast<float>(row) * 110};
     r.sizeDelta = {140, 90};
     auto* t = go->AddComponent<eng::Text>();
     t->SetText("关卡 " + std::to_string(i + 1));

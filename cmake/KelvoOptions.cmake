@@ -1,9 +1,14 @@
 # Shared compile settings for every Kelvo target.
+option(KELVO_WERROR "Treat compiler warnings as errors" ON)
+
 function(kelvo_target_defaults target)
   target_compile_features(${target} PUBLIC cxx_std_20)
   set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter
     $<$<CXX_COMPILER_ID:GNU>:-Wno-missing-field-initializers>)
+  if(KELVO_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   if(KELVO_SANITIZE)
     target_compile_options(${target} PUBLIC -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Builds everything and runs every test: once as a normal build, once with
-# AddressSanitizer and UndefinedBehaviorSanitizer. Any failure stops the script.
+# Builds everything and runs every test: once as a normal build (then the
+# static checks), once with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Warnings are errors in both builds. Any failure stops the script.
 set -e
 cd "$(dirname "$0")/.."
 ./tools/setup.sh
@@ -15,5 +16,9 @@ for preset in release asan; do
   cmake --build --preset "$preset" -j "$JOBS"
   echo "=== $preset: tests"
   ctest --preset "$preset" -j "$JOBS" --timeout 600
+  if [ "$preset" = release ]; then
+    echo "=== tidy"
+    ./tools/check_tidy.sh
+  fi
 done
 echo "=== all tests passed"

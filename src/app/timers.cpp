@@ -74,7 +74,8 @@ class BlockPool {
   std::vector<std::unique_ptr<Chunk[]>> chunks_;
 };
 
-BlockPool& Pool() {
+// Unused under AddressSanitizer, which keeps tweens on the general heap.
+[[maybe_unused]] BlockPool& Pool() {
   // Never destroyed: tweens may still be freed while statics are torn down.
   static BlockPool* pool = new BlockPool();
   return *pool;

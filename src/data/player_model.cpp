@@ -16,7 +16,6 @@ namespace {
 // Survival tasks are drawn among NoBreak .. UseNitro.
 constexpr int kFirstTaskType = static_cast<int>(TaskType::NoBreak);
 constexpr int kLastTaskType = static_cast<int>(TaskType::UseNitro);
-constexpr int kTaskTypeCount = kLastTaskType - kFirstTaskType + 1;
 // Draws tried before a task type (survival) or an acceptable task (arcade) is given up on.
 constexpr int kTaskDraws = 11;
 

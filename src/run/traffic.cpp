@@ -162,10 +162,7 @@ void CarView::Drive(float dt, float velZ, float velX, float line, const Vec3* po
     if (sideways) {
       p.x += velX * dt;
       // The lane change ends exactly on its line.
-      if (velX > 0 && p.x > line)
-        p.x = line;
-      else if (velX < 0 && p.x < line)
-        p.x = line;
+      if ((velX > 0 && p.x > line) || (velX < 0 && p.x < line)) p.x = line;
     }
     Go().SetPosition(p);
     const bool moving = sideways && !Approx(p.x, line);

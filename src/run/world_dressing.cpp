@@ -291,8 +291,9 @@ Vec2 LocalSpline::GetHermiteAtTime(float t) const {
   int i = static_cast<int>(segs * t);
   if (i > n - 4) i = n - 4;
   float s = (t - static_cast<float>(i) / segs) * segs;
-  Vec2 p0 = points_[static_cast<std::size_t>(i)], p1 = points_[static_cast<std::size_t>(i + 1)];
-  Vec2 p2 = points_[static_cast<std::size_t>(i + 2)], p3 = points_[static_cast<std::size_t>(i + 3)];
+  const auto k = static_cast<std::size_t>(i);
+  Vec2 p0 = points_[k], p1 = points_[k + 1];
+  Vec2 p2 = points_[k + 2], p3 = points_[k + 3];
   Vec2 m1 = (p2 - p0) * 0.5f, m2 = (p3 - p1) * 0.5f;
   float s2 = s * s, s3 = s2 * s;
   return p1 * (2 * s3 - 3 * s2 + 1) + p2 * (3 * s2 - 2 * s3) + m1 * (s3 - 2 * s2 + s) +

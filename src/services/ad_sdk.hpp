@@ -134,7 +134,7 @@ class AdsManager : public eng::ComponentT<AdsManager, ExtMonoBeh> {
   void HideBanner() {}
   void ShowInter() {}
   /// The callback is never run.
-  void ShowVideo(std::function<void()> onGainVideoReward) {}
+  void ShowVideo(const std::function<void()>& onGainVideoReward) {}
   void TurnOff() {}
   void Init() {}
   void Request() {}

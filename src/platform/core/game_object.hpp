@@ -12,7 +12,6 @@
 namespace eng {
 
 class Component;
-class Scene;
 
 /// Interface layout data of an object on a canvas (all in canvas units).
 struct RectTransform {

@@ -15,6 +15,8 @@ unsigned gGeneration = 0;
 
 bool Load(const char** missing) {
   gLoaded = false;
+// `type` names a type, which takes no parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define KELVO_GL_LOAD(type, name)                                   \
   name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name)); \
   if (!name) {                                                      \
@@ -23,6 +25,7 @@ bool Load(const char** missing) {
   }
   KELVO_GL_FUNCS(KELVO_GL_LOAD)
 #undef KELVO_GL_LOAD
+  // NOLINTEND(bugprone-macro-parentheses)
   gLoaded = true;
   ++gGeneration;
   return true;

@@ -14,7 +14,8 @@
 #include "platform/desktop/gpu.hpp"
 #include "platform/ui/ui.hpp"
 
-typedef struct _TTF_Font TTF_Font;
+// SDL_ttf's own name for its font type, declared here to keep SDL out of this header.
+typedef struct _TTF_Font TTF_Font;  // NOLINT(bugprone-reserved-identifier)
 
 namespace eng::desktop {
 

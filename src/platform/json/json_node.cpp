@@ -106,11 +106,11 @@ std::string FormatGeneral(T value, int precision) {
   } else if (exponent >= 0) {
     if (nDigits <= exponent + 1) {
       out += digits;
-      out.append(static_cast<std::size_t>(exponent + 1 - nDigits), '0');
+      out.append(static_cast<std::size_t>(exponent) + 1 - static_cast<std::size_t>(nDigits), '0');
     } else {
-      out.append(digits, 0, static_cast<std::size_t>(exponent + 1));
+      out.append(digits, 0, static_cast<std::size_t>(exponent) + 1);
       out.push_back('.');
-      out.append(digits, static_cast<std::size_t>(exponent + 1));
+      out.append(digits, static_cast<std::size_t>(exponent) + 1);
     }
   } else {
     out += "0.";

@@ -91,7 +91,7 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
 }
 
 std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::string body,
-                                             std::string contentType) {
+                                             std::string_view contentType) {
   std::shared_ptr<WebRequest> req(new WebRequest(std::move(url), true, std::move(body)));
   if (!contentType.empty()) req->SetHeader("Content-Type", contentType);
   return req;

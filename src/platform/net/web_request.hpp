@@ -47,7 +47,7 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   static std::shared_ptr<WebRequest> Get(std::string url);
   /// A POST of `body` with the header "Content-Type: <contentType>", not sent yet.
   static std::shared_ptr<WebRequest> Post(std::string url, std::string body,
-                                          std::string contentType);
+                                          std::string_view contentType);
 
   /// Dropping the last reference to a pending request cancels it: the
   /// transfer is aborted and its callback never runs.

@@ -278,11 +278,13 @@ void Prefabs::InstantiateMany(const std::vector<const GameObject*>& sources, Gam
   // One map for all trees, so references between them are remapped too.
   CloneContext cc;
   std::vector<std::unique_ptr<GameObject>> copies;
+  copies.reserve(sources.size());
   for (const GameObject* s : sources) copies.push_back(PrefabBuilder::Structure(*s, cc));
   cc.Sort();
   for (std::size_t i = 0; i < sources.size(); ++i)
     PrefabBuilder::Fields(*sources[i], *copies[i], cc);
   std::vector<GameObject*> raws;
+  raws.reserve(copies.size());
   for (auto& c : copies) raws.push_back(PrefabBuilder::AttachLive(std::move(c), parent));
   // Awake only once every tree is in place, so Awake can find its siblings.
   for (GameObject* r : raws) {

@@ -54,8 +54,8 @@ std::uint32_t ReadU32BE(const unsigned char* b) {
 float WavLength(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   unsigned char hdr[12];
-  if (!in.read(reinterpret_cast<char*>(hdr), 12) || std::memcmp(hdr, "RIFF", 4) ||
-      std::memcmp(hdr + 8, "WAVE", 4))
+  if (!in.read(reinterpret_cast<char*>(hdr), 12) || std::memcmp(hdr, "RIFF", 4) != 0 ||
+      std::memcmp(hdr + 8, "WAVE", 4) != 0)
     return 0;
   std::uint32_t byteRate = 0;
   for (int guard = 0; guard < 64; ++guard) {
@@ -105,7 +105,7 @@ bool PngSize(const fs::path& p, int& w, int& h) {
   unsigned char b[24];
   if (!in.read(reinterpret_cast<char*>(b), 24)) return false;
   static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  if (std::memcmp(b, sig, 8) || std::memcmp(b + 12, "IHDR", 4)) return false;
+  if (std::memcmp(b, sig, 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0) return false;
   w = static_cast<int>(ReadU32BE(b + 16));
   h = static_cast<int>(ReadU32BE(b + 20));
   return w > 0 && h > 0 && w < 65536 && h < 65536;

@@ -189,20 +189,18 @@ void ScrollRect::Clamp() {
   UIXform px = c->Parent() ? UILayout::Compute(*c->Parent()) : UIXform{};
   Vec2 shift;
   if (horizontal) {
-    if (cr.w <= vr.w)
-      shift.x = vr.x - cr.x;
-    else if (cr.x > vr.x)
+    // Content no wider than the view, or with its left edge inside it, is pinned to the left.
+    if (cr.w <= vr.w || cr.x > vr.x)
       shift.x = vr.x - cr.x;
     else if (cr.x + cr.w < vr.x + vr.w)
       shift.x = vr.x + vr.w - (cr.x + cr.w);
   }
   if (vertical) {
-    if (cr.h <= vr.h)
+    // Content no taller than the view, or with its top inside it, is pinned to the top.
+    if (cr.h <= vr.h || cr.y + cr.h < vr.y + vr.h)
       shift.y = vr.y + vr.h - (cr.y + cr.h);
     else if (cr.y > vr.y)
       shift.y = vr.y - cr.y;
-    else if (cr.y + cr.h < vr.y + vr.h)
-      shift.y = vr.y + vr.h - (cr.y + cr.h);
   }
   if (shift.x != 0 || shift.y != 0) {
     auto& rt = c->Rect();
