@@ -130,8 +130,9 @@ void ScreenManager::SwitchScreen(std::string_view args) {
   }
   _curScreen = screen;
   screen->SetShowParams(std::move(a.tag), a.param);
-  screen->Show(false, false);
+  // Reported first: showing may switch on to another screen at once.
   ReportShown(*screen);
+  screen->Show(false, false);
   OnSwitchScreen();
 }
 
@@ -156,8 +157,8 @@ void ScreenManager::MoveScreenBack(std::string_view toScreen) {
     _curScreen = cur;
   } while (!toScreen.empty() && cur->Name() != toScreen);
   Helper::Log("MoveScreenBack: to " + cur->Name());
-  cur->Show(true, leftOver);
   ReportShown(*cur);
+  cur->Show(true, leftOver);
   OnSwitchScreen();
 }
 

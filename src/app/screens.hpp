@@ -55,10 +55,12 @@ class NodeStorage : public eng::ComponentT<NodeStorage, ExtMonoBeh> {
 };
 
 /// A button that reports whether it is held down right now (steering areas).
+/// It takes presses only: holding it is its whole meaning, so it never clicks.
 class TouchCatcher : public eng::ComponentT<TouchCatcher, eng::Button> {
  public:
   static constexpr const char* kTypeName = "TouchCatcher";
   bool IsDown() const { return IsPressed(); }
+  unsigned HandledPointerKinds() const override { return Down | Up; }
 };
 
 class UIExtensions {

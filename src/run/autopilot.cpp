@@ -6,11 +6,14 @@
 
 #include "app/contexts.hpp"
 #include "app/state_layers.hpp"
+#include "app/screens.hpp"
 #include "data/data_storage.hpp"
 #include "data/player_model.hpp"
+#include "platform/core/input.hpp"
 #include "platform/core/world.hpp"
 #include "platform/physics/triggers.hpp"
 #include "platform/res/registry.hpp"
+#include "platform/ui/layout.hpp"
 #include "run/contacts.hpp"
 #include "run/flyer.hpp"
 #include "run/game_context.hpp"
@@ -73,10 +76,22 @@ struct State {
   bool finished = false;
   float target = 0;
   Mode mode = Mode::Cruise;
+  float axis = 0;           // the stick the bot wants, as the on-screen stick reports it
   int framesSincePlan = 0;  // the plan is remade every kPlanEvery frames
   bool planned = false;
   eng::Ref<eng::BoxTrigger> dead, outer;
   std::string report;
+
+  // The bot's hand: a press held on the stick, or a click on a button.
+  bool holding = false;  // the pointer is down on the stick
+  eng::Vec2 pointer;     // window pixels of the last press or move
+  bool clickPending = false;
+  bool keysDown = false;
+  std::string screen;  // the current screen when the hand last looked
+  int settle = 0;      // frames to wait before acting on a screen
+  int step = 0;        // clicks made on the current screen
+  std::vector<std::string> screens;
+  std::vector<std::string> countdown;
 };
 
 State& S() {
@@ -203,10 +218,14 @@ void Predict(const Flyer& f, Mode m, Plan& p) {
 }
 
 // The stick that takes the flyer to `line`: the same law in plan and flight.
+// The on-screen stick reports nothing below half its range, so a gentle
+// push either becomes half a push or none.
 float StickFor(float line, float x, float vx) {
   const float error = line - x;
   if (std::fabs(error) < 0.05f && std::fabs(vx) < 0.3f) return 0;
-  return eng::math::Clamp(1.6f * error - 0.38f * vx, -1, 1);
+  const float a = eng::math::Clamp(1.6f * error - 0.38f * vx, -1, 1);
+  if (std::fabs(a) < 0.25f) return 0;
+  return a < 0 ? std::min(a, -0.5f) : std::max(a, 0.5f);
 }
 
 // The flyer's sideways motion toward `line` and, from step `turn`, toward
@@ -394,8 +413,9 @@ void OnRunEnded(bool finished) {
     r += buf;
   }
   if (ctx) {
+    const RunHudStats st = ctx->Hud() ? ctx->Hud()->Stats() : RunHudStats{};
     std::snprintf(buf, sizeof buf, "scores %d (speed %d, dodge %d)\ndodges %d\n", ctx->CurScores,
-                  ctx->SpeedPoints(), ctx->DodgePoints(), ctx->Dodges());
+                  st.speedPoints, st.dodgePoints, st.dodges);
     r += buf;
   }
   const BeeView* view = run ? run->Bee().View() : nullptr;
@@ -411,12 +431,16 @@ void OnRunEnded(bool finished) {
     std::snprintf(buf, sizeof buf, "stored: nothing\n");
   }
   r += buf;
+  r += "countdown:";
+  for (const std::string& c : s.countdown) r += " " + c;
+  r += "\nscreens:";
+  for (std::size_t i = 0; i < s.screens.size(); ++i) r += (i ? ", " : " ") + s.screens[i];
+  r += "\n";
   s.report = std::move(r);
 }
 
-}  // namespace
-
-void Steer(RunnerController& run, float dt) {
+// One decision of the bot for the coming frame: the stick and the speed button.
+void Steer(RunnerController& run) {
   auto* road = dynamic_cast<RoadController*>(&run);
   BeeView* view = run.Bee().View();
   if (!road || !view) return;
@@ -460,9 +484,7 @@ void Steer(RunnerController& run, float dt) {
   // and the flight chosen again every few frames, and in between the stick
   // keeps steering towards the chosen line.
   if (s.planned && ++s.framesSincePlan < kPlanEvery) {
-    JoystickAxes::AxeX = f.turbulence > -0.5f ? 0.0f : StickFor(s.target, f.x, f.vx);
-    BeeController::Break = s.mode == Mode::Brake;
-    BeeController::Nitro = s.mode == Mode::Nitro;
+    s.axis = f.turbulence > -0.5f ? 0.0f : StickFor(s.target, f.x, f.vx);
     return;
   }
   s.framesSincePlan = 0;
@@ -495,13 +517,124 @@ void Steer(RunnerController& run, float dt) {
   // The planned line is always the flight that was judged.
   s.target = chosen.line;
 
-  const float axis = f.turbulence > -0.5f ? 0.0f : StickFor(s.target, f.x, f.vx);
-  JoystickAxes::AxeX = axis;
-  JoystickAxes::AxeY = 0;
-  BeeController::Break = mode == Mode::Brake;
-  BeeController::Nitro = mode == Mode::Nitro;
-  (void)dt;
+  s.axis = f.turbulence > -0.5f ? 0.0f : StickFor(s.target, f.x, f.vx);
 }
+
+// --- the bot's hand --------------------------------------------------------------
+
+void SetKeys(bool nitro, bool brake) {
+  State& s = S();
+  if (!nitro && !brake && !s.keysDown) return;
+  eng::Input::SetKey(eng::Key::Space, nitro);
+  eng::Input::SetKey(eng::Key::LeftControl, brake);
+  s.keysDown = nitro || brake;
+}
+
+void LetGo() {
+  State& s = S();
+  if (s.holding) eng::Input::SetPointer(s.pointer, false);
+  s.holding = false;
+  SetKeys(false, false);
+}
+
+// Presses the named button of the current screen; the release follows in
+// the next frame on the same spot.
+bool Click(std::string_view name) {
+  State& s = S();
+  eng::Vec2 at;
+  std::string why;
+  if (!FindClickTarget(name, at, why)) return false;
+  LetGo();
+  s.pointer = eng::UILayout::CanvasToScreen(at);
+  eng::Input::SetPointer(s.pointer, true);
+  s.clickPending = true;
+  ++s.step;
+  s.settle = 8;
+  return true;
+}
+
+// Flies through the stick and the nitro and brake keys.
+void Fly() {
+  State& s = S();
+  GameContext* ctx = GameContext::Instance;
+  RunnerController* run = GameContext::Controller();
+  IRunHud* hud = ctx ? ctx->Hud() : nullptr;
+  eng::Vec2 rest;
+  float range = 0;
+  if (!run || !hud || hud->IsPause() || !run->IsRunning() || !hud->StickRest(rest, range)) {
+    LetGo();
+    return;
+  }
+  Steer(*run);
+  SetKeys(s.mode == Mode::Nitro, s.mode == Mode::Brake);
+  if (!s.holding) {
+    if (s.axis == 0) return;
+    // The knob takes the press at its centre, then follows the drag.
+    s.pointer = eng::UILayout::CanvasToScreen(rest);
+    eng::Input::SetPointer(s.pointer, true);
+    s.holding = true;
+    return;
+  }
+  // Half a unit more than asked: the stick truncates its offset.
+  const float push = s.axis == 0 ? 0.0f : s.axis * range + (s.axis > 0 ? 0.5f : -0.5f);
+  s.pointer = eng::UILayout::CanvasToScreen({rest.x + push, rest.y});
+  eng::Input::SetPointer(s.pointer, true);
+}
+
+// The countdown's images as they show.
+void WatchCountdown(eng::GameObject* screen) {
+  State& s = S();
+  if (s.countdown.size() >= 4) return;
+  eng::GameObject* node = screen->FindDeep("node_start", false);
+  if (!node || !node->ActiveInHierarchy()) return;
+  for (const char* n : {"3", "2", "1", "go"}) {
+    eng::GameObject* img = node->FindDeep(n, false);
+    if (!img || !img->ActiveInHierarchy()) continue;
+    if (s.countdown.empty() || s.countdown.back() != n) s.countdown.emplace_back(n);
+  }
+}
+
+// Once per frame, after the devices' input and before anything reads it:
+// the bot answers the first-run screens as a player would and flies the run.
+void Hand() {
+  State& s = S();
+  if (!s.prepared) return;
+  if (s.clickPending) {
+    eng::Input::SetPointer(s.pointer, false);
+    s.clickPending = false;
+    return;
+  }
+  if (s.ended) {
+    LetGo();
+    return;
+  }
+  ScreenManager* m = ScreenManager::CurManager();
+  GuiScreen* cur = m ? m->CurScreen() : nullptr;
+  if (!cur) return;
+  if (cur->Name() != s.screen) {
+    s.screen = cur->Name();
+    s.step = 0;
+    s.settle = 10;  // let the screen's show animation settle
+  }
+  if (s.screen == "game") {
+    WatchCountdown(cur->GetGameObject());
+    Fly();
+    return;
+  }
+  LetGo();
+  if (s.settle > 0) {
+    --s.settle;
+    return;
+  }
+  if (s.screen == "controls") {
+    // A right-handed player: the stick on the right, then confirm.
+    Click(s.step == 0 ? "btn_control_right" : "btn_ok");
+  } else if (s.screen == "joystick") {
+    Click("btn_next");  // refused until the button shows
+  }
+}
+
+}  // namespace
 
 void Prepare() {
   State& s = S();
@@ -514,8 +647,9 @@ void Prepare() {
   GameData::ArcadeMission.reset();
   GameData::UserArcadeTask.reset();
   DataLoader::SwitchToSurvive();
-  GameContext::BeforeStep = [](RunnerController& run, float dt) { Steer(run, dt); };
   GameContext::OnRunEnded = [](bool finished) { OnRunEnded(finished); };
+  ScreenManager::OnScreenShown = [](const std::string& name) { S().screens.push_back(name); };
+  eng::World::Hooks().playerInput = [] { Hand(); };
 }
 
 bool Finished() { return S().ended; }
@@ -527,7 +661,10 @@ std::string Report() {
   return s.report;
 }
 
-void ResetForTests() { S() = State{}; }
+void ResetForTests() {
+  if (S().prepared) eng::World::Hooks().playerInput = nullptr;
+  S() = State{};
+}
 
 const eng::ResetEntry kAutopilotReset{"run.autopilot", reset_layer::kRun, &ResetForTests};
 

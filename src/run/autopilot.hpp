@@ -1,7 +1,8 @@
 #pragma once
 // A bot that flies a survival level through the player's own inputs only: it
-// reads the road ahead and writes the shared steering axes and the nitro and
-// brake flags, exactly as the HUD's stick and buttons would.
+// answers the first-run screens by clicking their buttons, waits for the
+// countdown, then reads the road ahead and steers with the pointer on the
+// HUD's stick and the nitro and brake keys.
 #include <string>
 
 namespace kelvo {
@@ -15,12 +16,10 @@ namespace autoplay {
 void Prepare();
 /// The run ended: the level was finished, or the flyer crashed without a helmet.
 bool Finished();
-/// The run's distance, time, score parts, dodges, coins, crashes survived and
-/// the stored result, in a stable text (the same seed gives the same text).
+/// The run's distance, time, score parts, dodges, coins, crashes survived,
+/// the stored result, the countdown and the screens passed, in a stable text
+/// (the same seed gives the same text).
 std::string Report();
-
-/// One decision of the bot for the coming frame (exposed for tests).
-void Steer(RunnerController& run, float dt);
 
 void ResetForTests();
 

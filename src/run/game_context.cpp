@@ -10,7 +10,6 @@
 #include "app/state_layers.hpp"
 #include "data/data_storage.hpp"
 #include "data/player_model.hpp"
-#include "platform/core/input.hpp"
 #include "platform/core/render.hpp"
 #include "platform/core/time.hpp"
 #include "platform/core/world.hpp"
@@ -24,7 +23,6 @@
 namespace kelvo {
 
 GameContext* GameContext::Instance = nullptr;
-std::function<void(RunnerController&, float)> GameContext::BeforeStep;
 std::function<void(bool)> GameContext::OnRunEnded;
 std::function<std::unique_ptr<RunnerController>(GameContext&, eng::WorldBend*, bool)>
     GameContext::ArcadeControllerFactory;
@@ -95,15 +93,12 @@ void GameContext::Start() {
     road_ = std::make_unique<RoadController>(curve, this);
   }
 
-  bare_ = !HasScreenTemplate("game");
-  ScreenManager::Start();
-  if (bare_) {
-    Helper::Log("run: no HUD screen \"game\"; the context steps the run itself");
-    eng::GameObject* boost = eng::GameObject::Create("boost", GetGameObject());
-    bareBonusSample_ = boost->AddComponent<BonusItem>();
-    road_->Bonuses().Setup(bareBonusSample_.Get());
-  }
+  // The road is set up before the HUD shows: its start countdown hides the
+  // flyer that the set-up shows.
   LoadRoad();
+  if (!HasScreenTemplate("game"))
+    Helper::LogError("run: no HUD screen \"game\"; the run cannot be played");
+  ScreenManager::Start();
   SwitchMusic(true);
 }
 
@@ -154,95 +149,27 @@ void GameContext::LoadRoad() {
       return;
     }
   }
-  ResetRunTallies();
   road_->Setup(*Level, CurrentFlyer());
 }
 
-void GameContext::ResetRunTallies() {
-  // The HUD resets these when it starts a run; without one the context does.
-  if (!bare_) return;
-  GameData::Reset();
-  CurScores = 0;
-  speedScores_ = 0;
-  speedPoints_ = dodgePoints_ = dodges_ = 0;
-  lost_ = finished_ = false;
-}
-
-IRunHud* GameContext::Hud() {
-  if (bare_) return nullptr;
-  if (!game_) game_ = GetScreen("game");
-  return dynamic_cast<IRunHud*>(game_.Get());
-}
+IRunHud* GameContext::Hud() { return dynamic_cast<IRunHud*>(game_.Get()); }
 
 void GameContext::Update() {
   eng::Time::SetTimeScale(TimeScale);
   const float dt = eng::Time::DeltaTime();
   if (!road_) return;
-  if (bare_) {
-    if (!lost_ && !finished_ && !appPaused_) BareHudStep(dt);
-    return;
-  }
   GuiScreen* cur = CurScreen();
-  if (!cur || cur->Name() != "game" || !cur->Visible()) return;
-  if (IRunHud* hud = Hud(); hud && !hud->IsPause()) road_->DoUpdate(dt);
-}
-
-void GameContext::BareHudStep(float dt) {
-  using eng::Input;
-  using eng::Key;
-  if (Input::GetKey(Key::Left)) JoystickAxes::AxeX = -1;
-  if (Input::GetKey(Key::Right)) JoystickAxes::AxeX = 1;
-  if (Input::GetKeyUp(Key::Left) || Input::GetKeyUp(Key::Right)) JoystickAxes::AxeX = 0;
-  if (Input::GetKey(Key::Up)) JoystickAxes::AxeY = 1;
-  if (Input::GetKey(Key::Down)) JoystickAxes::AxeY = -1;
-  if (Input::GetKeyUp(Key::Up) || Input::GetKeyUp(Key::Down)) JoystickAxes::AxeY = 0;
-  // A controller's left stick steers like the on-screen stick; a small dead
-  // zone keeps a resting stick from drifting the flyer.
-  constexpr float kDeadZone = 0.2f;
-  const float sx = Input::GetAxis(eng::Axis::Horizontal), sy = Input::GetAxis(eng::Axis::Vertical);
-  const bool stick = std::fabs(sx) > kDeadZone || std::fabs(sy) > kDeadZone;
-  if (stick) {
-    JoystickAxes::AxeX = std::fabs(sx) > kDeadZone ? sx : 0;
-    JoystickAxes::AxeY = std::fabs(sy) > kDeadZone ? sy : 0;
-  } else if (stickActive_) {
-    JoystickAxes::AxeX = JoystickAxes::AxeY = 0;
-  }
-  stickActive_ = stick;
-  BeeController::Break = Input::GetKey(Key::LeftControl) || Input::GetKey(Key::PadB);
-  BeeController::Nitro = Input::GetKey(Key::Space) || Input::GetKey(Key::PadA);
-  if (BeforeStep) BeforeStep(*road_, dt);
-
-  road_->DoUpdate(dt);
-  if (!road_->IsRunning()) return;
-
-  const bool x2 = road_->Bonuses().IsActive(BonusType::X2);
-  const FlyerModel& flyer = road_->Bee().Params();
-  const float v = road_->Bee().CurVel();
-  if (v > flyer.zero_score_speed) {
-    speedScores_ += dt * (v - flyer.zero_score_speed);
-    if (speedScores_ > 1) {
-      const int whole = static_cast<int>(speedScores_);
-      speedScores_ -= static_cast<float>(whole);
-      const int points = whole * (x2 ? 2 : 1);
-      CurScores += points;
-      speedPoints_ += points;
-    }
-  }
-  for (auto d = road_->GetDodge(); d.first > -0.5f; d = road_->GetDodge()) {
-    ++dodges_;
-    const int points = eng::math::RoundToInt(d.first * static_cast<float>(road_->GetDodgeScores()));
-    if (points <= 0) continue;
-    CurScores += points * (x2 ? 2 : 1);
-    dodgePoints_ += points * (x2 ? 2 : 1);
-  }
-  GameData::Scores = CurScores;
+  const bool hudUp = cur && cur->Name() == "game" && cur->Visible();
+  if (hudUp && !game_) game_ = cur;
+  IRunHud* hud = Hud();
+  // The HUD reads the player's input and scores the last frame's dodges
+  // before the run moves, every frame its object is active.
+  if (hud && game_->GetGameObject()->ActiveInHierarchy()) hud->HudUpdate(dt);
+  if (hudUp && hud && !hud->IsPause()) road_->DoUpdate(dt);
 }
 
 void GameContext::OnApplicationPause(bool paused) {
-  if (bare_) {
-    appPaused_ = paused;
-    return;
-  }
+  (void)paused;
   if (game_ && game_->Visible())
     if (IRunHud* hud = Hud()) hud->ShowPause();
 }
@@ -251,20 +178,16 @@ void GameContext::LoseGame() {
   // The run's task progress lives in the player model: it is kept whatever
   // the player does next (continue, restart, leave or quit).
   Saver::DoSave();
+  if (OnRunEnded) OnRunEnded(false);
   if (IRunHud* hud = Hud()) {
     hud->ShowLose();
     return;
   }
-  lost_ = true;
-  Helper::Log("run: the flyer crashed; without a HUD to continue, the run stops");
-  SwitchMusic(false);
-  if (road_) road_->CarsSoundPause(true);
-  if (OnRunEnded) OnRunEnded(false);
+  Helper::LogError("run: the flyer crashed with no HUD to show the lose popup");
 }
 
 void GameContext::GameFinish() {
   if (!road_ || !road_->IsRunning()) return;  // one end per run
-  finished_ = true;
   road_->GameOver();
   BeeController::Nitro = false;
   if (GuiScreen* hud = game_.Get()) hud->SetVisible(false);
@@ -322,7 +245,6 @@ void GameContext::SwitchMusic(bool game) { SwitchSceneMusic(gameMusic_.Get(), ga
 
 void GameContext::ResetForTests() {
   Instance = nullptr;
-  BeforeStep = nullptr;
   OnRunEnded = nullptr;
   ArcadeControllerFactory = nullptr;
 }

@@ -12,6 +12,7 @@
 #include "data/enums.hpp"
 #include "data/levels.hpp"
 #include "platform/core/audio.hpp"
+#include "platform/core/math.hpp"
 
 namespace eng {
 class WorldBend;
@@ -20,7 +21,15 @@ class WorldBend;
 namespace kelvo {
 
 class RunnerController;
-class BonusItem;
+
+/// Tallies the HUD keeps of the run in progress (reports and tests read them).
+struct RunHudStats {
+  int speedPoints = 0;  ///< speed points added to the score
+  int dodgePoints = 0;  ///< dodge points that reached the score
+  int dodgeShown = 0;   ///< points of the dodge pop-ups shown (before doubling)
+  int dodges = 0;       ///< dodges taken from the run, worthless ones included
+  int loses = 0;        ///< lose popups opened
+};
 
 /// What the run needs of its HUD, the screen named "game".
 class IRunHud {
@@ -31,6 +40,13 @@ class IRunHud {
   virtual void ShowPause() = 0;
   /// The flyer crashed: the lose popup with its continue offers.
   virtual void ShowLose() = 0;
+  /// The HUD's part of a frame, before the run steps (also while paused):
+  /// the player's input to the steering, speed and dodge points, panels.
+  virtual void HudUpdate(float dt) = 0;
+  virtual RunHudStats Stats() const = 0;
+  /// Where the on-screen stick rests (canvas units) and how far its knob
+  /// moves; false while no stick is shown.
+  virtual bool StickRest(eng::Vec2& canvas, float& range) const = 0;
 };
 
 class GameContext : public eng::ComponentT<GameContext, ScreenManager> {
@@ -75,7 +91,7 @@ class GameContext : public eng::ComponentT<GameContext, ScreenManager> {
   /// Chooses the level (once) and sets the controller up on it; called again,
   /// it restarts the run on the same level.
   void LoadRoad();
-  /// The flyer crashed: the HUD's lose popup; without a HUD the run stops.
+  /// The flyer crashed: the HUD's lose popup.
   void LoseGame();
   /// The run reached its end: stores the result and goes to the end screen.
   void GameFinish();
@@ -83,21 +99,6 @@ class GameContext : public eng::ComponentT<GameContext, ScreenManager> {
   void SwitchMusic(bool game);
   bool IsSoundOn() override;
 
-  /// True when the scene has no HUD screen: the context then plays the HUD's
-  /// part itself (keys to steering, speed and dodge points, score copy).
-  bool IsBareRun() const { return bare_; }
-  /// A bare run stopped by a crash.
-  bool IsLost() const { return lost_; }
-  bool IsFinished() const { return finished_; }
-  /// Speed and dodge points of a bare run (the HUD counts them otherwise).
-  int SpeedPoints() const { return speedPoints_; }
-  int DodgePoints() const { return dodgePoints_; }
-  /// Dodges drained from the controller in a bare run (0-point ones included).
-  int Dodges() const { return dodges_; }
-
-  /// Runs after the keyboard is read and before the run steps, every frame
-  /// the run advances: the autopilot sets the player's inputs here.
-  static std::function<void(RunnerController&, float dt)> BeforeStep;
   /// Told when a run ends: true for its finish, false for a crash.
   static std::function<void(bool finished)> OnRunEnded;
   /// Makes the controller of arcade runs (mission course or endless); unset,
@@ -116,27 +117,18 @@ class GameContext : public eng::ComponentT<GameContext, ScreenManager> {
   ~GameContext() override;
   static void ResetForTests();
 
- private:
+  /// The HUD, once the screen "game" has been current (null before and
+  /// without one).
   IRunHud* Hud();
-  void BareHudStep(float dt);
-  void ResetRunTallies();
+
+ private:
   bool HasScreenTemplate(const std::string& name) const;
   std::optional<LevelModel> EndlessLevel() const;
 
   std::unique_ptr<RunnerController> road_;
   eng::Ref<GuiScreen> game_;
   eng::Ref<eng::AudioSource> gameMusic_;
-  eng::Ref<BonusItem> bareBonusSample_;
   bool redirected_ = false;
-  bool bare_ = false;
-  bool lost_ = false;
-  bool finished_ = false;
-  bool appPaused_ = false;
-  bool stickActive_ = false;  // the controller stick moved the flyer last frame
-  float speedScores_ = 0;
-  int speedPoints_ = 0;
-  int dodgePoints_ = 0;
-  int dodges_ = 0;
 };
 
 void RegisterGameContextComponents();

@@ -414,6 +414,7 @@ void World::Step(double unscaledDelta) {
   Time::Advance(unscaledDelta);
   Input::BeginFrame();
   if (w.hooks.pollEvents) w.hooks.pollEvents();
+  if (w.hooks.playerInput) w.hooks.playerInput();
   if (Input::PausedThisFrame()) {
     // A paused phone app may be killed without another frame: store now.
     Prefs::Flush();

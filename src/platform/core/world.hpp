@@ -15,7 +15,10 @@ namespace eng {
 
 /// Hooks a backend plugs into the frame (all optional).
 struct FrameHooks {
-  std::function<void()> pollEvents;   ///< write Input for this frame
+  std::function<void()> pollEvents;  ///< write Input for this frame
+  /// A player other than the devices (a bot) writes Input here, after the
+  /// backend's events and before anything reads them.
+  std::function<void()> playerInput;
   std::function<void()> uiEvents;     ///< pointer events to the canvas
   std::function<void()> pollNetwork;  ///< finish web requests, run their callbacks
   std::function<void()> triggerStep;  ///< overlap step (enter/exit events)

@@ -46,6 +46,7 @@ struct DesktopBackend::Impl {
   // Input collected from events, written to eng::Input once per frame.
   Vec2 mouse;
   bool mouseHeld = false, mouseDownThisPoll = false, mouseUpDeferred = false;
+  bool mouseChanged = true;  // the pointer is reported only when the mouse changed
   struct Finger {
     SDL_FingerID id = 0;
     bool active = false;
@@ -134,12 +135,14 @@ struct DesktopBackend::Impl {
       }
       case SDL_MOUSEMOTION:
         mouse = ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        mouseChanged = true;
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button != SDL_BUTTON_LEFT) break;
         mouse = ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
         mouseHeld = true;
         mouseDownThisPoll = true;
+        mouseChanged = true;
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.button != SDL_BUTTON_LEFT) break;
@@ -149,6 +152,7 @@ struct DesktopBackend::Impl {
           mouseUpDeferred = true;
         else
           mouseHeld = false;
+        mouseChanged = true;
         break;
       case SDL_FINGERDOWN: {
         Vec2 p = ToScreen(e.tfinger.x * windowSize.x, e.tfinger.y * windowSize.y);
@@ -221,11 +225,15 @@ struct DesktopBackend::Impl {
     if (mouseUpDeferred) {
       mouseHeld = false;
       mouseUpDeferred = false;
+      mouseChanged = true;
     }
     mouseDownThisPoll = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) OnEvent(e);
-    Input::SetPointer(mouse, mouseHeld);
+    // A still mouse leaves the pointer as it is, so a bot at the controls
+    // (FrameHooks::playerInput) can hold it across frames.
+    if (mouseChanged) Input::SetPointer(mouse, mouseHeld);
+    mouseChanged = false;
     int n = 0;
     for (auto& f : fingers)
       if (f.active)

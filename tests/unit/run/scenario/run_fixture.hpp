@@ -23,9 +23,11 @@ namespace kelvo_test {
 
 class RunScenario : public GameScenario {
  protected:
-  /// Boots into "runner" on level `level` of set `set`; `beforeScene` runs
-  /// once the data is loaded, before the run scene opens.
-  void BootRun(int set = 0, int level = 0) {
+  /// Boots into "runner" on level `level` of set `set` as a player who has
+  /// answered the first-run questions before, and runs until the countdown
+  /// is over and the run moves. With `firstRun` the run scene opens on the
+  /// first-run questions instead.
+  void BootRun(int set = 0, int level = 0, bool firstRun = false) {
     kelvo::GameData::Set = set;
     kelvo::GameData::Level = level;
     kelvo::LoadingContext::LoadScene = "runner";
@@ -33,10 +35,32 @@ class RunScenario : public GameScenario {
     kelvo::RegisterRunComponents();
     kelvo::RegisterRunControllerComponents();
     eng::Triggers::Install();
+    if (!firstRun) {
+      ASSERT_TRUE(Driver::RunUntil([] { return kelvo::DataStorage::IsLoaded; }, 600));
+      kelvo::DataStorage::Player->AskControll = false;
+      kelvo::DataStorage::Player->ShowTapJoy = false;
+    }
     ASSERT_TRUE(RunUntilScene("runner", 900)) << "scene " << Scene();
+    if (!firstRun) {
+      ASSERT_TRUE(RunUntilPlaying()) << "screen " << Screen();
+    }
+  }
+
+  /// Runs frames until the HUD is up and nothing covers the run.
+  static bool RunUntilPlaying(int maxFrames = 400) {
+    return Driver::RunUntil(
+        [] {
+          auto* hud = kelvo::GameContext::Instance ? kelvo::GameContext::Instance->Hud() : nullptr;
+          return hud && !hud->IsPause();
+        },
+        maxFrames);
   }
 
   static kelvo::GameContext& Ctx() { return *kelvo::GameContext::Instance; }
+  static kelvo::IRunHud& Hud() { return *Ctx().Hud(); }
+  static kelvo::RunHudStats Stats() { return Hud().Stats(); }
+  /// A crash opened the lose popup since the run started.
+  static bool Lost() { return Stats().loses > 0; }
   static kelvo::RoadController& Road() {
     return *dynamic_cast<kelvo::RoadController*>(kelvo::GameContext::Controller());
   }

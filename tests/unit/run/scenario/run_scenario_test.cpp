@@ -55,7 +55,6 @@ TEST_F(RunScenario, BootsIntoARunOnTheChosenLevelAndFliesIt) {
   EXPECT_EQ(Road().BlockCount(), Road().Level().Blocks.size());
   EXPECT_EQ(Road().SidingCount(), 6u);
   EXPECT_TRUE(Road().Bee().Visible());
-  EXPECT_TRUE(Ctx().IsBareRun());
   EXPECT_EQ(Logged("", eng::LogLevel::Error), 0);
   const float before = Road().CurDist();
   Frames(60);
@@ -107,7 +106,7 @@ TEST_F(RunScenario, CrashWithoutHelmetLosesTheRun) {
   ASSERT_NE(car, nullptr);
   PlaceOn(car, View());
   Frames(1);
-  EXPECT_TRUE(Ctx().IsLost());
+  EXPECT_TRUE(Lost());
   EXPECT_TRUE(ended);
   EXPECT_FALSE(finished);
   EXPECT_FALSE(View().Visible());
@@ -159,7 +158,7 @@ TEST_F(RunScenario, HelmetSavesWithHalfASecondOfGodMode) {
     ASSERT_NE(car, nullptr);
     PlaceOn(car, View());
     Frames(1);
-    EXPECT_FALSE(Ctx().IsLost());
+    EXPECT_FALSE(Lost());
     EXPECT_EQ(View().HelmetSaves(), 1);
     EXPECT_TRUE(View().IsGodMode());
     EXPECT_FALSE(Road().Bonuses().IsActive(BonusType::Helmet));
@@ -181,11 +180,11 @@ TEST_F(RunScenario, VehicleDrivingIntoAHelmetedFlyerIsADodgeAndASave) {
   // A little ahead in the flyer's lane: the traffic brings it in.
   const Vec3 bee = View().Position();
   car->Go().SetPosition(Vec3{bee.x, 0, bee.z + 4});
-  ASSERT_TRUE(Driver::RunUntil([] { return View().HelmetSaves() > 0 || Ctx().IsLost(); }, 60));
+  ASSERT_TRUE(Driver::RunUntil([] { return View().HelmetSaves() > 0 || Lost(); }, 60));
   Frames(1);
-  EXPECT_FALSE(Ctx().IsLost());
-  EXPECT_EQ(Ctx().Dodges(), 1);
-  EXPECT_GT(Ctx().DodgePoints(), 10);  // straight through the body: closeness above 1
+  EXPECT_FALSE(Lost());
+  EXPECT_EQ(Stats().dodges, 1);
+  EXPECT_GT(Stats().dodgeShown, 10);  // straight through the body: closeness above 1
   EXPECT_TRUE(View().IsGodMode());
 }
 
@@ -213,19 +212,19 @@ TEST_F(RunScenario, DodgeClosenessAndPointsComeFromTheTriggerBoxes) {
     Ctx().LoadRoad();
     Road().Bee().ShowIDDQD(5);  // an overlapping vehicle must not end the case
     Frames(1);
-    const int dodges = Ctx().Dodges(), points = Ctx().DodgePoints();
+    const int dodges = Stats().dodges, points = Stats().dodgeShown;
     const float nitro = Road().CurNitro;
     CarView* car = FindCar(CarType::Car);
     ASSERT_NE(car, nullptr);
     PlaceBeside(car, c.gapShare * span, View());
     EXPECT_NEAR(View().Closeness(car->GetGameObject()), c.closeness, 1e-3);
     Frames(2);  // the contact between two frames, the HUD's share in the next
-    EXPECT_EQ(Ctx().Dodges(), dodges + 1);
-    EXPECT_EQ(Ctx().DodgePoints(), points + c.points);
+    EXPECT_EQ(Stats().dodges, dodges + 1);
+    EXPECT_EQ(Stats().dodgeShown, points + c.points);
     EXPECT_NEAR(Road().CurNitro, std::min(1.0f, nitro + 0.15f * c.closeness + 0.02f / 60), 0.01f);
     // One dodge per pass: staying in the outer box scores nothing more.
     Frames(3);
-    EXPECT_EQ(Ctx().Dodges(), dodges + 1);
+    EXPECT_EQ(Stats().dodges, dodges + 1);
   }
 }
 
@@ -239,7 +238,7 @@ TEST_F(RunScenario, GodModeIgnoresVehiclesButTakesPickups) {
   coin->Go().SetPosition(View().Position());
   const int coins = GameData::TakedCoins;
   Frames(1);
-  EXPECT_FALSE(Ctx().IsLost());
+  EXPECT_FALSE(Lost());
   EXPECT_EQ(GameData::TakedCoins, coins + 1);
   EXPECT_FALSE(coin->Go().ActiveSelf());
   EXPECT_TRUE(car->Go().ActiveSelf());
@@ -349,7 +348,7 @@ TEST_F(RunScenario, BrakingFromAboveTheMaximumLandsAtTheMaximum) {
   BootRun(0, 0);
   const float max = Road().Bee().Params().max_speed;
   Road().Bee().SetCurVel(max + 5);
-  GameContext::BeforeStep = [](RunnerController&, float) { BeeController::Break = true; };
+  Driver::HoldKey(eng::Key::LeftControl);
   Frames(1);
   EXPECT_FLOAT_EQ(Road().Bee().CurVel(), max);
   EXPECT_TRUE(Road().Achiev().BreakUsed());
