@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "app/contexts.hpp"
-#include "app/state_layers.hpp"
 #include "app/screens.hpp"
+#include "app/state_layers.hpp"
 #include "data/data_storage.hpp"
 #include "data/player_model.hpp"
 #include "platform/core/input.hpp"

@@ -126,7 +126,7 @@ TEST_F(RunScenario, ACrashKeepsTheRunsTaskProgressOnDisk) {
   ASSERT_NE(car, nullptr);
   PlaceOn(car, View());
   Frames(1);
-  ASSERT_TRUE(Ctx().IsLost());
+  ASSERT_TRUE(Lost());
   auto storedProgress = [&] {
     const std::string file = ReadDataFile("org.varnel.kelvo.options");
     const auto tree = eng::JSONNode::FromBinary(
