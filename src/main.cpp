@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
     kelvo::LoadingContext::LoadScene = "runner";
     kelvo::autoplay::Prepare();
   }
+  if (!a.open.empty()) kelvo::MenuContext::ReturnScreen = a.open;
   if (!kelvo::Boot(a.boot, &err)) {
     std::cerr << "kelvo: " << err << "\n";
     return 1;

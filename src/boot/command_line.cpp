@@ -89,6 +89,9 @@ const std::vector<Option>& Options() {
          return true;
        }},
       {"--script", "FILE", "headless input script", Text(&CommandLine::script)},
+      {"--open", "COMMANDS",
+       "screen commands (joined with \";\") the menu opens when it shows, e.g. \"options\"",
+       Text(&CommandLine::open)},
       {"--remote-settings", "FILE", "JSON object of remote settings texts",
        BootText(&BootOptions::remoteSettingsFile)},
       {"--screenshot", "FILE", "window: write a PNG of the last frame (with --frames)",

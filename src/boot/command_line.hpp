@@ -20,6 +20,8 @@ struct CommandLine {
   long long frames = -1;  ///< -1: no limit given
   std::string screenshot;
   std::string script;
+  /// Screen commands joined with ";" that the menu opens when it shows.
+  std::string open;
   bool bridgeGiven = false;
 };
 
