@@ -17,3 +17,8 @@ add_executable(kelvo_run_bench ${CMAKE_CURRENT_LIST_DIR}/run_bench.cpp $<TARGET_
 kelvo_target_defaults(kelvo_run_bench)
 target_compile_definitions(kelvo_run_bench PRIVATE KELVO_RESOURCE_DIR="${PROJECT_SOURCE_DIR}/resources")
 target_link_libraries(kelvo_run_bench PRIVATE kelvo_game kelvo_headless benchmark::benchmark)
+
+add_executable(kelvo_services_bench ${CMAKE_CURRENT_LIST_DIR}/services_bench.cpp $<TARGET_OBJECTS:kelvo_bench_alloc>)
+kelvo_target_defaults(kelvo_services_bench)
+target_include_directories(kelvo_services_bench PRIVATE ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(kelvo_services_bench PRIVATE kelvo_services benchmark::benchmark)

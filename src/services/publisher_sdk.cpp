@@ -22,7 +22,9 @@ namespace br = eng::bridge;
 constexpr std::string_view kToastClass = "android.widget.Toast";
 constexpr double kMaxTimeoutSeconds = 120;
 constexpr std::size_t kMinAnswerBytes = 1024;
-constexpr std::size_t kMaxAnswerBytes = std::size_t{8} << 20;
+// An answer is read and handled in one frame: at this size that stays within
+// a few milliseconds (a real configuration is a few kilobytes).
+constexpr std::size_t kMaxAnswerBytes = std::size_t{256} << 10;
 
 struct SdkState {
   CallbackList::Token initToken = 0;
@@ -67,14 +69,11 @@ void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
   std::string out;
   out.reserve(s.size());
   std::size_t i = 0;
-  while (i < s.size()) {
-    if (s.compare(i, from.size(), from) == 0) {
-      out += to;
-      i += from.size();
-    } else {
-      out += s[i++];
-    }
+  for (std::size_t hit; (hit = s.find(from, i)) != std::string::npos; i = hit + from.size()) {
+    out.append(s, i, hit - i);
+    out += to;
   }
+  out.append(s, i, std::string::npos);
   s = std::move(out);
 }
 
@@ -258,7 +257,7 @@ std::string OrvSDK::UnescapeJsonGame(std::string_view text) {
 
 bool OrvSDK::ApplyConfigAnswer(std::string_view text) {
   std::string error;
-  eng::JSONNode root = eng::JSONNode::Parse(text, &error);
+  eng::JSONNode root = eng::JSONNode::Parse(text, &error, kMaxAnswerNodes);
   if (!root.IsObject()) {
     Helper::LogError("publisher configuration answer is not a JSON object: " +
                      eng::Log::Escaped(error));
@@ -279,7 +278,8 @@ bool OrvSDK::ApplyConfigAnswer(std::string_view text) {
 
   auto game = orvJsonData.find("jsonGame");
   if (game == orvJsonData.end()) return true;
-  eng::JSONNode members = eng::JSONNode::Parse(UnescapeJsonGame(game->second), &error);
+  eng::JSONNode members =
+      eng::JSONNode::Parse(UnescapeJsonGame(game->second), &error, kMaxAnswerNodes);
   if (!members.IsObject()) {
     Helper::LogError("publisher configuration \"jsonGame\" is not a JSON object: " +
                      eng::Log::Escaped(error));

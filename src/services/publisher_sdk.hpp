@@ -30,8 +30,8 @@ struct PublisherSettings {
   std::string configAddress;
   /// Total time for the configuration request, seconds.
   double timeoutSeconds = 15;
-  /// Largest configuration answer read, bytes.
-  std::size_t maxAnswerBytes = 256 * 1024;
+  /// Largest configuration answer read, bytes (at most 256 KiB).
+  std::size_t maxAnswerBytes = 64 * 1024;
 
   static PublisherSettings Load(const std::string& path = kResourcePath);
   static PublisherSettings FromText(std::string_view text, std::string_view where);
@@ -60,6 +60,9 @@ class OrvSDK : public eng::ComponentT<OrvSDK, ExtMonoBeh> {
   static constexpr const char* kRegisterPrefKey = "TTRegister";
   /// Entries a configuration map takes at most; further new keys are dropped.
   static constexpr std::size_t kMaxMapEntries = 4096;
+  /// Nodes a configuration answer (and its "jsonGame") may hold: reading more
+  /// would cost frames for keys the maps could not take anyway.
+  static constexpr std::size_t kMaxAnswerNodes = 2 * kMaxMapEntries;
 
   using TextMap = std::map<std::string, std::string, std::less<>>;
   using Callback = std::function<void()>;

@@ -606,10 +606,17 @@ struct JSONCodec {
     std::vector<JSONNode*> stack;
     std::string member;  // name of the member whose value comes next
     std::string error;
+    std::size_t nodesLeft = JSONNode::kMaxNodes;
 
-    // Where the next value goes. Pointers on the stack stay valid: a
-    // container's vector only grows while that container is the innermost one.
+    // Where the next value goes (null past the node cap). Pointers on the stack
+    // stay valid: a container's vector only grows while that container is the
+    // innermost one.
     JSONNode* Next() {
+      if (nodesLeft == 0) {
+        error = "JSON text holds too many nodes";
+        return nullptr;
+      }
+      --nodesLeft;
       if (stack.empty()) return &root;
       JSONNode* top = stack.back();
       if (top->kind_ == JSONKind::Array) {
@@ -622,6 +629,7 @@ struct JSONCodec {
     }
     bool PutValue(std::string text) {
       JSONNode* n = Next();
+      if (!n) return false;
       n->kind_ = JSONKind::Value;
       n->text_ = std::move(text);
       return true;
@@ -632,6 +640,7 @@ struct JSONCodec {
         return false;
       }
       JSONNode* n = Next();
+      if (!n) return false;
       n->kind_ = kind;
       stack.push_back(n);
       return true;
@@ -853,8 +862,9 @@ struct JSONCodec {
   };
 };
 
-JSONNode JSONNode::Parse(std::string_view text, std::string* error) {
+JSONNode JSONNode::Parse(std::string_view text, std::string* error, std::size_t maxNodes) {
   JSONCodec::Builder b;
+  b.nodesLeft = maxNodes;
   bool ok = false;
   try {
     ok = nlohmann::json::sax_parse(text.begin(), text.end(), &b);

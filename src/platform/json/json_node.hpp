@@ -170,9 +170,14 @@ class JSONNode {
   }
 
   // --- text form ---
-  /// Parses JSON text. Malformed text (or nesting deeper than kMaxDepth) gives
-  /// None and fills `error`.
-  static JSONNode Parse(std::string_view text, std::string* error = nullptr);
+  /// Nodes (values, arrays, objects) one text may hold unless the caller
+  /// asks for fewer: far above any resource, far below what exhausts memory.
+  static constexpr std::size_t kMaxNodes = std::size_t{1} << 18;
+  /// Parses JSON text. Malformed text (or nesting deeper than kMaxDepth, or
+  /// more than `maxNodes` nodes) gives None and fills `error`; the reading
+  /// stops at the first node over the cap, so the work is bounded by it.
+  static JSONNode Parse(std::string_view text, std::string* error = nullptr,
+                        std::size_t maxNodes = kMaxNodes);
   /// indent < 0: compact; otherwise pretty-printed with `indent` spaces per level.
   std::string ToString(int indent = -1) const;
 

@@ -295,6 +295,27 @@ TEST(JSONNode, MalformedTextGivesNothingAndAReason) {
   EXPECT_TRUE(JSONNode::Parse(nested(100000), &error).IsNone());
 }
 
+TEST(JSONNode, ParsingStopsAtTheNodeCap) {
+  // Every value, array and object counts: [{"a":1},2] holds four nodes.
+  struct Case {
+    const char* text;
+    std::size_t cap;
+    bool read;
+  };
+  for (const Case& c : {Case{R"([{"a":1},2])", 4, true}, Case{R"([{"a":1},2])", 3, false},
+                        Case{"7", 1, true}, Case{"[]", 0, false}}) {
+    std::string error;
+    EXPECT_EQ(!JSONNode::Parse(c.text, &error, c.cap).IsNone(), c.read) << c.text << " " << c.cap;
+    EXPECT_EQ(error.find("too many nodes") != std::string::npos, !c.read) << error;
+  }
+  // The default cap holds a text of small nodes far larger than any resource.
+  std::string many = "[0";
+  for (std::size_t i = 1; i < JSONNode::kMaxNodes; ++i) many += ",0";
+  EXPECT_TRUE(JSONNode::Parse(many + "]").IsNone());
+  many.erase(many.size() - 2);
+  EXPECT_EQ(JSONNode::Parse(many + "]").Count(), JSONNode::kMaxNodes - 1);
+}
+
 TEST(JSONNode, WritesNumbersBareAndOtherTextsQuoted) {
   JSONNode n;
   n.Set("num", "1.50");

@@ -137,8 +137,8 @@ TEST_F(OrvSdkTest, EveryFailureIsLoggedAndLeavesTheMapsAsTheyWere) {
 TEST_F(OrvSdkTest, ServerTextReachesTheLogEscapedAndCapped) {
   // The errno text as JSON escapes; a string the parser refuses, which its
   // error message quotes; a jsonGame the same.
-  const std::string forged = R"(\n[error] forged line \u001b[2J)" + std::string(100000, 'x');
-  const std::string refused = std::string(100000, 'x') + "\x01";
+  const std::string forged = R"(\n[error] forged line \u001b[2J)" + std::string(50000, 'x');
+  const std::string refused = std::string(50000, 'x') + "\x01";
   for (const std::string& answer :
        {R"({"errno":")" + forged + R"("})", R"({"errno":")" + refused + R"("})",
         Config(R"({"jsonGame":")" + forged + R"("})")}) {
@@ -170,6 +170,20 @@ TEST_F(OrvSdkTest, RefusedAndSilentServersFailWithALog) {
   EXPECT_EQ(Errors("request failed"), 2);
   EXPECT_EQ(OrvSDK::orvJsonData, (OrvSDK::TextMap{{"TTKey", "kept"}}));
   EXPECT_EQ(completes, 2);
+}
+
+TEST_F(OrvSdkTest, AnAnswerWithTooManyNodesIsRefusedUnread) {
+  OrvSDK::orvJsonData["umeng_key"] = "before";
+  std::string zeros = "0";
+  for (std::size_t i = 1; i <= OrvSDK::kMaxAnswerNodes; ++i) zeros += ",0";
+  for (const std::string& answer :
+       {Config(R"({"a":[)" + zeros + "]}"), Config(R"({"jsonGame":"[)" + zeros + R"(]"})")}) {
+    eng::Log::ClearCaptured();
+    EXPECT_FALSE(OrvSDK::ApplyConfigAnswer(answer));
+    EXPECT_EQ(Errors("too many nodes"), 1);
+    EXPECT_TRUE(OrvSDK::orvJsonGame.empty());
+  }
+  EXPECT_EQ(OrvSDK::getConfigJsonData("umeng_key"), "before");
 }
 
 TEST_F(OrvSdkTest, BadJsonGameKeepsTheInfoCopiedBeforeIt) {
@@ -349,10 +363,11 @@ TEST(PublisherSettingsTest, AddressMustBeHttpAndLimitsStayInRange) {
   for (const Case& c :
        {Case{R"({"configAddress":"https://cfg.example/","timeoutSeconds":3,"maxAnswerBytes":2048})",
              "https://cfg.example", 3, 2048},
-        Case{R"({"configAddress":"file:///etc/passwd"})", "", 15, 256 * 1024},
+        Case{R"({"configAddress":"file:///etc/passwd"})", "", 15, 64 * 1024},
         Case{R"({"configAddress":"http://a","timeoutSeconds":-1,"maxAnswerBytes":1e12})",
-             "http://a", 15, 256 * 1024},
-        Case{"oops", "", 15, 256 * 1024}}) {
+             "http://a", 15, 64 * 1024},
+        Case{R"({"configAddress":"http://a","maxAnswerBytes":8388608})", "http://a", 15, 64 * 1024},
+        Case{"oops", "", 15, 64 * 1024}}) {
     SCOPED_TRACE(c.text);
     auto s = kelvo::PublisherSettings::FromText(c.text, "test");
     EXPECT_EQ(s.configAddress, c.address);
