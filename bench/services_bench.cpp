@@ -17,8 +17,7 @@ namespace {
 // {"errno":100,"info":{"a":[0,0,...]}}, {"errno":100,"info":{"k0":0,"k1":0,...}}
 // or {"errno":100,"info":{"jsonGame":"xx..."}} of about `bytes` bytes.
 std::string Answer(std::size_t bytes, int shape) {
-  if (shape == 2)
-    return R"({"errno":100,"info":{"jsonGame":")" + std::string(bytes, 'x') + "\"}}";
+  if (shape == 2) return R"({"errno":100,"info":{"jsonGame":")" + std::string(bytes, 'x') + "\"}}";
   const bool keys = shape == 1;
   std::string s = keys ? R"({"errno":100,"info":{)" : R"({"errno":100,"info":{"a":[)";
   for (std::size_t i = 0; s.size() < bytes; ++i) {
@@ -31,7 +30,8 @@ std::string Answer(std::size_t bytes, int shape) {
 
 void BM_ConfigAnswer(benchmark::State& state) {
   eng::Log::SetEcho(false);
-  const std::string text = Answer(static_cast<std::size_t>(state.range(0)), static_cast<int>(state.range(1)));
+  const std::string text =
+      Answer(static_cast<std::size_t>(state.range(0)), static_cast<int>(state.range(1)));
   long long bytes = 0;
   for (auto _ : state) {
     state.PauseTiming();

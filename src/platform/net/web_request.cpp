@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "platform/core/log.hpp"
 
@@ -27,6 +28,9 @@ constexpr std::size_t kMaxHeaderBytes = std::size_t{256} << 10;
 struct NetState {
   CURLM* multi = nullptr;
   bool offline = false;
+  std::string caBundle;      // SetCaBundle; empty: the system's
+  std::string systemBundle;  // curl's built-in bundle file, when it has one
+  bool systemBundleKnown = false;
   bool polling = false;
   unsigned generation = 0;  // bumped by Shutdown, so a Poll in progress stops firing callbacks
   // Sent and not finished; a request takes itself out when it finishes or dies.
@@ -72,6 +76,32 @@ std::string_view Trim(std::string_view s) {
 // Addresses may come from outside (remote settings name picture addresses).
 std::string ForLog(std::string_view url) {
   return Log::Escaped(url.substr(0, url.find_first_of("?#")));
+}
+
+// Reading and parsing a certificate bundle takes tens of milliseconds. curl
+// keeps the store it built in the multi handle for later connections, but
+// only when it comes from a bundle file alone: with a certificate folder
+// beside it (Debian's default) it would read the bundle again inside
+// curl_multi_perform for every connection, a stalled frame each time.
+void UseOneCertificateStore(CURL* easy) {
+  auto& s = S();
+  if (!s.systemBundleKnown) {
+    s.systemBundleKnown = true;
+#if LIBCURL_VERSION_NUM >= 0x075400  // CURLINFO_CAINFO: 7.84.0
+    char* path = nullptr;
+    std::error_code ec;
+    if (curl_easy_getinfo(easy, CURLINFO_CAINFO, &path) == CURLE_OK && path &&
+        std::filesystem::is_regular_file(path, ec))
+      s.systemBundle = path;
+#endif
+  }
+  const std::string& bundle = s.caBundle.empty() ? s.systemBundle : s.caBundle;
+  if (bundle.empty()) return;  // no bundle file: curl's own defaults
+  curl_easy_setopt(easy, CURLOPT_CAINFO, bundle.c_str());
+  curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+#if LIBCURL_VERSION_NUM >= 0x075700  // CURLOPT_CA_CACHE_TIMEOUT: 7.87.0
+  curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 24L * 60 * 60);
+#endif
 }
 
 std::string OverCapText(std::size_t maxBytes) {
@@ -187,6 +217,7 @@ void WebRequest::Send() {
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  UseOneCertificateStore(easy);
   // The game inflates compressed answers itself: the bytes must arrive as sent.
   curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
@@ -394,6 +425,7 @@ void Net::Poll() {
 }
 
 void Net::SetOffline(bool offline) { S().offline = offline; }
+void Net::SetCaBundle(std::string path) { S().caBundle = std::move(path); }
 bool Net::IsOffline() { return S().offline; }
 bool Net::IsReachable() { return !S().offline; }
 
@@ -451,6 +483,7 @@ void Net::Shutdown() {
 void Net::Reset() {
   Shutdown();
   S().offline = false;
+  S().caBundle.clear();
 }
 
 const ResetEntry kNetReset{"engine.net", reset_layer::kEngine, &Net::Reset};

@@ -155,6 +155,9 @@ class Net {
   /// request sent fails at the next Poll without touching the network.
   static void SetOffline(bool offline);
   static bool IsOffline();
+  /// The certificate bundle file https peers are checked against; empty (the
+  /// default) uses the system's. Read once and kept for later connections.
+  static void SetCaBundle(std::string path);
   /// Whether the network may be used: true unless offline.
   static bool IsReachable();
 
