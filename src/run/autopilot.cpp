@@ -92,6 +92,8 @@ struct State {
   int step = 0;        // clicks made on the current screen
   std::vector<std::string> screens;
   std::vector<std::string> countdown;
+  bool home = false;     // after the run, the bot is back in the menu
+  std::string lastNode;  // the lose popup's node the bot last answered
 };
 
 State& S() {
@@ -433,8 +435,6 @@ void OnRunEnded(bool finished) {
   r += buf;
   r += "countdown:";
   for (const std::string& c : s.countdown) r += " " + c;
-  r += "\nscreens:";
-  for (std::size_t i = 0; i < s.screens.size(); ++i) r += (i ? ", " : " ") + s.screens[i];
   r += "\n";
   s.report = std::move(r);
 }
@@ -594,6 +594,66 @@ void WatchCountdown(eng::GameObject* screen) {
   }
 }
 
+// The lose popup's node on show, or null.
+eng::GameObject* ShownLoseNode(GuiScreen& game) {
+  eng::GameObject* popup = game.GetGameObject()->FindDeep("node_lose", false);
+  if (!popup || !popup->ActiveInHierarchy()) return nullptr;
+  for (const char* n : {"node_end", "node_end_task", "node_mission_end", "node_best", "node_result",
+                        "node_mission_result"})
+    if (eng::GameObject* o = popup->Find(n); o && o->ActiveInHierarchy()) return o;
+  return nullptr;
+}
+
+// After the run: a player who takes no continue and goes back to the menu
+// the way each end screen offers.
+void AnswerEnd() {
+  State& s = S();
+  if (s.home) return;
+  if (eng::World::ActiveSceneName() == "menu") {
+    s.home = true;
+    return;
+  }
+  ScreenManager* m = ScreenManager::CurManager();
+  GuiScreen* cur = m ? m->CurScreen() : nullptr;
+  if (!cur) return;
+  std::string where = cur->Name();
+  eng::GameObject* node = where == "game" ? ShownLoseNode(*cur) : nullptr;
+  if (node) where = "node_lose/" + node->Name();
+  if (where != s.screen) {
+    s.screen = where;
+    s.step = 0;
+    s.settle = 20;  // the popup and the result screens animate in
+    if (node && node->Name() != s.lastNode) {
+      s.lastNode = node->Name();
+      s.screens.push_back(where);
+    }
+  }
+  if (s.settle > 0) {
+    --s.settle;
+    return;
+  }
+  static constexpr std::pair<std::string_view, std::string_view> kWayHome[] = {
+      {"node_lose/node_end", "btn_give_up"},
+      {"node_lose/node_mission_end", "btn_give_up"},
+      {"node_lose/node_end_task", "btn_menu"},
+      {"node_lose/node_best", "btn_enter"},
+      {"node_lose/node_result", "btn_home"},
+      {"node_lose/node_mission_result", "btn_home"},
+      {"end_win", "btn_close"},
+      {"end_lose", "btn_menu"},
+      {"mission_end", "btn_home"},
+      {"mission_reward", "btn_next"},
+      {"task_end", "btn_home"},
+      {"message", "btn_ok"},
+      {"message_reward", "btn_ok"},
+  };
+  for (const auto& [screen, button] : kWayHome)
+    if (screen == s.screen) {
+      if (!Click(button)) s.settle = 10;  // not clickable yet: look again shortly
+      return;
+    }
+}
+
 // Once per frame, after the devices' input and before anything reads it:
 // the bot answers the first-run screens as a player would and flies the run.
 void Hand() {
@@ -606,6 +666,7 @@ void Hand() {
   }
   if (s.ended) {
     LetGo();
+    AnswerEnd();
     return;
   }
   ScreenManager* m = ScreenManager::CurManager();
@@ -652,13 +713,17 @@ void Prepare() {
   eng::World::Hooks().playerInput = [] { Hand(); };
 }
 
-bool Finished() { return S().ended; }
+bool Finished() { return S().ended && S().home; }
 
 std::string Report() {
   const State& s = S();
   if (!s.prepared) return "autoplay: not prepared\n";
   if (!s.ended) return "autoplay: the run has not ended\n";
-  return s.report;
+  std::string r = s.report;
+  r += "screens:";
+  for (std::size_t i = 0; i < s.screens.size(); ++i) r += (i ? ", " : " ") + s.screens[i];
+  r += s.home ? "\nback in the menu\n" : "\nnot back in the menu\n";
+  return r;
 }
 
 void ResetForTests() {

@@ -14,7 +14,9 @@ namespace autoplay {
 /// Selects survival set 0, level 1 and arranges for the bot to fly once the
 /// run scene is up. Call before the run scene opens.
 void Prepare();
-/// The run ended: the level was finished, or the flyer crashed without a helmet.
+/// The run ended (the level was finished, or the flyer crashed without a
+/// helmet) and the bot went back to the menu: it takes no continue and
+/// leaves every end screen by its way home.
 bool Finished();
 /// The run's distance, time, score parts, dodges, coins, crashes survived,
 /// the stored result, the countdown and the screens passed, in a stable text

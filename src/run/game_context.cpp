@@ -227,7 +227,9 @@ void GameContext::GameFinish() {
   if (HasScreenTemplate(screen)) {
     SwitchScreen(command);
   } else {
-    Helper::Log("run: finished; no \"" + screen + "\" screen, back to the menu");
+    // A damaged installation: the result is stored, the player is not stuck.
+    Helper::LogError("run: finished; the result screen \"" + screen +
+                     "\" is missing, back to the menu");
     InterimContext::LoadScene("menu");
   }
 }

@@ -13,6 +13,8 @@
 #include "run/game_context.hpp"
 #include "run/game_data.hpp"
 #include "run/runner_controller.hpp"
+#include "screens/run_hud.hpp"
+#include "screens/run_panels.hpp"
 #include "services/ad_pacing.hpp"
 #include "services/ad_sdk.hpp"
 
@@ -53,9 +55,12 @@ bool IsEndlessArcadeRun() {
 int RunBlocks() { return 0; }
 
 void GameOnLoose(GuiScreen* game, LooseItemType type) {
-  (void)game;
-  Helper::LogWarning(std::string("lose popup: no game screen to answer ") +
-                     std::string(eng::EnumToName(type)));
+  if (auto* wnd = dynamic_cast<GameWnd*>(game)) {
+    wnd->OnLoose(type);
+    return;
+  }
+  Helper::LogError(std::string("lose popup: no game screen to answer ") +
+                   std::string(eng::EnumToName(type)));
 }
 
 // --- LooseItem --------------------------------------------------------------------------------
@@ -226,7 +231,9 @@ void NodeEndTask::OnBtnClick(const std::string& btn, ClickAction* action) {
   if (btn == "btn_menu") {
     if (_answered) return;
     _answered = true;
-    MenuContext::ReturnScreen = "task";
+    // Out of an arcade task the menu reopens the tasks; a survival level
+    // keeps the return screen its level list set.
+    if (GameData::UserArcadeTask) MenuContext::ReturnScreen = "task";
     LoadMenuScene();
     return;
   }

@@ -16,6 +16,7 @@
 #include "run/game_context.hpp"
 #include "run/game_data.hpp"
 #include "run/runner_controller.hpp"
+#include "screens/end_popup.hpp"
 #include "screens/messages.hpp"
 #include "services/ad_pacing.hpp"
 #include "services/ad_sdk.hpp"
@@ -140,7 +141,9 @@ void ShowTaskView(eng::GameObject* view) { (void)view; }
 
 // The task run again from the game screen.
 void RestartFromGameScreen(GuiScreen& screen) {
-  RestartOnSameLevel();
+  ScreenManager* m = screen.Manager.Get();
+  GuiScreen* game = m ? m->GetScreen("game") : nullptr;
+  GameOnLoose(game, LooseItemType::Restart);
   screen.DelayedSwitch("_back_ game", 0.1f);
 }
 

@@ -190,17 +190,19 @@ def loose_item(name, kind, pos, sprite, key, ico, price=False, endless_count=Fal
     return node(name, pos, (230, 230), [{"type": "LooseItem", "_type": kind}], kids)
 
 
-def continue_node(name, comp, money_kind, restart_key, restart_ico, extra=None):
+def continue_node(name, comp, money_kind, restart_key, restart_ico, restart_button, extra=None):
     video = loose_item("item1", "ContinueAd", (0, -10), "sprites/btn_purple", "txt_continue_video",
                        "icons/resource/icon_video", endless_count=True, button_name="item1")
     items = [
         loose_item("item0", money_kind, (-250, -10), "sprites/btn_green", "txt_continue",
-                   "icons/resource/icon_coin" if money_kind == "ContinueMoney" else "icons/resource/icon_jem", price=True),
+                   "icons/resource/icon_coin" if money_kind == "ContinueMoney" else "icons/resource/icon_jem",
+                   price=True, button_name="btn_continue"),
         video,
-        loose_item("item2", "Restart", (250, -10), "sprites/btn_orange", restart_key, restart_ico),
+        loose_item("item2", "Restart", (250, -10), "sprites/btn_orange", restart_key, restart_ico,
+                   button_name=restart_button),
     ]
     kids = [label("txt_ask", "txt_continue_ask", (0, 180), (640, 50), 34)] + items + [
-        button("btn_menu", (-330, 240), (80, 80), "sprites/btn_round_blue", ico="icons/back",
+        button("btn_menu", (-330, 240), (80, 80), "sprites/btn_round_blue", ico="icons/hud/home",
                round_=True)]
     kids += extra or []
     return node(name, (0, -10), (860, 560), [{"type": comp}, image("sprites/panel", sliced=True,
@@ -268,8 +270,8 @@ def result_node():
         label("lbl_coins", "txt_coins", (200, 190), (300, 44), 30),
         coin_row("txt_coin_val", (200, 135), font=54, width=260, color=WHITE),
         video,
-        button("btn_home", (-150, -235), (240, 88), "sprites/btn_blue", "txt_home", ico="icons/back"),
-        button("btn_restart", (150, -235), (240, 88), "sprites/btn_orange", "txt_restart"),
+        button("btn_home", (-150, -235), (240, 88), "sprites/btn_blue", "txt_home", ico="icons/hud/home"),
+        button("btn_restart", (150, -235), (240, 88), "sprites/btn_orange", "txt_restart", ico="icons/hud/restart"),
     ], active=False)
 
 
@@ -281,8 +283,8 @@ def mission_result_node():
                    [text(38), {"type": "Localized", "key": "txt_mission_failed"}], anchors=FULL)]),
         icon("ico", "icons/star", (0, 70), 130, grey=True),
         label("txt_desc", "txt_mission_failed_desc", (0, -50), (600, 90), 30),
-        button("btn_home", (-150, -160), (240, 88), "sprites/btn_blue", "txt_home", ico="icons/back"),
-        button("btn_restart", (150, -160), (240, 88), "sprites/btn_orange", "txt_restart"),
+        button("btn_home", (-150, -160), (240, 88), "sprites/btn_blue", "txt_home", ico="icons/hud/home"),
+        button("btn_restart", (150, -160), (240, 88), "sprites/btn_orange", "txt_restart", ico="icons/hud/restart"),
     ], active=False)
 
 
@@ -290,16 +292,17 @@ def end_popup():
     nodes = ["node_end", "node_end_task", "node_mission_end", "node_best", "node_result",
              "node_mission_result"]
     task = continue_node("node_end_task", "NodeEndTask", "ContinueMoney", "txt_restart",
-                         "icons/speedometer", extra=[task_view("fon_lock", (0, -220))])
+                         "icons/hud/restart", "btn_try_again", extra=[task_view("fon_lock", (0, -220))])
     # The task line sits under the offers: the offers move up a little.
     for item in task["children"][1:]:
         if item["name"].startswith("item"):
             item["transform"]["rect"]["pos"][1] = 20
     return screen("node_lose", {"type": "EndPopup"}, [
         shade(),
-        continue_node("node_end", "NodeEnd", "ContinueMoney", "txt_give_up", "icons/close"),
+        continue_node("node_end", "NodeEnd", "ContinueMoney", "txt_give_up", "icons/close", "btn_give_up"),
         task,
-        continue_node("node_mission_end", "NodeEnd", "ContinueJems", "txt_give_up", "icons/close"),
+        continue_node("node_mission_end", "NodeEnd", "ContinueJems", "txt_give_up", "icons/close",
+                      "btn_give_up"),
         best_node(),
         result_node(),
         mission_result_node(),
@@ -334,8 +337,8 @@ def end_win():
                         node("txt_coin_adv", (70, 0), (90, 50),
                              [text(32, WHITE, True, True, "+5", "MiddleLeft")])])]),
             ]),
-            button("btn_close", (-270, -240), (240, 88), "sprites/btn_blue", "txt_home", ico="icons/back"),
-            button("btn_restart", (0, -240), (240, 88), "sprites/btn_orange", "txt_restart"),
+            button("btn_close", (-270, -240), (240, 88), "sprites/btn_blue", "txt_home", ico="icons/hud/home"),
+            button("btn_restart", (0, -240), (240, 88), "sprites/btn_orange", "txt_restart", ico="icons/hud/restart"),
             button("btn_next", (270, -240), (240, 88), "sprites/btn_green", "txt_next"),
         ]),
     ])
@@ -347,8 +350,8 @@ def end_lose():
         panel((720, 460), [
             icon("ico", "icons/star", (0, 70), 130, grey=True),
             label("txt_desc", "txt_level_failed", (0, -50), (600, 90), 30),
-            button("btn_menu", (-150, -160), (240, 88), "sprites/btn_blue", "txt_menu", ico="icons/back"),
-            button("btn_restart", (150, -160), (240, 88), "sprites/btn_orange", "txt_restart"),
+            button("btn_menu", (-150, -160), (240, 88), "sprites/btn_blue", "txt_menu", ico="icons/hud/home"),
+            button("btn_restart", (150, -160), (240, 88), "sprites/btn_orange", "txt_restart", ico="icons/hud/restart"),
         ], title_key="txt_lose_title"),
     ])
 
@@ -366,7 +369,7 @@ def task_end():
             button("btn_get", (-150, -120), (260, 90), "sprites/btn_green", "txt_get", ico="icons/jem"),
             button("btn_getDouble", (150, -120), (260, 90), "sprites/btn_purple", "txt_get_double",
                    ico="icons/resource/icon_video", font=30),
-            button("btn_restart", (0, -120), (260, 90), "sprites/btn_orange", "txt_restart"),
+            button("btn_restart", (0, -120), (260, 90), "sprites/btn_orange", "txt_restart", ico="icons/hud/restart"),
             button("btn_home", (0, -225), (240, 80), "sprites/btn_blue", "txt_tasks", ico="icons/back"),
         ], title_key="txt_result"),
     ])
