@@ -273,6 +273,7 @@ void NodeEndResult::OnStart() {
   _reward = FindPart<eng::Text>(*this, "txt_reward");
   _btnReward = FindPart(*this, "btn_reward");
   _progress = FindPart<eng::Slider>(*this, "progressBack");
+  _videoTitle = FindPart<eng::Text>(*this, "txt_video_title");
 }
 
 void NodeEndResult::OnShow() {
@@ -282,6 +283,9 @@ void NodeEndResult::OnShow() {
   SetPartText(_coins.Get(), std::to_string(GameData::TakedCoins));
   _taked = GameData::TakedCoins;
   SetShown(_btnReward.Get(), true);
+  // Only endless arcade runs count blocks; elsewhere the video moves the jem bar.
+  SetPartText(_videoTitle.Get(),
+              Lang::Get(IsEndlessArcadeRun() ? "txt_result_video" : "txt_result_video_jem"));
   SetPartText(_reward.Get(), IsEndlessArcadeRun()
                                  ? Helper::Signed(RewardBlocks(RunBlocks())) + " x 4"
                                  : std::string("0"));

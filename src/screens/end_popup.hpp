@@ -133,7 +133,7 @@ class NodeEndResult : public eng::ComponentT<NodeEndResult, GuiScreen> {
 
  private:
   void PayVideo();
-  eng::Ref<eng::Text> _score, _coins, _reward;
+  eng::Ref<eng::Text> _score, _coins, _reward, _videoTitle;
   eng::Ref<eng::GameObject> _btnReward;
   eng::Ref<eng::Slider> _progress;
   int _taked = 0;

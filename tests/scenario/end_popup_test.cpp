@@ -7,14 +7,14 @@
 #include "app/contexts.hpp"
 #include "app/saver.hpp"
 #include "data/data_storage.hpp"
+#include "data/levels.hpp"
 #include "data/player_model.hpp"
 #include "platform/bridge/desktop_bridge.hpp"
 #include "platform/bridge/recording_bridge.hpp"
+#include "platform/core/world.hpp"
 #include "platform/headless/driver.hpp"
 #include "platform/json/json_node.hpp"
 #include "platform/net/web_request.hpp"
-#include "data/levels.hpp"
-#include "platform/core/world.hpp"
 #include "run/autopilot.hpp"
 #include "run/flyer.hpp"
 #include "run/game_context.hpp"
@@ -160,7 +160,8 @@ TEST_F(EndPopupTest, VideoContinueWatchedToTheEndGivesFiveSecondsOfShield) {
   auto& desktop = dynamic_cast<eng::bridge::DesktopBridge&>(eng::bridge::Current());
   desktop.SetLoadSeconds(0);
   desktop.SetVideoSeconds(1);
-  kelvo::AdSDK::InitAd(kelvo::AdSDK::buildSetting.gameId, kelvo::AdSDK::buildSetting.androidChannel);
+  kelvo::AdSDK::InitAd(kelvo::AdSDK::buildSetting.gameId,
+                       kelvo::AdSDK::buildSetting.androidChannel);
   eng::Net::SetOffline(false);
 
   // Closed early: nothing, the popup stays.

@@ -7,8 +7,11 @@
 #include "data/data_storage.hpp"
 #include "data/levels.hpp"
 #include "platform/desktop/desktop_backend.hpp"
+#include "platform/headless/driver.hpp"
+#include "run/flyer.hpp"
 #include "run/game_context.hpp"
 #include "run/game_data.hpp"
+#include "run/runner_controller.hpp"
 #include "support/game_scenario.hpp"
 #include "support/picture.hpp"
 #include "unit/platform/desktop/xvfb.hpp"
@@ -80,6 +83,40 @@ TEST_F(ResultWindow, LevelResultShowsItsStars) {
   Picture p = Shot("end_win");
   // The big stars stand in the top half of the panel.
   EXPECT_GT(p.Count(300, 420, 980, 620, Gold), 3000);
+}
+
+TEST_F(ResultWindow, LosePopupAndRunResult) {
+  kelvo::GameData::Set = -1;
+  kelvo::GameData::Level = -1;
+  kelvo::GameData::IsSurvive = true;
+  kelvo::LoadingContext::LoadScene = "runner";
+  Boot("loading");
+  eng::desktop::DesktopConfig cfg;
+  cfg.frames = 1;
+  std::string err;
+  ASSERT_TRUE(backend_.Init(cfg, &err)) << err;
+  for (int i = 0; i < 3000 && !kelvo::DataStorage::IsLoaded; ++i) backend_.Run();
+  kelvo::DataStorage::Player->AskControll = false;
+  kelvo::DataStorage::Player->ShowTapJoy = false;
+  for (int i = 0; i < 3000 && Scene() != "runner"; ++i) backend_.Run();
+  ASSERT_EQ(Scene(), "runner");
+  DrawFrames(150);
+  kelvo::GameData::TakedCoins = 23;
+  kelvo::GameContext::Instance->CurScores = 412;
+  kelvo::GameContext::Controller()->Bee().View()->Go().SetActive(false);
+  kelvo::GameContext::Instance->LoseGame();
+  DrawFrames(40);
+  Picture lose = Shot("lose_popup");
+  // The three offers stand side by side across the panel: the gold coin of
+  // the paid one on the left.
+  EXPECT_GT(lose.Count(300, 260, 480, 440, Gold), 1500);
+  // The window reads the real pointer; the button is pressed directly.
+  eng::GameObject* giveUp = eng::headless::Driver::Find("btn_give_up", true);
+  ASSERT_NE(giveUp, nullptr);
+  giveUp->GetComponent<eng::Button>()->Click();
+  DrawFrames(40);
+  Picture result = Shot("run_result");
+  EXPECT_GT(result.Count(300, 420, 980, 560, Gold), 300) << "the score in gold";
 }
 
 }  // namespace

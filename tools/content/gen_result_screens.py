@@ -97,7 +97,7 @@ def icon(name, sprite, pos, size, grey=False):
     return node(name, pos, (size, size), [image(sprite, aspect=True, grey=grey)])
 
 
-def button(name, pos, size, sprite, key=None, ico=None, action=None, node_cmd=None, font=34,
+def button(name, pos, size, sprite, key=None, ico=None, action=None, node_cmd=None, font=32,
            children=None, round_=False, text_name="txt"):
     comps = [image(sprite, sliced=not round_, raycast=True), {"type": "Button"}]
     if action or node_cmd:
@@ -181,8 +181,7 @@ def loose_item(name, kind, pos, sprite, key, ico, price=False, endless_count=Fal
                         [text(40, WHITE, True, True, "0", "MiddleLeft")])]
     else:
         inside.append(node("txt", (0, -58), (190, 50), [text(30), {"type": "Localized", "key": key}]))
-    kids = [label("txt_caption", key if price else None, (0, 128), (240, 44), 28),
-            node(button_name, (0, 0), (210, 190),
+    kids = [node(button_name, (0, 0), (210, 190),
                  [image(sprite, sliced=True, raycast=True), {"type": "Button"}], inside)]
     if endless_count:
         kids.append(node("txt_continued_endless_adv", (0, -124), (260, 44),
@@ -190,24 +189,29 @@ def loose_item(name, kind, pos, sprite, key, ico, price=False, endless_count=Fal
     return node(name, pos, (230, 230), [{"type": "LooseItem", "_type": kind}], kids)
 
 
-def continue_node(name, comp, money_kind, restart_key, restart_ico, restart_button, extra=None):
-    video = loose_item("item1", "ContinueAd", (0, -10), "sprites/btn_purple", "txt_continue_video",
+def continue_node(name, comp, money_kind, restart_key, restart_ico, restart_button, task=False):
+    """A continue node: the three offers, the way home and, for a task run,
+    the running task under the offers."""
+    h = 600 if task else 460
+    y = h / 2 - 270
+    video = loose_item("item1", "ContinueAd", (0, y), "sprites/btn_purple", "txt_continue_video",
                        "icons/resource/icon_video", endless_count=True, button_name="item1")
     items = [
-        loose_item("item0", money_kind, (-250, -10), "sprites/btn_green", "txt_continue",
+        loose_item("item0", money_kind, (-250, y), "sprites/btn_green", "txt_continue",
                    "icons/resource/icon_coin" if money_kind == "ContinueMoney" else "icons/resource/icon_jem",
                    price=True, button_name="btn_continue"),
         video,
-        loose_item("item2", "Restart", (250, -10), "sprites/btn_orange", restart_key, restart_ico,
+        loose_item("item2", "Restart", (250, y), "sprites/btn_orange", restart_key, restart_ico,
                    button_name=restart_button),
     ]
-    kids = [label("txt_ask", "txt_continue_ask", (0, 180), (640, 50), 34)] + items + [
-        button("btn_menu", (-330, 240), (80, 80), "sprites/btn_round_blue", ico="icons/hud/home",
+    kids = [label("txt_ask", "txt_continue_ask", (0, h / 2 - 100), (640, 50), 34)] + items + [
+        button("btn_menu", (-330, h / 2 - 40), (80, 80), "sprites/btn_round_blue", ico="icons/hud/home",
                round_=True)]
-    kids += extra or []
-    return node(name, (0, -10), (860, 560), [{"type": comp}, image("sprites/panel", sliced=True,
-                                                                    raycast=True)],
-                [node("ribbon", (0, 266), (600, 104), [image("sprites/ribbon", sliced=True)],
+    if task:
+        kids.append(task_view("fon_lock", (0, -h / 2 + 75)))
+    return node(name, (0, -10), (860, h), [{"type": comp}, image("sprites/panel", sliced=True,
+                                                                 raycast=True)],
+                [node("ribbon", (0, h / 2 - 14), (600, 104), [image("sprites/ribbon", sliced=True)],
                       [node("txt_ribbon", (0, 8), (-170, -30),
                             [text(38), {"type": "Localized", "key": "txt_lose_title"}],
                             anchors=FULL)])] + kids, active=False)
@@ -249,13 +253,13 @@ def result_node():
                [node("fill", (0, 0), (-16, -16), [image("sprites/bar_fill", sliced=True)],
                      anchors=[0, 0, 0.1, 1])])
     video = node("video", (0, -70), (760, 210), [image("sprites/tile", sliced=True, color="#FFF3D6")], [
-        label("txt_video_title", "txt_result_video", (0, 70), (700, 44), 28),
+        label("txt_video_title", None, (0, 70), (700, 44), 28),
         button("btn_reward", (-210, -10), (280, 96), "sprites/btn_purple", None,
                children=[icon("ico", "icons/resource/icon_video", (-96, 2), 64),
                          icon("ico_coin", "icons/coin", (-36, 2), 40),
                          node("txt_reward", (54, 0), (160, 60),
                               [text(32, WHITE, True, True, "0", "MiddleLeft")])]),
-        label("txt_bar", "txt_result_bonus", (180, -10), (360, 44), 24),
+        label("txt_bar", "txt_result_bonus", (185, -5), (400, 44), 22),
         icon("ico_jem", "icons/jem", (255, -80), 52),
         node("txt_bonus", (305, -80), (60, 40), [text(28, INK, True, False, "+5", "MiddleLeft")]),
         bar,
@@ -270,8 +274,8 @@ def result_node():
         label("lbl_coins", "txt_coins", (200, 190), (300, 44), 30),
         coin_row("txt_coin_val", (200, 135), font=54, width=260, color=WHITE),
         video,
-        button("btn_home", (-150, -235), (240, 88), "sprites/btn_blue", "txt_home", ico="icons/hud/home"),
-        button("btn_restart", (150, -235), (240, 88), "sprites/btn_orange", "txt_restart", ico="icons/hud/restart"),
+        button("btn_home", (-160, -235), (280, 88), "sprites/btn_blue", "txt_home", ico="icons/hud/home"),
+        button("btn_restart", (160, -235), (280, 88), "sprites/btn_orange", "txt_restart", ico="icons/hud/restart"),
     ], active=False)
 
 
@@ -283,8 +287,8 @@ def mission_result_node():
                    [text(38), {"type": "Localized", "key": "txt_mission_failed"}], anchors=FULL)]),
         icon("ico", "icons/star", (0, 70), 130, grey=True),
         label("txt_desc", "txt_mission_failed_desc", (0, -50), (600, 90), 30),
-        button("btn_home", (-150, -160), (240, 88), "sprites/btn_blue", "txt_home", ico="icons/hud/home"),
-        button("btn_restart", (150, -160), (240, 88), "sprites/btn_orange", "txt_restart", ico="icons/hud/restart"),
+        button("btn_home", (-160, -160), (280, 88), "sprites/btn_blue", "txt_home", ico="icons/hud/home"),
+        button("btn_restart", (160, -160), (280, 88), "sprites/btn_orange", "txt_restart", ico="icons/hud/restart"),
     ], active=False)
 
 
@@ -292,11 +296,7 @@ def end_popup():
     nodes = ["node_end", "node_end_task", "node_mission_end", "node_best", "node_result",
              "node_mission_result"]
     task = continue_node("node_end_task", "NodeEndTask", "ContinueMoney", "txt_restart",
-                         "icons/hud/restart", "btn_try_again", extra=[task_view("fon_lock", (0, -220))])
-    # The task line sits under the offers: the offers move up a little.
-    for item in task["children"][1:]:
-        if item["name"].startswith("item"):
-            item["transform"]["rect"]["pos"][1] = 20
+                         "icons/hud/restart", "btn_try_again", task=True)
     return screen("node_lose", {"type": "EndPopup"}, [
         shade(),
         continue_node("node_end", "NodeEnd", "ContinueMoney", "txt_give_up", "icons/close", "btn_give_up"),
@@ -337,9 +337,9 @@ def end_win():
                         node("txt_coin_adv", (70, 0), (90, 50),
                              [text(32, WHITE, True, True, "+5", "MiddleLeft")])])]),
             ]),
-            button("btn_close", (-270, -240), (240, 88), "sprites/btn_blue", "txt_home", ico="icons/hud/home"),
-            button("btn_restart", (0, -240), (240, 88), "sprites/btn_orange", "txt_restart", ico="icons/hud/restart"),
-            button("btn_next", (270, -240), (240, 88), "sprites/btn_green", "txt_next"),
+            button("btn_close", (-300, -240), (280, 88), "sprites/btn_blue", "txt_home", ico="icons/hud/home"),
+            button("btn_restart", (0, -240), (280, 88), "sprites/btn_orange", "txt_restart", ico="icons/hud/restart"),
+            button("btn_next", (300, -240), (280, 88), "sprites/btn_green", "txt_next"),
         ]),
     ])
 
@@ -350,8 +350,8 @@ def end_lose():
         panel((720, 460), [
             icon("ico", "icons/star", (0, 70), 130, grey=True),
             label("txt_desc", "txt_level_failed", (0, -50), (600, 90), 30),
-            button("btn_menu", (-150, -160), (240, 88), "sprites/btn_blue", "txt_menu", ico="icons/hud/home"),
-            button("btn_restart", (150, -160), (240, 88), "sprites/btn_orange", "txt_restart", ico="icons/hud/restart"),
+            button("btn_menu", (-160, -160), (280, 88), "sprites/btn_blue", "txt_menu", ico="icons/hud/home"),
+            button("btn_restart", (160, -160), (280, 88), "sprites/btn_orange", "txt_restart", ico="icons/hud/restart"),
         ], title_key="txt_lose_title"),
     ])
 
@@ -370,7 +370,7 @@ def task_end():
             button("btn_getDouble", (150, -120), (260, 90), "sprites/btn_purple", "txt_get_double",
                    ico="icons/resource/icon_video", font=30),
             button("btn_restart", (0, -120), (260, 90), "sprites/btn_orange", "txt_restart", ico="icons/hud/restart"),
-            button("btn_home", (0, -225), (240, 80), "sprites/btn_blue", "txt_tasks", ico="icons/back"),
+            button("btn_home", (0, -225), (280, 80), "sprites/btn_blue", "txt_tasks", ico="icons/hud/home"),
         ], title_key="txt_result"),
     ])
 
@@ -395,8 +395,8 @@ def mission_end():
                     node("txt_reward", (50, 0), (150, 50),
                          [text(30, WHITE, True, True, "+30 x 4", "MiddleLeft")])]),
             ]),
-            button("btn_home", (-150, -200), (240, 88), "sprites/btn_blue", "txt_missions", ico="icons/back"),
-            button("btn_restart", (150, -200), (240, 88), "sprites/btn_green", "txt_continue"),
+            button("btn_home", (-160, -200), (280, 88), "sprites/btn_blue", "txt_missions", ico="icons/hud/home"),
+            button("btn_restart", (160, -200), (280, 88), "sprites/btn_green", "txt_continue"),
         ], title_key="txt_mission_done"),
     ])
 
