@@ -391,8 +391,8 @@ def mission_end():
                 label("lbl_reward", "txt_mission_video", (-130, 0), (280, 80), 26),
                 button("btn_reward", (140, 0), (250, 80), "sprites/btn_purple", None, children=[
                     icon("ico", "icons/resource/icon_video", (-84, 2), 50),
-                    icon("ico_coin", "icons/coin", (-30, 2), 36),
-                    node("txt_reward", (50, 0), (150, 50),
+                    icon("ico_coin", "icons/coin", (-40, 2), 36),
+                    node("txt_reward", (54, 0), (140, 50),
                          [text(30, WHITE, True, True, "+30 x 4", "MiddleLeft")])]),
             ]),
             button("btn_home", (-160, -200), (280, 88), "sprites/btn_blue", "txt_missions", ico="icons/hud/home"),
