@@ -15,6 +15,7 @@
 #include "run/runner_controller.hpp"
 #include "screens/run_hud.hpp"
 #include "screens/run_panels.hpp"
+#include "screens/tasks_screen.hpp"
 #include "services/ad_pacing.hpp"
 #include "services/ad_sdk.hpp"
 
@@ -221,7 +222,11 @@ void NodeEndTask::OnStart() {
 }
 
 void NodeEndTask::OnShow() {
-  if (eng::GameObject* view = _task.Get()) view->SetActive(GameData::UserArcadeTask.has_value());
+  if (eng::GameObject* view = _task.Get()) {
+    view->SetActive(GameData::UserArcadeTask.has_value());
+    if (auto* task = view->GetComponent<ProgressTaskView>(); task && GameData::UserArcadeTask)
+      task->Setup(*GameData::UserArcadeTask, true);
+  }
   NodeEndBase::OnShow();
 }
 
@@ -233,7 +238,7 @@ void NodeEndTask::OnBtnClick(const std::string& btn, ClickAction* action) {
     _answered = true;
     // Out of an arcade task the menu reopens the tasks; a survival level
     // keeps the return screen its level list set.
-    if (GameData::UserArcadeTask) MenuContext::ReturnScreen = "task";
+    if (GameData::UserArcadeTask) MenuContext::ReturnScreen = kTasksScreen;
     LoadMenuScene();
     return;
   }

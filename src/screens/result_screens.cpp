@@ -18,6 +18,7 @@
 #include "run/runner_controller.hpp"
 #include "screens/end_popup.hpp"
 #include "screens/messages.hpp"
+#include "screens/tasks_screen.hpp"
 #include "services/ad_pacing.hpp"
 #include "services/ad_sdk.hpp"
 #include "services/publisher_sdk.hpp"
@@ -137,7 +138,10 @@ void SetMessageCallbacks(std::function<void()> onOk, std::function<void()> onCan
 }
 
 // The running arcade task in its in-game form.
-void ShowTaskView(eng::GameObject* view) { (void)view; }
+void ShowTaskView(eng::GameObject* view) {
+  ProgressTaskView* task = view ? view->GetComponent<ProgressTaskView>() : nullptr;
+  if (task && GameData::UserArcadeTask) task->Setup(*GameData::UserArcadeTask, true);
+}
 
 // The task run again from the game screen.
 void RestartFromGameScreen(GuiScreen& screen) {
@@ -425,7 +429,7 @@ void ALevelWinWnd::OnBtnClick(const std::string& btn, ClickAction* action) {
   if (_busy) return;
   auto home = [this] {
     _busy = true;
-    MenuContext::ReturnScreen = "missions";
+    MenuContext::ReturnScreen = kMissionsScreen;
     LoadMenuScene();
   };
   if (btn == "btn_home") {
@@ -499,7 +503,7 @@ void ALevelRewardWnd::OnBtnClick(const std::string& btn, ClickAction* action) {
   if (_busy) return;
   if (btn == "btn_next") {
     _busy = true;
-    MenuContext::ReturnScreen = "missions";
+    MenuContext::ReturnScreen = kMissionsScreen;
     LoadMenuScene();
   } else {
     GuiScreen::OnBtnClick(btn, action);
@@ -580,9 +584,10 @@ void TaskEndWnd::Claim() {
   const int index = UserTaskIndex();
   if (index < 0) {
     Helper::LogError("task_end: the finished task is in no slot; back to the tasks");
-    MenuContext::ReturnScreen = "task";
+    MenuContext::ReturnScreen = kTasksScreen;
   } else {
-    MenuContext::ReturnScreen = "task;task_reward arcade " + std::to_string(index);
+    MenuContext::ReturnScreen =
+        std::string(kTasksScreen) + ";task_reward arcade " + std::to_string(index);
   }
   LoadMenuScene();
 }
@@ -591,7 +596,7 @@ void TaskEndWnd::OnBtnClick(const std::string& btn, ClickAction* action) {
   if (_busy) return;
   if (btn == "btn_home") {
     _busy = true;
-    MenuContext::ReturnScreen = "task";
+    MenuContext::ReturnScreen = kTasksScreen;
     LoadMenuScene();
   } else if (btn == "btn_get") {
     OrvData::Set(OrvData::kTaskDouble, 0);

@@ -60,6 +60,10 @@ void SetPartText(eng::Text* text, const std::string& value);
 /// Shows or hides an object when it exists.
 void SetShown(eng::GameObject* obj, bool on);
 
+/// The menu's screens that result screens return to.
+inline constexpr const char* kTasksScreen = "tasks";
+inline constexpr const char* kMissionsScreen = "missions";
+
 /// The id of the player's flyer for runs (the first flyer when the index is bad).
 std::string CurrentFlyerId();
 /// An analytics custom event (logged where the platform has no analytics).

@@ -8,6 +8,7 @@
 #include "app/saver.hpp"
 #include "data/data_storage.hpp"
 #include "data/levels.hpp"
+#include "data/params.hpp"
 #include "data/player_model.hpp"
 #include "platform/bridge/recording_bridge.hpp"
 #include "platform/headless/driver.hpp"
@@ -230,6 +231,47 @@ TEST_F(ResultScreens, EveryFifthMissionHasTheSpecialBackground) {
   ASSERT_TRUE(RunUntilScreen("mission_end", 10));
   EXPECT_FALSE(Driver::ImageOf("bkg_stars").active);
   EXPECT_TRUE(Driver::ImageOf("bkg_special").active);
+}
+
+TEST_F(ResultScreens, ATaskWonPaysItsRewardDoubledAfterTheVideo) {
+  Boot("loading");
+  ASSERT_TRUE(RunUntilScene("menu"));
+  kelvo::PlayerModel& p = *DataStorage::Player;
+  p.AskControll = p.ShowTapJoy = false;
+  // Slot 1 holds a task whose goal any run meets.
+  kelvo::UserArcadeTask& slot = p.ArcadeTasks[1];
+  slot.Task = kelvo::TasksStorage::Get(0);
+  slot.Task.Type = kelvo::ArcadeTaskType::TakeCoins;
+  slot.Task.Value = 0;
+  slot.Task.Reward = 2;
+  slot.IsComplete = false;
+  kelvo::LevelModel level;
+  level.Name = slot.Task.Level;
+  level.Load(kelvo::ResStorage::GetJson("levels/" + slot.Task.Level));
+  GameData::Set = -1;
+  GameData::ArcadeTask = level;
+  GameData::UserArcadeTask = slot;
+  kelvo::DataLoader::SwitchToArcade();
+  kelvo::InterimContext::LoadScene("runner");
+  ASSERT_TRUE(RunUntilScene("runner", 900));
+  Driver::Frames(30);
+  const int coins = p.Coins, jems = p.Jems;
+  Finish(10, 5);
+  ASSERT_TRUE(RunUntilScreen("task_end", 10));
+  Driver::Frames(10);
+  eng::JSONNode saved = SavedPlayer();
+  EXPECT_EQ(saved["atasks"][1].GetString("is"), "True");
+  EXPECT_EQ(saved.GetInt("coins"), coins + 5);
+  EXPECT_EQ(kelvo::OrvData::Get(kelvo::OrvData::kTaskDouble), 0);
+  EXPECT_FALSE(Driver::ImageOf("btn_restart").active);
+
+  eng::Net::SetOffline(false);
+  Click("btn_getDouble");
+  AnswerVideo("onVideoComplete");
+  ASSERT_TRUE(RunUntilScene("menu", 600));
+  ASSERT_TRUE(RunUntilScreen("task_reward", 30));
+  EXPECT_EQ(SavedPlayer().GetInt("jems"), jems + 4);
+  EXPECT_EQ(SavedPlayer()["atasks"][1].GetString("type"), "None");
 }
 
 struct TaskRewardCase {

@@ -219,13 +219,14 @@ def continue_node(name, comp, money_kind, restart_key, restart_ico, restart_butt
 
 def task_view(name, pos):
     """The running arcade task, in its in-game form."""
-    return node(name, pos, (620, 96), [image("sprites/tile", sliced=True, color="#FFF3D6")], [
+    return node(name, pos, (620, 96), [{"type": "ProgressTaskView"},
+                                       image("sprites/tile", sliced=True, color="#FFF3D6")], [
         icon("icon", "icons/tasks/task_DodgeCar", (-262, 0), 72),
         node("txt_desc", (-20, 16), (400, 40), [text(26, INK, True, False, "", "MiddleLeft")]),
         node("txt_progress", (-20, -22), (400, 36), [text(26, INK, True, False, "", "MiddleLeft")]),
         node("txt_progress_complete", (-20, -22), (400, 36),
              [text(26, INK, True, False, "", "MiddleLeft")]),
-        node("reward", (240, 0), (120, 60), [], [
+        node("reward", (240, 0), (120, 60), [{"type": "RewardItem"}], [
             icon("ico", "icons/jem", (-32, 0), 48),
             node("txt_reward_val", (22, 0), (70, 50), [text(32, INK, True, False, "0", "MiddleLeft")])]),
     ])
