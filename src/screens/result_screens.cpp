@@ -27,7 +27,7 @@ namespace kelvo {
 
 // --- shared helpers ------------------------------------------------------------------------
 
-void RewardVideo::Show(const eng::Component& owner, std::string what,
+void RewardVideo::Show(const eng::Component& owner, const std::string& what,
                        std::function<void()> onWatched) {
   if (Pending()) {
     Helper::Log(what + ": a video is already on its way");

@@ -30,7 +30,7 @@ struct ALevelModel;
 class RewardVideo {
  public:
   /// Asks for a video; nothing while an earlier one is still unanswered.
-  void Show(const eng::Component& owner, std::string what, std::function<void()> onWatched);
+  void Show(const eng::Component& owner, const std::string& what, std::function<void()> onWatched);
   /// Forgets the offer: a late answer is logged and ignored.
   void Cancel();
   bool Pending() const;
