@@ -12,7 +12,6 @@
 #include "services/ad_sdk.hpp"
 #include "services/publisher_sdk.hpp"
 #include "support/game_scenario.hpp"
-#include "support/stand_in_screen.hpp"
 
 namespace kelvo_test {
 namespace {
@@ -98,12 +97,15 @@ TEST_F(OptionsScreens, TestersBuildsGiftOnTheFifthAndTenthSwitch) {
   }
 }
 
-TEST_F(OptionsScreens, ControlsButtonShowsTheChoice) {
+TEST_F(OptionsScreens, ControlsButtonShowsTheChoiceAndOpensTheControlsScreen) {
   EXPECT_FALSE(kelvo::DataStorage::Player->IsLeft);
   EXPECT_TRUE(Shown("control_button"));
   EXPECT_FALSE(Shown("control_free"));
+  ClickOk("btn_controls");
+  ASSERT_TRUE(RunUntilScreen("controls", 30));
   kelvo::DataStorage::Player->IsLeft = true;
-  kelvo::ScreenManager::CurManager()->CurScreen()->Show(true, true);
+  kelvo::ScreenManager::CurManager()->MoveScreenBack("options");
+  Driver::Frames(2);
   EXPECT_TRUE(Shown("control_free"));
   EXPECT_FALSE(Shown("control_button"));
 }
