@@ -129,9 +129,11 @@ void MsgWnd::OnBtnClick(const std::string& btn, ClickAction* action) {
     RunCallback(onOk_);
     return;
   }
-  if (btn == "shade") {
-    // The backdrop closes the box only when it offers no button of its own.
-    if (anyButton_) return;
+  // The backdrop closes the box only when it offers no button of its own.
+  if (btn == "shade" && anyButton_) return;
+  if (btn == "btn_no" || btn == "shade") {
+    // Back at once, before the callback: a callback that opens another
+    // screen must not be undone by a pending step back.
     if (ScreenManager* m = Manager.Get()) m->MoveScreenBack();
   } else {
     GuiScreen::OnBtnClick(btn, action);

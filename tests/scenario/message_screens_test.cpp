@@ -109,11 +109,19 @@ TEST_F(MessageScreens, CancelRunsOnlyTheCallbackItsCallerSet) {
 
   Open("message txt_rrr_msg1");
   int ok = 0, cancel = 0;
-  kelvo::MsgWnd::Current()->SetCallbacks([&] { ++ok; }, [&] { ++cancel; });
+  // A cancel callback that opens another screen keeps it open.
+  kelvo::MsgWnd::Current()->SetCallbacks([&] { ++ok; },
+                                         [&] {
+                                           ++cancel;
+                                           Manager().SwitchScreen("message_reward 5,0");
+                                         });
   ASSERT_TRUE(Driver::Click("btn_no"));
   EXPECT_EQ(cancel, 1);
   EXPECT_EQ(ok, 0);
-  ASSERT_TRUE(RunUntilScreen("menu", 30));
+  Driver::Frames(20);
+  EXPECT_EQ(Screen(), "message_reward");
+  Manager().MoveScreenBack("menu");
+  Driver::Frames(2);
 
   // Showing the box again forgets the callbacks of the last caller.
   Open("message txt_rrr_msg1");
