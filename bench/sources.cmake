@@ -22,3 +22,8 @@ add_executable(kelvo_services_bench ${CMAKE_CURRENT_LIST_DIR}/services_bench.cpp
 kelvo_target_defaults(kelvo_services_bench)
 target_include_directories(kelvo_services_bench PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(kelvo_services_bench PRIVATE kelvo_services benchmark::benchmark)
+
+add_executable(kelvo_frame_count ${CMAKE_CURRENT_LIST_DIR}/frame_count.cpp)
+kelvo_target_defaults(kelvo_frame_count)
+target_compile_definitions(kelvo_frame_count PRIVATE KELVO_RESOURCE_DIR="${PROJECT_SOURCE_DIR}/resources")
+target_link_libraries(kelvo_frame_count PRIVATE kelvo_game kelvo_headless)

@@ -1,5 +1,6 @@
 #include "run/flyer.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/helper.hpp"
@@ -11,6 +12,7 @@
 #include "platform/core/audio.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/render.hpp"
+#include "platform/core/time.hpp"
 #include "platform/core/world.hpp"
 #include "platform/physics/triggers.hpp"
 #include "platform/ui/ui.hpp"
@@ -273,8 +275,27 @@ void BeeView::SetGodMode(float tm) {
     return;
   }
   iddqd->SetActive(true);
-  TweenWait::Create(
-      tm, [](GameObject* o) { o->SetActive(false); }, iddqd);
+  const double now = eng::Time::TimeSinceStart();
+  godEnd_ = std::max(godWaitPending_ ? godEnd_ : now, now + tm);
+  if (godWaitPending_) return;
+  godWaitPending_ = true;
+  ScheduleGodEnd(static_cast<float>(godEnd_ - now));
+}
+
+void BeeView::ScheduleGodEnd(float wait) {
+  eng::Ref<BeeView> self(this);
+  TweenWait::Create(wait, [self] {
+    BeeView* v = self.Get();
+    if (!v) return;
+    const double left = v->godEnd_ - eng::Time::TimeSinceStart();
+    // Asked to last longer while the wait ran: one more wait for the rest.
+    if (left > 1e-4) {
+      v->ScheduleGodEnd(static_cast<float>(left));
+      return;
+    }
+    v->godWaitPending_ = false;
+    if (GameObject* iddqd = v->fxes_ ? v->fxes_->Iddqd() : nullptr) iddqd->SetActive(false);
+  });
 }
 
 bool BeeView::IsGodMode() const {

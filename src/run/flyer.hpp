@@ -132,8 +132,12 @@ class BeeView : public eng::ComponentT<BeeView, ExtMonoBeh> {
   /// Putting the umbrella on counts as umbrella use.
   void SetUmbrellaVis(bool on);
   /// Protection for `tm` seconds (the effect set's "iddqd" shown meanwhile).
+  /// Overlapping calls make one period that ends at the latest end asked for,
+  /// with one wait pending at a time however often it is called.
   void SetGodMode(float tm);
   bool IsGodMode() const;
+  /// Waits pending for the end of protection (at most one).
+  bool GodWaitPending() const { return godWaitPending_; }
 
   // --- contacts ---------------------------------------------------------------
   void OnCollide(BeeColliderType fromType, eng::GameObject* other);
@@ -174,6 +178,9 @@ class BeeView : public eng::ComponentT<BeeView, ExtMonoBeh> {
 
   eng::Ref<eng::GameObject> bee_;
   eng::Ref<PlayerFxes> fxes_;
+  double godEnd_ = 0;            // game time at which the protection ends
+  bool godWaitPending_ = false;  // the one wait of the current period
+  void ScheduleGodEnd(float wait);
   eng::Ref<PlayerSounds> sounds_;
   eng::Ref<eng::GameObject> deadBox_, maxBox_;
   eng::Ref<eng::MeshRenderer> shadow_;

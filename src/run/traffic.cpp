@@ -1,5 +1,6 @@
 #include "run/traffic.hpp"
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "platform/core/render.hpp"
 #include "platform/core/time.hpp"
 #include "platform/json/enum_names.hpp"
+#include "platform/physics/triggers.hpp"
 #include "platform/res/prefab.hpp"
 #include "platform/res/registry.hpp"
 #include "run/world_dressing.hpp"
@@ -271,8 +273,29 @@ void BlockView::DoUpdate(float dt, float playerSpeed) {
   Vec3 p = Go().Position();
   p.z -= (_speed + playerSpeed) * dt;
   Go().SetPosition(p);
+  // The slots are the block's children and carry their vehicles: the local
+  // z of both says how far the block's contents reach (a vehicle driving
+  // within its block, or one put somewhere by hand, included).
+  float nearZ = 0, farZ = 0;
   for (auto& o : obstacles_)
-    if (ObstacleView* slot = o.Get(); slot && slot->Go().ActiveSelf()) slot->DoUpdate(dt);
+    if (ObstacleView* slot = o.Get(); slot && slot->Go().ActiveSelf()) {
+      slot->DoUpdate(dt);
+      float z = slot->Go().LocalPosition().z;
+      if (CarView* car = slot->Car()) z += car->Go().LocalPosition().z;
+      nearZ = std::min(nearZ, z);
+      farZ = std::max(farZ, z);
+    }
+  const bool awake = p.z + nearZ < kTriggerAhead && p.z + farZ > -kTriggerBehind;
+  if (awake != triggersAwake_) WakeTriggers(awake);
+}
+
+void BlockView::WakeTriggers(bool awake) {
+  triggersAwake_ = awake;
+  // Rare (a block passes each edge once): the list is kept for the next call.
+  static std::vector<eng::BoxTrigger*> boxes;
+  boxes.clear();
+  Go().GetComponentsInChildren(boxes, true);
+  for (eng::BoxTrigger* b : boxes) b->SetDormant(!awake);
 }
 
 void BlockView::GetObstacles(kelvo::CarType type, std::vector<ObstacleView*>& list) {

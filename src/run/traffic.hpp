@@ -153,8 +153,18 @@ class BlockView : public eng::ComponentT<BlockView, ExtMonoBeh> {
 
   void Awake() override;
 
+  /// How far ahead of the flyer (z = 0) and behind it a block's contents keep
+  /// their trigger boxes in the overlap step, in metres. Beyond that nothing
+  /// of the block can touch the flyer's boxes, so they rest.
+  static constexpr float kTriggerAhead = 80.0f;
+  static constexpr float kTriggerBehind = 40.0f;
+  bool TriggersAwake() const { return triggersAwake_; }
+
  private:
+  void WakeTriggers(bool awake);
+
   std::vector<eng::Ref<ObstacleView>> obstacles_;  // in hierarchy order
+  bool triggersAwake_ = true;
 };
 
 /// A roadside piece whose look is one of several variants.

@@ -100,11 +100,15 @@ void GameObject::MarkInScene(bool on) {
 
 // --- transform ---------------------------------------------------------------
 
-Mat4 GameObject::LocalToWorld() const {
-  Mat4 m = Mat4::TRS(localPos_, localRot_, localScale_);
-  for (const GameObject* p = parent_; p; p = p->parent_)
-    m = Mat4::TRS(p->localPos_, p->localRot_, p->localScale_) * m;
-  return m;
+void GameObject::MarkSubtreeDirty() {
+  worldDirty_ = true;
+  for (auto& ch : children_) ch->MarkWorldDirty();
+}
+
+void GameObject::RebuildWorld() const {
+  world_ = parent_ ? parent_->LocalToWorld() * Mat4::TRS(localPos_, localRot_, localScale_)
+                   : Mat4::TRS(localPos_, localRot_, localScale_);
+  worldDirty_ = false;
 }
 
 Vec3 GameObject::Position() const {
@@ -127,10 +131,10 @@ void GameObject::SetPosition(Vec3 world) {
     return;
   }
   if (!parent_) {
-    localPos_ = world;
+    SetLocalPosition(world);
     return;
   }
-  localPos_ = parent_->LocalToWorld().InverseAffine().MultiplyPoint3x4(world);
+  SetLocalPosition(parent_->LocalToWorld().InverseAffine().MultiplyPoint3x4(world));
 }
 
 Quat GameObject::Rotation() const {
@@ -140,7 +144,7 @@ Quat GameObject::Rotation() const {
 }
 
 void GameObject::SetRotation(Quat world) {
-  localRot_ = parent_ ? parent_->Rotation().Inverse() * world : world;
+  SetLocalRotation(parent_ ? parent_->Rotation().Inverse() * world : world);
 }
 
 Vec3 GameObject::LossyScale() const {
@@ -170,6 +174,7 @@ std::unique_ptr<GameObject> GameObject::DetachFromParent() {
       std::unique_ptr<GameObject> mine = std::move(*it);
       v.erase(it);
       parent_ = nullptr;
+      MarkWorldDirty();
       return mine;
     }
   }
@@ -188,6 +193,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   bool wasPersistent = !parent_ && World::IsPersistentRoot(this);
   std::unique_ptr<GameObject> mine = DetachFromParent();
   if (!mine) return;
+  MarkWorldDirty();
   if (parent) {
     parent_ = parent;
     parent->children_.push_back(std::move(mine));

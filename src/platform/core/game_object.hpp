@@ -45,13 +45,25 @@ class GameObject final : public Object {
 
   // --- transform ---------------------------------------------------------
   Vec3 LocalPosition() const { return localPos_; }
-  void SetLocalPosition(Vec3 p) { localPos_ = p; }
+  void SetLocalPosition(Vec3 p) {
+    if (localPos_ == p) return;  // an unchanged value keeps the cached world matrix
+    localPos_ = p;
+    MarkWorldDirty();
+  }
   Quat LocalRotation() const { return localRot_; }
-  void SetLocalRotation(Quat q) { localRot_ = q; }
+  void SetLocalRotation(Quat q) {
+    if (localRot_ == q) return;  // an unchanged value keeps the cached world matrix
+    localRot_ = q;
+    MarkWorldDirty();
+  }
   Vec3 LocalEulerAngles() const { return localRot_.EulerAngles(); }
-  void SetLocalEulerAngles(Vec3 d) { localRot_ = Quat::Euler(d); }
+  void SetLocalEulerAngles(Vec3 d) { SetLocalRotation(Quat::Euler(d)); }
   Vec3 LocalScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalScale(Vec3 s) {
+    if (localScale_ == s) return;  // an unchanged value keeps the cached world matrix
+    localScale_ = s;
+    MarkWorldDirty();
+  }
 
   Vec3 Position() const;
   void SetPosition(Vec3 world);
@@ -59,7 +71,12 @@ class GameObject final : public Object {
   void SetRotation(Quat world);
   Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
   Vec3 LossyScale() const;
-  Mat4 LocalToWorld() const;
+  /// The local-to-world matrix, kept between frames and rebuilt only after
+  /// this object's or an ancestor's transform changed.
+  const Mat4& LocalToWorld() const {
+    if (worldDirty_) RebuildWorld();
+    return world_;
+  }
   Vec3 TransformPoint(Vec3 local) const { return LocalToWorld().MultiplyPoint3x4(local); }
   Vec3 Forward() const { return Rotation() * Vec3::Forward(); }
   Vec3 Right() const { return Rotation() * Vec3::Right(); }
@@ -144,6 +161,13 @@ class GameObject final : public Object {
   void DeactivateTree();
   void MarkInScene(bool on);
   std::unique_ptr<GameObject> DetachFromParent();
+  // A dirty object's descendants are all dirty too, so marking stops at the
+  // first object that already is.
+  void MarkWorldDirty() {
+    if (!worldDirty_) MarkSubtreeDirty();
+  }
+  void MarkSubtreeDirty();
+  void RebuildWorld() const;
 
   std::string name_;
   bool activeSelf_ = true;
@@ -153,6 +177,8 @@ class GameObject final : public Object {
   Vec3 localPos_{};
   Quat localRot_{};
   Vec3 localScale_{1, 1, 1};
+  mutable Mat4 world_{};
+  mutable bool worldDirty_ = true;
   std::unique_ptr<RectTransform> rect_;
   GameObject* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;

@@ -183,7 +183,7 @@ void Triggers::Step() {
           s.next.push_back(MakePair(x.handle, y.handle));
       }
     for (BoxTrigger* t : s.live) {
-      if (t->detector) continue;
+      if (t->detector || t->dormant_) continue;
       const GameObject* g = t->GetGameObject();
       if (!g || g->IsDestroyPending()) continue;
       const Bounds b = t->WorldBounds();
@@ -199,7 +199,7 @@ void Triggers::Step() {
     // meets only the open boxes whose z range still reaches it, and a plain
     // box only meets open detectors.
     for (BoxTrigger* t : s.live) {
-      if (t->detector) continue;
+      if (t->detector || t->dormant_) continue;
       const GameObject* g = t->GetGameObject();
       if (!g || g->IsDestroyPending()) continue;
       Bounds b = t->WorldBounds();

@@ -57,8 +57,15 @@ class BoxTrigger : public ComponentT<BoxTrigger> {
   void OnEnable() override;
   void OnDisable() override;
 
+  /// A dormant box stays switched on but takes no part in the overlap step
+  /// (its contacts end as if it had moved away): the game marks boxes it
+  /// knows to be far from every detector, so their bounds are not computed.
+  void SetDormant(bool dormant) { dormant_ = dormant; }
+  bool IsDormant() const { return dormant_; }
+
  private:
   friend class Triggers;
+  bool dormant_ = false;
   std::size_t slot_ = static_cast<std::size_t>(-1);  // index in the live list
 };
 

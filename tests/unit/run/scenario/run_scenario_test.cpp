@@ -7,6 +7,7 @@
 #include "platform/core/random.hpp"
 #include "platform/core/render.hpp"
 #include "platform/headless/headless_backend.hpp"
+#include "platform/physics/triggers.hpp"
 #include "run/bonuses.hpp"
 #include "run/traffic.hpp"
 #include "run/world_dressing.hpp"
@@ -368,6 +369,54 @@ TEST_F(RunScenario, AutoplayFliesLevelOneAndGivesTheSameReportTwice) {
   EXPECT_EQ(reports[0], reports[1]);
   EXPECT_NE(reports[0].find("\"set0_01\" finished"), std::string::npos) << reports[0];
   EXPECT_NE(reports[0].find("stored set0_01"), std::string::npos) << reports[0];
+}
+
+TEST_F(RunScenario, OverlappingProtectionEndsAtTheLatestEndWithOneWait) {
+  BootRun(0, 0);
+  kelvo::BeeView& v = View();
+  v.SetGodMode(1.0f);
+  Frames(30);                     // 0.5 s in
+  v.SetGodMode(2.0f);             // now lasts until 2.5 s
+  for (int i = 0; i < 30; ++i) {  // called every frame, as the bot's tests do
+    v.SetGodMode(0.1f);
+    Frames(1);
+  }
+  EXPECT_TRUE(v.GodWaitPending());
+  Frames(60);  // 2.0 s: the first call's end is long past
+  EXPECT_TRUE(v.IsGodMode());
+  Frames(40);  // 2.67 s
+  EXPECT_FALSE(v.IsGodMode());
+  EXPECT_FALSE(v.GodWaitPending());
+  // A new period after the end starts afresh.
+  v.SetGodMode(0.5f);
+  EXPECT_TRUE(v.IsGodMode());
+  Frames(40);
+  EXPECT_FALSE(v.IsGodMode());
+}
+
+TEST_F(RunScenario, OnlyBlocksNearTheFlyerKeepTheirBoxesAwake) {
+  BootRun(0, 0);
+  View().SetGodMode(60);
+  Frames(600);  // the first blocks have come up to the flyer
+  int awake = 0, asleep = 0;
+  for (std::size_t i = 0; i < Road().BlockCount(); ++i) {
+    kelvo::BlockView* b = Road().Block(i);
+    if (!b) continue;
+    const float z = b->Pos();
+    std::vector<eng::BoxTrigger*> boxes;
+    b->Go().GetComponentsInChildren(boxes, true);
+    for (eng::BoxTrigger* t : boxes) EXPECT_EQ(t->IsDormant(), !b->TriggersAwake());
+    if (b->TriggersAwake()) {
+      ++awake;
+    } else {
+      ++asleep;
+      // Asleep only where nothing of it can reach the flyer's boxes.
+      EXPECT_TRUE(z > kelvo::BlockView::kTriggerAhead - 1 || z < -kelvo::BlockView::kTriggerBehind)
+          << z;
+    }
+  }
+  EXPECT_GT(awake, 0);
+  EXPECT_GT(asleep, 0);
 }
 
 }  // namespace

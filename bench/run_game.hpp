@@ -1,0 +1,71 @@
+#pragma once
+// The survival run booted headless for a benchmark: a fresh process state
+// with its own temporary data folder, through "loading" into "runner".
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/contexts.hpp"
+#include "boot/boot.hpp"
+#include "platform/core/log.hpp"
+#include "platform/headless/headless_backend.hpp"
+#include "platform/store/data_folder.hpp"
+#include "run/autopilot.hpp"
+#include "run/game_data.hpp"
+
+namespace bench {
+
+using eng::headless::HeadlessBackend;
+
+/// A fresh game process state with its own temporary data folder.
+class Game {
+ public:
+  Game() {
+    static int counter = 0;
+    dir_ = std::filesystem::temp_directory_path() /
+           ("kelvo-run-bench-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    kelvo::ResetAll();
+    eng::Log::Reset();
+    eng::Log::SetEcho(false);
+  }
+  ~Game() {
+    kelvo::Shutdown();
+    kelvo::ResetAll();
+    eng::DataFolder::Reset();
+    eng::Log::Reset();
+    eng::Log::SetEcho(true);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  /// Boots through "loading" into "runner" with the autopilot at the controls,
+  /// on survival level 1 of set 0 or, with `endless`, on the endless level.
+  bool Boot(bool endless, std::string* err, bool autopilot = true) {
+    kelvo::LoadingContext::LoadScene = "runner";
+    if (autopilot) kelvo::autoplay::Prepare();
+    if (endless) {
+      kelvo::GameData::Set = -1;
+      kelvo::GameData::Level = -1;
+      kelvo::GameData::IsSurvive = true;
+    }
+    kelvo::BootOptions o;
+    o.resourceDir = KELVO_RESOURCE_DIR;
+    o.dataDir = dir_.string();
+    o.scene = "loading";
+    o.seed = 1;
+    o.offline = true;
+    o.bridge = "none";
+    HeadlessBackend::Install(1.0 / 60);
+    return kelvo::Boot(o, err);
+  }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+}  // namespace bench
