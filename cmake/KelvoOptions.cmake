@@ -9,7 +9,12 @@ function(kelvo_target_defaults target)
   if(KELVO_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
-  if(KELVO_SANITIZE)
+  if(KELVO_FUZZ)
+    # Coverage for libFuzzer in every library; the fuzz binaries add the driver.
+    # clang 14 cannot emit the "function" check inside instrumented coroutines.
+    target_compile_options(${target} PUBLIC -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+  elseif(KELVO_SANITIZE)
     target_compile_options(${target} PUBLIC -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
   endif()

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds everything and runs every test: once as a normal build (then the
-# static checks), once with AddressSanitizer and UndefinedBehaviorSanitizer.
-# Warnings are errors in both builds. Any failure stops the script.
+# static checks), once with AddressSanitizer and UndefinedBehaviorSanitizer,
+# then each fuzz target for a short while. Warnings are errors in both builds.
+# Any failure stops the script.
 set -e
 cd "$(dirname "$0")/.."
 ./tools/setup.sh
@@ -21,4 +22,8 @@ for preset in release asan; do
     ./tools/check_tidy.sh
   fi
 done
+# Each fuzz target for a short fixed time (seeds are replayed by the suites
+# above too); tools/fuzz.sh TARGET SECONDS runs one for longer.
+echo "=== fuzz: every target for ${KELVO_FUZZ_SECONDS:-20} s"
+./tools/fuzz.sh all "${KELVO_FUZZ_SECONDS:-20}"
 echo "=== all tests passed"

@@ -146,6 +146,10 @@ struct PendingRef {
 };
 
 struct LoadContext {
+  LoadContext() = default;
+  /// `file` and `where` start every message ("params/game: game.tasks: ...").
+  LoadContext(std::string fileName, std::string at)
+      : file(std::move(fileName)), where(std::move(at)) {}
   std::string file;   ///< for error messages
   std::string where;  ///< current object/component/field
   std::vector<PendingRef> refs;

@@ -893,7 +893,7 @@ std::vector<std::uint8_t> JSONNode::ToBinary() const {
 
 std::optional<JSONNode> JSONNode::FromBinary(std::span<const std::uint8_t> bytes,
                                              std::string* error) {
-  JSONCodec::Reader r{bytes};
+  JSONCodec::Reader r{bytes, 0, {}};
   JSONNode root;
   if (!r.Node(root, 0)) {
     if (error) *error = r.error;

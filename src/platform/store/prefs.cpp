@@ -109,6 +109,46 @@ struct Loader {
   }
 };
 
+// Fills `table` from the file's text; false (with the reason) when the text is
+// not a JSON object. Entries of other kinds are dropped with one logged line.
+bool ParseText(std::string_view text, Table& table, std::string& error, const std::string& where) {
+  Table read;
+  Loader sax{read, 0, {}, {}, {}};
+  bool ok = false;
+  try {
+    ok = nlohmann::json::sax_parse(text.begin(), text.end(), &sax);
+  } catch (const std::exception& ex) {
+    sax.error = ex.what();
+  }
+  if (!ok) {
+    error = sax.error.empty() ? std::string("unreadable") : sax.error;
+    return false;
+  }
+  table = std::move(read);
+  if (!sax.dropped.empty()) {
+    std::string names;
+    for (std::size_t i = 0; i < sax.dropped.size() && i < 10; ++i)
+      names += (i ? ", " : "") + sax.dropped[i];
+    if (sax.dropped.size() > 10) names += ", ...";
+    Log::Error("Stored preferences " + where + ": dropped " + std::to_string(sax.dropped.size()) +
+               " entries that are neither integers nor texts: " + names);
+  }
+  return true;
+}
+
+std::string ToText(const Table& table) {
+  nlohmann::json doc = nlohmann::json::object();
+  for (const auto& [k, v] : table) {
+    if (const int* i = std::get_if<int>(&v))
+      doc[k] = *i;
+    else
+      doc[k] = std::get<std::string>(v);
+  }
+  // Texts that are not valid UTF-8 are written with replacement characters
+  // rather than making the whole file unreadable.
+  return doc.dump(1, '\t', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
 void PutAside(const std::filesystem::path& path, const std::string& why) {
   std::filesystem::path bad = path;
   bad += ".bad";
@@ -143,28 +183,10 @@ void LoadFromDisk(PrefsState& s) {
       break;
   }
 
-  Table table;
-  Loader sax{table};
-  bool ok = false;
-  try {
-    ok = nlohmann::json::sax_parse(bytes.begin(), bytes.end(), &sax);
-  } catch (const std::exception& ex) {
-    sax.error = ex.what();
-  }
-  if (!ok) {
-    PutAside(path, sax.error.empty() ? std::string("unreadable") : sax.error);
-    return;
-  }
-  s.table = std::move(table);
-  if (!sax.dropped.empty()) {
-    std::string names;
-    for (std::size_t i = 0; i < sax.dropped.size() && i < 10; ++i)
-      names += (i ? ", " : "") + sax.dropped[i];
-    if (sax.dropped.size() > 10) names += ", ...";
-    Log::Error("Stored preferences " + path.string() + ": dropped " +
-               std::to_string(sax.dropped.size()) +
-               " entries that are neither integers nor texts: " + names);
-  }
+  std::string error;
+  if (!ParseText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                 s.table, error, path.string()))
+    PutAside(path, error);
 }
 
 PrefsState& Loaded() {
@@ -246,18 +268,7 @@ std::vector<std::string> Prefs::Keys() {
 bool Prefs::Save() {
   auto& s = Loaded();
   if (!s.dirty) return true;
-  nlohmann::json doc = nlohmann::json::object();
-  for (const auto& [k, v] : s.table) {
-    if (const int* i = std::get_if<int>(&v))
-      doc[k] = *i;
-    else
-      doc[k] = std::get<std::string>(v);
-  }
-  // Texts that are not valid UTF-8 are written with replacement characters
-  // rather than making the whole file unreadable.
-  const std::string text =
-      doc.dump(1, '\t', false, nlohmann::json::error_handler_t::replace) + "\n";
-  if (!Files::WriteTextAtomic(FilePath(), text)) return false;
+  if (!Files::WriteTextAtomic(FilePath(), ToText(s.table))) return false;
   s.dirty = false;
   return true;
 }
@@ -279,6 +290,22 @@ void Prefs::Reload() {
   s.loaded = false;
   LoadFromDisk(s);
 }
+
+bool Prefs::LoadText(std::string_view text, std::string* error) {
+  auto& s = S();
+  std::string why;
+  Table table;
+  if (!ParseText(text, table, why, "text")) {
+    if (error) *error = why;
+    return false;
+  }
+  s.table = std::move(table);
+  s.loaded = true;
+  s.dirty = false;
+  return true;
+}
+
+std::string Prefs::Text() { return ToText(Loaded().table); }
 
 void Prefs::Reset() { S() = PrefsState{}; }
 

@@ -41,6 +41,12 @@ class Prefs {
   static void Flush();
   /// Forgets memory and reads the file in the data folder again.
   static void Reload();
+  /// Replaces memory with the entries of a preferences file's text, without
+  /// touching the disk; false (memory unchanged) when the text is not a JSON
+  /// object. The reader of the file itself.
+  static bool LoadText(std::string_view text, std::string* error = nullptr);
+  /// The file's text for what is in memory.
+  static std::string Text();
   /// Forgets everything (tests); the next call reads the file again.
   static void Reset();
 
