@@ -85,17 +85,14 @@ eng::Routine DataLoader::LoadRoutine() {
 void DataLoader::OnUpdateRemoteSettings() {
   // The built-in entries are settings; a damaged or missing settings file
   // leaves an entry out instead of inventing one.
-  eng::JSONNode defaults =
-      eng::JSONNode::Parse(eng::Resources::LoadText("settings/other_games").value_or("{}"));
+  const eng::JSONNode defaults = ResStorage::GetJson("settings/other_games", eng::JSONKind::Object);
   eng::JSONNode games = eng::JSONNode::MakeArray();
   for (const char* key : {"other0", "other1", "other2"}) {
     std::string def = defaults.GetString(key, "");
     std::string text = eng::RemoteSettings::GetString(key, def);
-    eng::JSONNode node = eng::JSONNode::Parse(text);
-    if (!node.IsObject()) {
-      Helper::LogError(std::string("remote settings: \"") + key + "\" is not a JSON object");
-      continue;
-    }
+    eng::JSONNode node = ResStorage::ParseJson(
+        text, std::string("remote settings: \"") + key + "\"", eng::JSONKind::Object, "left out");
+    if (node.IsNone()) continue;
     games.Add(std::move(node));
   }
   if (auto& load = StartupHooks::Get().loadOtherGames) load(games, *this);

@@ -94,14 +94,9 @@ void Lang::Load() {
 }
 
 void Lang::LoadFromText(const std::string& text) {
-  std::string error;
-  const eng::JSONNode rows = eng::JSONNode::Parse(text, &error);
-  if (!rows.IsArray()) {
-    // A damaged table still gives a table in use, so every text shows its key
-    // instead of nothing.
-    Helper::LogError("Lang: the table is not a JSON array" +
-                     (error.empty() ? std::string() : ": " + error));
-  }
+  // A damaged table still gives a table in use, so every text shows its key
+  // instead of nothing.
+  const eng::JSONNode rows = ResStorage::ParseJson(text, "Lang: the table", eng::JSONKind::Array);
   for (const eng::JSONNode& row : rows.Elements()) {
     if (!row.IsObject()) {
       Helper::LogError("Lang: a row that is not an object is skipped");

@@ -48,17 +48,22 @@ eng::JSONNode ResStorage::GetJson(const std::string& path, eng::JSONKind kind) {
   return ParseJson(*text, path, kind);
 }
 
-eng::JSONNode ResStorage::ParseJson(std::string_view text, const std::string& where,
-                                    eng::JSONKind kind) {
+eng::JSONNode ResStorage::ParseJson(std::string_view text, std::string_view where,
+                                    eng::JSONKind kind, std::string_view then) {
+  const std::string tail = then.empty() ? std::string() : "; " + std::string(then);
+  const std::string wanted = kind == eng::JSONKind::Array ? "array" : "object";
   std::string error;
   eng::JSONNode node = eng::JSONNode::Parse(text, &error);
   if (node.IsNone()) {
-    GameLog::LogError("Invalid json in [" + where + "]: " + error);
+    if (kind == eng::JSONKind::None)
+      GameLog::LogError("Invalid json in [" + std::string(where) + "]: " + error + tail);
+    else
+      GameLog::LogError(std::string(where) + " is not a JSON " + wanted + " (" + error + ")" +
+                        tail);
     return node;
   }
   if (kind != eng::JSONKind::None && node.Kind() != kind) {
-    GameLog::LogError(where + " is not a JSON " +
-                      (kind == eng::JSONKind::Array ? "array" : "object"));
+    GameLog::LogError(std::string(where) + " is not a JSON " + wanted + tail);
     return {};
   }
   return node;

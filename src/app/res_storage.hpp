@@ -38,9 +38,12 @@ class ResStorage {
   /// and gives None too. Every JSON resource of the game is read this way.
   static eng::JSONNode GetJson(const std::string& path, eng::JSONKind kind);
   /// The parse-and-check half of GetJson, for text already in hand: `where`
-  /// names the text in the messages; kind None accepts any root.
-  static eng::JSONNode ParseJson(std::string_view text, const std::string& where,
-                                 eng::JSONKind kind = eng::JSONKind::None);
+  /// names the text in the messages, `then` (when given) says what the caller
+  /// does instead ("using the default build settings"); kind None accepts any
+  /// root. Every JSON text the game reads goes through here.
+  static eng::JSONNode ParseJson(std::string_view text, std::string_view where,
+                                 eng::JSONKind kind = eng::JSONKind::None,
+                                 std::string_view then = {});
 
   static void ResetForTests();
 };

@@ -35,12 +35,9 @@ NetSettings NetSettings::Load() {
                      "\" not found, no server");
     return s;
   }
-  std::string error;
-  eng::JSONNode node = eng::JSONNode::Parse(*text, &error);
-  if (!node.IsObject()) {
-    Helper::LogError("server settings: not a JSON object (" + error + "), no server");
-    return s;
-  }
+  const eng::JSONNode node =
+      ResStorage::ParseJson(*text, "server settings", eng::JSONKind::Object, "no server");
+  if (node.IsNone()) return s;
   s.address = node.GetString("address", "");
   while (!s.address.empty() && s.address.back() == '/') s.address.pop_back();
   if (!s.address.empty() && s.address.rfind("http://", 0) != 0 &&

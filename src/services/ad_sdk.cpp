@@ -76,13 +76,9 @@ bool AllDigits(std::string_view s) {
 
 PlinthBuildSetting PlinthBuildSetting::FromText(std::string_view text, std::string_view where) {
   PlinthBuildSetting s;
-  std::string error;
-  eng::JSONNode root = eng::JSONNode::Parse(text, &error);
-  if (!root.IsObject()) {
-    Helper::LogError(std::string(where) + ": not a JSON object (" + error +
-                     "); using the default build settings");
-    return s;
-  }
+  const eng::JSONNode root =
+      ResStorage::ParseJson(text, where, eng::JSONKind::Object, "using the default build settings");
+  if (root.IsNone()) return s;
   s.gameId = root.GetString("gameId");
   if (!AllDigits(s.gameId))
     Helper::LogWarning(std::string(where) + ": gameId '" + s.gameId + "' is not decimal digits");
@@ -114,7 +110,7 @@ PlinthBuildSetting PlinthBuildSetting::FromText(std::string_view text, std::stri
 PlinthBuildSetting PlinthBuildSetting::Load(const std::string& path) {
   auto text = eng::Resources::LoadText(path);
   if (!text) {
-    Helper::LogError("missing settings resource " + path + "; using the default build settings");
+    Helper::LogError("Invalid path for json: [" + path + "]; using the default build settings");
     return {};
   }
   return FromText(*text, path);

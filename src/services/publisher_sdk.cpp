@@ -1,7 +1,6 @@
 #include "services/publisher_sdk.hpp"
 
 #include <ctime>
-#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "app/helper.hpp"
@@ -96,13 +95,9 @@ void OnConfigAnswer(eng::WebRequest& r) {
 
 PublisherSettings PublisherSettings::FromText(std::string_view text, std::string_view where) {
   PublisherSettings s;
-  std::string error;
-  eng::JSONNode root = eng::JSONNode::Parse(text, &error);
-  if (!root.IsObject()) {
-    Helper::LogError(std::string(where) + ": not a JSON object (" + error +
-                     "); no publisher configuration");
-    return s;
-  }
+  const eng::JSONNode root =
+      ResStorage::ParseJson(text, where, eng::JSONKind::Object, "no publisher configuration");
+  if (root.IsNone()) return s;
   s.configAddress = root.GetString("configAddress");
   while (s.configAddress.ends_with('/')) s.configAddress.pop_back();
   if (!s.configAddress.empty() && !IsHttpAddress(s.configAddress)) {
@@ -130,7 +125,7 @@ PublisherSettings PublisherSettings::FromText(std::string_view text, std::string
 PublisherSettings PublisherSettings::Load(const std::string& path) {
   auto text = eng::Resources::LoadText(path);
   if (!text) {
-    Helper::LogError("missing settings resource " + path + "; no publisher configuration");
+    Helper::LogError("Invalid path for json: [" + path + "]; no publisher configuration");
     return {};
   }
   return FromText(*text, path);
@@ -178,9 +173,13 @@ std::string OrvSDK::getConfigJsonGane(std::string_view key, std::string_view szD
 }
 
 std::string OrvSDK::getConfigJson() {
-  nlohmann::json j = nlohmann::json::object();
-  for (const auto& [k, v] : orvJsonData) j[k] = v;
-  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  // Every value stays a text, even one that reads as a number.
+  std::string out = "{";
+  for (const auto& [k, v] : orvJsonData) {
+    if (out.size() > 1) out += ',';
+    out += eng::JSONNode::Quote(k) + ':' + eng::JSONNode::Quote(v);
+  }
+  return out + '}';
 }
 
 std::string OrvSDK::ObjectName() {

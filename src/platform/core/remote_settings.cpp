@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "platform/json/json_node.hpp"
 
 #include "platform/core/log.hpp"
 #include "platform/core/state_registry.hpp"
@@ -76,16 +76,15 @@ bool RemoteSettings::PublishFromFile(const std::string& path, std::string* error
     } else {
       std::stringstream ss;
       ss << f.rdbuf();
-      auto j = nlohmann::json::parse(ss.str(), nullptr, false);
-      if (j.is_discarded() || !j.is_object()) {
-        why = "remote settings: " + path + " is not a JSON object";
+      std::string parseError;
+      const JSONNode j = JSONNode::Parse(ss.str(), &parseError);
+      if (!j.IsObject()) {
+        why = "remote settings: " + path + " is not a JSON object" +
+              (parseError.empty() ? std::string() : " (" + parseError + ")");
       } else {
-        for (auto& [k, v] : j.items()) {
-          if (v.is_string())
-            values[k] = v.get<std::string>();
-          else
-            values[k] = v.dump();
-        }
+        // A value is its text; an object or array is kept as JSON text.
+        for (const auto& [k, v] : j.Members())
+          values[k] = v.IsValue() ? v.AsString() : v.ToString();
       }
     }
   }

@@ -885,6 +885,12 @@ std::string JSONNode::ToString(int indent) const {
   return out;
 }
 
+std::string JSONNode::Quote(std::string_view text) {
+  std::string out;
+  JSONCodec::AppendEscaped(out, text);
+  return out;
+}
+
 std::vector<std::uint8_t> JSONNode::ToBinary() const {
   std::vector<std::uint8_t> out;
   JSONCodec::WriteBinary(*this, out);

@@ -180,6 +180,9 @@ class JSONNode {
                         std::size_t maxNodes = kMaxNodes);
   /// indent < 0: compact; otherwise pretty-printed with `indent` spaces per level.
   std::string ToString(int indent = -1) const;
+  /// `text` as a JSON string literal, always quoted (a text that reads as a
+  /// number stays a text); bytes that are not UTF-8 become U+FFFD.
+  static std::string Quote(std::string_view text);
 
   // --- binary tagged form ---
   std::vector<std::uint8_t> ToBinary() const;

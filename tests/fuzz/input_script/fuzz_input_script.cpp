@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)quiet;
   eng::headless::InputScript script;
   std::string error;
-  const bool ok =
-      script.Parse(std::string_view(reinterpret_cast<const char*>(data), size), &error);
+  const bool ok = script.Parse(std::string_view(reinterpret_cast<const char*>(data), size), &error);
   if (!ok && error.find("line") == std::string::npos) std::abort();
   // Every event applies by the last frame a script can name.
   script.Apply(0);

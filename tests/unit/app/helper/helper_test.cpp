@@ -175,6 +175,15 @@ TEST_F(HelperTest, GetJsonParsesEveryTimeAndFailsSoftly) {
   EXPECT_EQ(Errors("Invalid path for json: [texts/none]"), 2);
 }
 
+TEST_F(HelperTest, GetJsonOfAKindRefusesOtherRoots) {
+  EXPECT_TRUE(ResStorage::GetJson("texts/table", eng::JSONKind::Object).IsObject());
+  EXPECT_TRUE(ResStorage::GetJson("texts/table", eng::JSONKind::Array).IsNone());
+  EXPECT_EQ(Errors("texts/table is not a JSON array"), 1);
+  EXPECT_TRUE(ResStorage::ParseJson("[1", "answer", eng::JSONKind::Array, "ignored").IsNone());
+  EXPECT_EQ(Errors("answer is not a JSON array ("), 1);
+  EXPECT_EQ(Errors("; ignored"), 1);
+}
+
 // --- scene objects ---------------------------------------------------------------------
 
 class PoolItem : public eng::ComponentT<PoolItem, kelvo::ExtMonoBeh> {
