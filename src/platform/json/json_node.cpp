@@ -561,8 +561,10 @@ struct JSONCodec {
         out += "null";
         break;
       case JSONKind::Value:
+        // Bare only when a reader gives back the same text: "-0" would come
+        // back as the integer 0, and a number too large for a double not at all.
         if (n.text_ == "true" || n.text_ == "false" ||
-            (IsJsonNumber(n.text_) && !OverflowsDouble(n.text_)))
+            (IsJsonNumber(n.text_) && n.text_ != "-0" && !OverflowsDouble(n.text_)))
           out += n.text_;
         else
           AppendEscaped(out, n.text_);

@@ -323,6 +323,7 @@ TEST(JSONNode, WritesNumbersBareAndOtherTextsQuoted) {
   n.Set("flag", true);  // "True" is a text, not a JSON literal
   n.Set("lit", "false");
   n.Set("lead", "007");
+  n.Set("negzero", "-0");  // a bare -0 reads back as the integer 0
   n.Set("nan", std::nan(""));
   n.Set("esc", "a\"b\\c\n\t\x01");
   n.Set("utf", "\xE4\xB8\xAD\xE6\x96\x87");
@@ -331,14 +332,14 @@ TEST(JSONNode, WritesNumbersBareAndOtherTextsQuoted) {
   n["arr"].Add(JSONNode());
   n.Set("empty", JSONNode::MakeObject());
   const std::string want =
-      R"({"num":1.50,"exp":1E-06,"flag":"True","lit":false,"lead":"007","nan":"NaN",)"
+      R"({"num":1.50,"exp":1E-06,"flag":"True","lit":false,"lead":"007","negzero":"-0","nan":"NaN",)"
       R"("esc":"a\"b\\c\n\t\u0001","utf":"中文","bad":"x�y","arr":[1,null],"empty":{}})";
   EXPECT_EQ(n.ToString(), want);
 
   // What we write reads back to the same texts (apart from the replaced byte and the null).
   const JSONNode back = JSONNode::Parse(n.ToString(2));
   ASSERT_TRUE(back.IsObject());
-  for (const char* k : {"num", "exp", "flag", "lit", "lead", "nan", "esc", "utf"})
+  for (const char* k : {"num", "exp", "flag", "lit", "lead", "negzero", "nan", "esc", "utf"})
     EXPECT_EQ(back.Get(k).AsString(), n.Get(k).AsString()) << k;
 
   const JSONNode small = JSONNode::Parse(R"({"a":[1,2],"b":{}})");
