@@ -61,6 +61,16 @@ void GameContext::OnAwake() {
     _mission.clear();
     _block.clear();
   }
+  if (GameData::ArcadeMission && GameData::ArcadeMission->Prefab.empty()) {
+    // A mission chosen by name only (the command line): take the catalogue's.
+    if (const ALevelModel* m = ALevelStorage::Find(GameData::ArcadeMission->Name)) {
+      GameData::ArcadeMission = *m;
+    } else {
+      Helper::LogError("run: no arcade mission named \"" + GameData::ArcadeMission->Name +
+                       "\"; flying the endless road");
+      GameData::ArcadeMission.reset();
+    }
+  }
   if (GameData::ArcadeMission) _mission = GameData::ArcadeMission->Prefab;
   if (eng::GameObject* music = GetGameObject()->Find("GameMusic"))
     gameMusic_ = music->GetComponent<eng::AudioSource>();

@@ -4,7 +4,8 @@
 namespace kelvo {
 
 /// Registers the flyer, contact and bonus component types (BeeView,
-/// BeeCollider, PlayerLoader, PlayerSounds, PlayerFxes, BonusItem, BonusPointView).
+/// BeeCollider, PlayerLoader, PlayerSounds, PlayerFxes, BonusItem, BonusPointView),
+/// the arcade pieces and stick view, and the run context's arcade controllers.
 void RegisterRunControllerComponents();
 
 }  // namespace kelvo

@@ -10,6 +10,9 @@ set(KELVO_RUN_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/contacts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runner_controller.cpp
   ${CMAKE_CURRENT_LIST_DIR}/road_controller.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/arcade_blocks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/arcade_controller.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/arcade_joystick.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_controllers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/autopilot.cpp
 )

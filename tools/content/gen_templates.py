@@ -906,6 +906,8 @@ def main():
             written += 1
 
     for s in blocks_data["sidings"]:
+        if s["name"] == "arcade":
+            continue  # the arcade skyway is written by gen_arcade.py with the rest of the arcade world
         if s["name"] not in SIDING_STYLE:
             raise SystemExit("no style for siding " + s["name"])
         write(os.path.join(res, "enveronment", "siding", s["name"] + ".prefab"), siding(s["name"]))
