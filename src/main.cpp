@@ -55,15 +55,17 @@ int RunHeadless(const Args& a) {
     }
   }
   if (a.autoplay) {
-    // A whole survival level; the frame limit only guards against a run that never ends.
-    long long frames = a.frames >= 0 ? a.frames : 60LL * 60 * a.fps;
+    // A whole level or mission; the frame limit only guards against a run that
+    // never ends. The endless arcade road stops after ten minutes by default.
+    const bool endless = a.arcade && a.mission == 0;
+    long long frames = a.frames >= 0 ? a.frames : (endless ? 10LL : 60LL) * 60 * a.fps;
     auto stats = HeadlessBackend::Run(frames, [] { return kelvo::autoplay::Finished(); });
     std::printf("%s", kelvo::autoplay::Report().c_str());
     std::printf("kelvo autoplay: %lld frames, %.2f s simulated in %.2f s (%.0fx real time)%s\n",
                 stats.frames, stats.simulatedSeconds, stats.wallSeconds,
                 stats.wallSeconds > 0 ? stats.simulatedSeconds / stats.wallSeconds : 0.0,
                 kelvo::autoplay::Finished() ? "" : ", stopped at the frame limit");
-    return kelvo::autoplay::Finished() ? 0 : 1;
+    return kelvo::autoplay::Finished() || endless ? 0 : 1;
   }
   // Without a limit the scene flow gets ten simulated seconds to settle.
   long long frames = a.frames >= 0 ? a.frames : 10LL * a.fps;
@@ -120,11 +122,19 @@ int main(int argc, char** argv) {
 #endif
   // Placeholder advertisements wait for a click nobody makes without a window.
   if (a.headless && !a.bridgeGiven) a.boot.bridge = "none";
+  if (a.mission > 0 && !a.autoplay) {
+    std::cerr << "kelvo: --mission is for --autoplay\n";
+    return 2;
+  }
   if (a.autoplay) {
     // Through "loading" into the run scene, with the bot at the controls.
+    a.arcade = a.mission > 0 || a.boot.scene == "arcade";
     a.boot.scene = "loading";
-    kelvo::LoadingContext::LoadScene = "runner";
-    kelvo::autoplay::Prepare();
+    kelvo::LoadingContext::LoadScene = a.arcade ? "arcade" : "runner";
+    if (a.arcade)
+      kelvo::autoplay::PrepareArcade(a.mission);
+    else
+      kelvo::autoplay::Prepare();
   }
   if (!a.open.empty()) kelvo::MenuContext::ReturnScreen = a.open;
   if (!kelvo::Boot(a.boot, &err)) {

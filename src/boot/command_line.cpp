@@ -50,8 +50,16 @@ const std::vector<Option>& Options() {
   static const std::vector<Option> options = {
       {"--headless", nullptr, "run without a window (fixed time step)",
        Flag(&CommandLine::headless)},
-      {"--autoplay", nullptr, "a bot plays a survival level through the player's inputs",
+      {"--autoplay", nullptr,
+       "a bot plays a survival level through the player's inputs (with --scene arcade: "
+       "the endless arcade road)",
        Flag(&CommandLine::autoplay)},
+      {"--mission", "N", "with --autoplay: the bot flies arcade mission N",
+       [](CommandLine& c, std::string_view v, std::string* why) {
+         if (!ToNumber(v, c.mission) || c.mission < 1)
+           return *why = "needs a mission number from 1", false;
+         return true;
+       }},
       {"--scene", "NAME", "first scene (default: loading)", BootText(&BootOptions::scene)},
       {"--seed", "N", "random seed",
        [](CommandLine& c, std::string_view v, std::string* why) {

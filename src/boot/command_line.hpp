@@ -14,6 +14,8 @@ struct CommandLine {
   BootOptions boot;
   bool headless = false;
   bool autoplay = false;
+  int mission = 0;      ///< --mission N: the arcade mission the bot flies; 0 for none
+  bool arcade = false;  ///< the bot flies the arcade scene (set from --scene and --mission)
   bool verbose = false;
   bool help = false;
   int fps = 60;

@@ -67,8 +67,6 @@ bool ArcadeJoystickView::RightOn() const { return IsOn(right_); }
 bool ArcadeJoystickView::TopOn() const { return IsOn(top_); }
 bool ArcadeJoystickView::DownOn() const { return IsOn(down_); }
 
-void RegisterArcadeJoystickComponents() {
-  eng::ComponentRegistry::Register<ArcadeJoystickView>();
-}
+void RegisterArcadeJoystickComponents() { eng::ComponentRegistry::Register<ArcadeJoystickView>(); }
 
 }  // namespace kelvo

@@ -3,17 +3,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "app/contexts.hpp"
 #include "app/screens.hpp"
 #include "app/state_layers.hpp"
 #include "data/data_storage.hpp"
+#include "data/levels.hpp"
 #include "data/player_model.hpp"
 #include "platform/core/input.hpp"
 #include "platform/core/world.hpp"
 #include "platform/physics/triggers.hpp"
 #include "platform/res/registry.hpp"
 #include "platform/ui/layout.hpp"
+#include "run/arcade_blocks.hpp"
+#include "run/arcade_controller.hpp"
 #include "run/contacts.hpp"
 #include "run/flyer.hpp"
 #include "run/game_context.hpp"
@@ -43,6 +47,7 @@ constexpr float kMarginNow = 0.12f;           // extra clearance from a vehicle'
 constexpr float kMarginGrow = 0.1f;           // ...growing with the time of the pass
 constexpr float kTurbulenceCloseness = 0.2f;  // a swarm passing closer shakes the flyer
 constexpr float kCrashCost = 20000;
+constexpr float kArcadeCalm = 3.0f;  // the plan's steadiness on arcade roads (see Flyer::calm)
 
 enum class Kind : unsigned char { Vehicle, Turbulence, Pickup };
 enum class Mode : unsigned char { Cruise, Nitro, Brake };
@@ -68,10 +73,16 @@ struct Flyer {
   float body = 0.25f, bodyY = 0.2f, bodyZ = 0.3f;  // half sizes of "dead_box"
   float outer = 1.6f, outerY = 0.8f, outerZ = 0.6f;  // of "max_box"
   float dodgeScore = 10;
+  // Cost of changing the plan, per unit of the line moved: arcade roads
+  // scatter pickups behind obstacles, and chasing each new one flips the
+  // plan from one side of an obstacle to the other too late.
+  float calm = 0.8f;
 };
 
 struct State {
   bool prepared = false;
+  bool arcade = false;
+  int mission = 0;  // arcade mission number, 0 for the endless road
   bool ended = false;
   bool finished = false;
   float target = 0;
@@ -119,6 +130,7 @@ Plan& P() {
 
 float PickupWorth(std::string_view name, bool helmetOn, bool raining) {
   if (name == "helmet") return helmetOn ? 6 : 60;
+  if (name == "star" && GameData::ArcadeMission) return 45;  // a mission's score
   if (name == "umbrella") return raining ? 30 : 8;
   if (name == "coin") return 12;
   if (name == "star" || name == "x2" || name == "nitro" || name == "magnite" || name == "break")
@@ -127,10 +139,56 @@ float PickupWorth(std::string_view name, bool helmetOn, bool raining) {
   return 0;
 }
 
+float Reach(const Flyer& f) {
+  return (f.vel + 12 + f.nitro * kSteps * kStep) * kSteps * kStep + 20;
+}
+
+// One vehicle, obstacle or pickup: `speed` is its own speed toward the
+// flyer, `slot` (may be null) its speed-up and lane change.
+void AddView(CarView* car, float speed, const ObstacleView* slot, const Flyer& f, bool helmetOn,
+             bool raining, Plan& p) {
+  if (p.count >= kCap || !car || !car->Go().ActiveInHierarchy()) return;
+  if (car->Pos() - f.z > Reach(f)) return;
+  auto* box = car->GetGameObject()->GetComponentInChildren<eng::BoxTrigger>();
+  if (!box) return;
+  const eng::Bounds bounds = box->WorldBounds();
+  if (bounds.center.z + bounds.extents.z < f.z - f.outerZ - 0.5f) return;  // behind the flyer
+  const std::string& name = box->Go().Name();
+  Thing th;
+  if (name == "muha")
+    th.kind = Kind::Turbulence;
+  else if (IsNonVehicleName(name))
+    th.kind = Kind::Pickup;
+  if (th.kind == Kind::Pickup) {
+    th.reward = PickupWorth(name, helmetOn, raining);
+    if (th.reward <= 0) return;
+  }
+  th.z = bounds.center.z;
+  th.ez = bounds.extents.z;
+  th.x = bounds.center.x;
+  th.ex = bounds.extents.x;
+  th.yMin = bounds.center.y - bounds.extents.y;
+  th.yMax = bounds.center.y + bounds.extents.y;
+  th.speed = speed;
+  if (slot) {
+    th.acc = slot->_acc;
+    th.accDist = slot->_accDist + (bounds.center.z - car->Pos());
+    if (!eng::math::Approx(slot->_sideVel, 0)) {
+      th.sideVel = slot->_sideVel;
+      th.sideDist = slot->_sideDist + (bounds.center.z - car->Pos());
+      th.sidePos = slot->_sidePos + (bounds.center.x - car->Position().x);
+    }
+  }
+  th.touching = std::fabs(th.z - f.z) < th.ez + f.outerZ &&
+                std::fabs(th.x - f.x) < th.ex + f.outer && th.yMax > f.y - f.outerY &&
+                th.yMin < f.y + f.outerY;
+  p.things[p.count++] = th;
+}
+
 // The vehicles and pickups ahead, from the blocks of the road.
 void ReadRoad(RoadController& road, const Flyer& f, bool helmetOn, bool raining, Plan& p) {
   p.count = 0;
-  const float reach = (f.vel + 12 + f.nitro * kSteps * kStep) * kSteps * kStep + 20;
+  const float reach = Reach(f);
   for (std::size_t b = 0; b < road.BlockCount() && p.count < kCap; ++b) {
     BlockView* block = road.Block(b);
     if (!block || !block->Go().ActiveInHierarchy()) continue;
@@ -139,43 +197,49 @@ void ReadRoad(RoadController& road, const Flyer& f, bool helmetOn, bool raining,
     if (blockZ < -80) continue;
     for (std::size_t i = 0; i < block->ObstacleCount() && p.count < kCap; ++i) {
       ObstacleView* slot = block->Obstacle(i);
-      CarView* car = slot ? slot->Car() : nullptr;
-      if (!car || !car->Go().ActiveInHierarchy()) continue;
-      const float z = car->Pos() - f.z;
-      if (z > reach) continue;
-      auto* box = car->GetGameObject()->GetComponentInChildren<eng::BoxTrigger>();
-      if (!box) continue;
-      const eng::Bounds bounds = box->WorldBounds();
-      if (bounds.center.z + bounds.extents.z < f.z - f.outerZ - 0.5f) continue;  // behind the flyer
-      const std::string& name = box->Go().Name();
-      Thing th;
-      if (name == "muha")
-        th.kind = Kind::Turbulence;
-      else if (IsNonVehicleName(name))
-        th.kind = Kind::Pickup;
-      if (th.kind == Kind::Pickup) {
-        th.reward = PickupWorth(name, helmetOn, raining);
-        if (th.reward <= 0) continue;
-      }
-      th.z = bounds.center.z;
-      th.ez = bounds.extents.z;
-      th.x = bounds.center.x;
-      th.ex = bounds.extents.x;
-      th.yMin = bounds.center.y - bounds.extents.y;
-      th.yMax = bounds.center.y + bounds.extents.y;
-      th.speed = block->_speed;
-      th.acc = slot->_acc;
-      th.accDist = slot->_accDist + (bounds.center.z - car->Pos());
-      if (!eng::math::Approx(slot->_sideVel, 0)) {
-        th.sideVel = slot->_sideVel;
-        th.sideDist = slot->_sideDist + (bounds.center.z - car->Pos());
-        th.sidePos = slot->_sidePos + (bounds.center.x - car->Position().x);
-      }
-      th.touching = std::fabs(th.z - f.z) < th.ez + f.outerZ &&
-                    std::fabs(th.x - f.x) < th.ex + f.outer && th.yMax > f.y - f.outerY &&
-                    th.yMin < f.y + f.outerY;
-      p.things[p.count++] = th;
+      if (slot) AddView(slot->Car(), block->_speed, slot, f, helmetOn, raining, p);
     }
+  }
+}
+
+// The endless arcade road: the pieces' own obstacles (they stand still on
+// the road) and the coins and bonuses laid at their markers.
+void ReadArcade(ArcadeController& road, const Flyer& f, bool helmetOn, bool raining, Plan& p) {
+  p.count = 0;
+  const float reach = Reach(f);
+  static std::vector<CarView*> views;  // kept: its capacity serves every plan
+  for (std::size_t b = 0; b < road.PieceCount() && p.count < kCap; ++b) {
+    ArcadeBlockView* piece = road.Piece(b);
+    if (!piece || !piece->Go().ActiveInHierarchy()) continue;
+    const float z = piece->Pos() - f.z;
+    if (z < 0) continue;
+    if (z - ArcadeController::BlockDist > reach) continue;  // pieces lie behind their origin
+    views.clear();
+    piece->GetGameObject()->GetComponentsInChildren(views);
+    for (CarView* v : views) AddView(v, 0, nullptr, f, helmetOn, raining, p);
+  }
+  for (int t = 0; t < static_cast<int>(BonusType::Last); ++t)
+    for (const auto& r : road.BonusPool(static_cast<BonusType>(t)))
+      if (CarView* v = r.Get(); v && v->Visible() && !v->IsFly())
+        AddView(v, 0, nullptr, f, helmetOn, raining, p);
+}
+
+// A mission course: its standing obstacles and pickups, and its traffic,
+// which drives toward the flyer.
+void ReadCourse(ArcadeMissionController& run, const Flyer& f, bool helmetOn, bool raining,
+                Plan& p) {
+  p.count = 0;
+  const float reach = Reach(f);
+  for (const auto& r : run.CourseViews()) {
+    CarView* v = r.Get();
+    if (!v || !v->Go().ActiveInHierarchy()) continue;
+    const float z = v->Pos() - f.z;
+    if (z < -20) continue;
+    if (z > reach) continue;  // no early stop: traffic overtakes the course order
+    const ObstacleView* slot = v->GetGameObject()->GetComponentInParent<ObstacleView>();
+    const BlockView* block =
+        slot ? slot->GetGameObject()->GetComponentInParent<BlockView>() : nullptr;
+    AddView(v, block ? block->_speed : 0, slot, f, helmetOn, raining, p);
   }
 }
 
@@ -340,7 +404,7 @@ Choice Best(const Flyer& f, Mode m, float previous, bool x2, Plan& p) {
   auto line = [](int l) { return kLineMin + kLineStep * static_cast<float>(l); };
   // Keeping to a plan and to the middle of the road breaks ties calmly.
   auto calm = [&](float first) {
-    return 0.8f * std::fabs(first - previous) + 0.1f * std::fabs(first);
+    return f.calm * std::fabs(first - previous) + 0.1f * std::fabs(first);
   };
   Choice best;
   best.score.value = 1e30f;
@@ -395,6 +459,52 @@ float HalfSize(const eng::Ref<eng::BoxTrigger>& box, int axis, float fallback) {
   return axis == 0 ? e.x : axis == 1 ? e.y : e.z;
 }
 
+// An endless arcade run or a mission; `ended` is false at a frame limit.
+std::string ArcadeReport(bool ended, bool finished) {
+  GameContext* ctx = GameContext::Instance;
+  RunnerController* run = GameContext::Controller();
+  const auto* arcade = dynamic_cast<const ArcadeController*>(run);
+  const std::optional<ALevelModel>& mission = GameData::ArcadeMission;
+  char buf[256];
+  std::string r;
+  const char* how = !ended ? "still flying at the frame limit" : finished ? "finished" : "crashed";
+  if (mission)
+    std::snprintf(buf, sizeof buf, "autoplay: arcade mission %s %s\n", mission->Name.c_str(), how);
+  else
+    std::snprintf(buf, sizeof buf, "autoplay: endless arcade %s\n", how);
+  r += buf;
+  if (arcade) {
+    std::snprintf(buf, sizeof buf, "blocks passed %d\nprogression circle %d\n", arcade->Blocks(),
+                  ArcadeBlockStorage::Circle());
+    r += buf;
+  }
+  if (run) {
+    std::snprintf(buf, sizeof buf, "distance %.1f\ntime %.2f s\n", run->CurDist(), run->RunTime());
+    r += buf;
+  }
+  if (ctx) {
+    std::snprintf(buf, sizeof buf, "scores %d (speed %d, blocks %d)\n", ctx->CurScores,
+                  ctx->SpeedPoints(), ctx->CurScores - ctx->SpeedPoints() - ctx->DodgePoints());
+    r += buf;
+  }
+  const BeeView* view = run ? run->Bee().View() : nullptr;
+  std::snprintf(buf, sizeof buf, "coins %d\nstars %d\ncrashes survived %d\n", GameData::TakedCoins,
+                GameData::TakedStars, view ? view->HelmetSaves() : 0);
+  r += buf;
+  if (DataStorage::Player) {
+    if (mission) {
+      std::snprintf(buf, sizeof buf, "stored mission %s: stars %d\n", mission->Name.c_str(),
+                    DataStorage::Player->GetAScores(mission->Name).Scores);
+    } else {
+      const LevelScores stored = DataStorage::Player->GetScores("arcade");
+      std::snprintf(buf, sizeof buf, "stored arcade: best %d, blocks %d, coins %d\n", stored.Scores,
+                    stored.Blocks, stored.Coins);
+    }
+    r += buf;
+  }
+  return r;
+}
+
 void OnRunEnded(bool finished) {
   State& s = S();
   if (s.ended) return;
@@ -442,8 +552,10 @@ void OnRunEnded(bool finished) {
 // One decision of the bot for the coming frame: the stick and the speed button.
 void Steer(RunnerController& run) {
   auto* road = dynamic_cast<RoadController*>(&run);
+  auto* arcade = dynamic_cast<ArcadeController*>(&run);
+  auto* mission = dynamic_cast<ArcadeMissionController*>(&run);
   BeeView* view = run.Bee().View();
-  if (!road || !view) return;
+  if ((!road && !arcade && !mission) || !view) return;
   State& s = S();
   if (!s.dead || !s.outer) {
     eng::GameObject* d = view->Go().FindDeep("dead_box");
@@ -478,6 +590,7 @@ void Steer(RunnerController& run) {
   f.outerY = HalfSize(s.outer, 1, f.outerY);
   f.outerZ = HalfSize(s.outer, 2, f.outerZ);
   f.dodgeScore = params.dodge_score;
+  if (!road) f.calm = kArcadeCalm;
   const bool x2 = run.Bonuses().IsActive(BonusType::X2);
 
   // A player reacts in tenths of a second, not every frame: the road is read
@@ -491,7 +604,12 @@ void Steer(RunnerController& run) {
   s.planned = true;
 
   Plan& p = P();
-  ReadRoad(*road, f, view->HelmetVisible(), raining, p);
+  if (road)
+    ReadRoad(*road, f, view->HelmetVisible(), raining, p);
+  else if (arcade)
+    ReadArcade(*arcade, f, view->HelmetVisible(), raining, p);
+  else
+    ReadCourse(*mission, f, view->HelmetVisible(), raining, p);
 
   // The speed buttons: nitro only while a nitro flight is as clean as a
   // cruise, brake only when braking saves a flight that would crash.
@@ -713,13 +831,35 @@ void Prepare() {
   eng::World::Hooks().playerInput = [] { Hand(); };
 }
 
+void PrepareArcade(int mission) {
+  Prepare();
+  State& s = S();
+  s.arcade = true;
+  s.mission = mission;
+  GameData::Set = -1;
+  GameData::Level = 0;
+  if (mission > 0) {
+    // Named only: the run context takes the catalogue's mission of that name.
+    ALevelModel m;
+    m.Name = std::to_string(mission);
+    GameData::ArcadeMission = m;
+  }
+  DataLoader::SwitchToArcade();
+}
+
 bool Finished() { return S().ended && S().home; }
 
 std::string Report() {
   const State& s = S();
   if (!s.prepared) return "autoplay: not prepared\n";
-  if (!s.ended) return "autoplay: the run has not ended\n";
+  if (!s.ended && !s.arcade) return "autoplay: the run has not ended\n";
   std::string r = s.report;
+  if (s.arcade) {
+    // Read when asked: the stored best is what the end screens stored.
+    r = ArcadeReport(s.ended, s.finished) + "countdown:";
+    for (const std::string& c : s.countdown) r += " " + c;
+    r += "\n";
+  }
   r += "screens:";
   for (std::size_t i = 0; i < s.screens.size(); ++i) r += (i ? ", " : " ") + s.screens[i];
   r += s.home ? "\nback in the menu\n" : "\nnot back in the menu\n";

@@ -14,6 +14,9 @@ namespace autoplay {
 /// Selects survival set 0, level 1 and arranges for the bot to fly once the
 /// run scene is up. Call before the run scene opens.
 void Prepare();
+/// The same for the arcade scene: the endless road (`mission` 0) or arcade
+/// mission number `mission` (its name in the mission list).
+void PrepareArcade(int mission);
 /// The run ended (the level was finished, or the flyer crashed without a
 /// helmet) and the bot went back to the menu: it takes no continue and
 /// leaves every end screen by its way home.

@@ -470,7 +470,7 @@ PATTERNS = {
     "shift": ([(k, lane, 0) for k, lane, _ in wall("R1", 0)] + [(k, lane, 14) for k, lane, _ in wall("R2", 0)], "R1"),
     "shift_b": ([(k, lane, 0) for k, lane, _ in wall("L1", 0)] + [(k, lane, 14) for k, lane, _ in wall("L2", 0)], "L1"),
     "funnel": ([("barrier", "L2", 0), ("barrier", "R2", 0), ("pylon", "L1", 12), ("pylon", "R1", 12)], "C"),
-    "tunnel": ([("bus", "L1", 0), ("bus", "R1", 0), ("bus", "L2", 14), ("bus", "R2", 14)], "R2"),
+    "tunnel": ([("bus", "L1", 0), ("bus", "R1", 0), ("bus", "L2", 20), ("bus", "R2", 20)], "R2"),
 }
 
 # Moving traffic rows: (slot builder, safe lane). Vehicles drive toward the flyer at 6 units a second.
@@ -486,7 +486,7 @@ TRAFFIC = {
     "tram": (lambda: [S("tram", "L1", 0), S("car", "R2", 10)], "R1"),
     "police": (lambda: [S("police", "L1", 0, acc=(40, 10)), S("bike", "R2", 8)], "R1"),
     "convoy": (lambda: [S("bus", "L1", 0), S("bus", "L1", 16), S("bus", "L1", 32)], "R1"),
-    "closing": (lambda: [S("bus", "L2", 0, side=(35, "L1")), S("bus", "R2", 0, side=(35, "R1"))], "C"),
+    "closing": (lambda: [S("bus", "L2", 0, side=(35, "L1")), S("bus", "R2", 0)], "R1"),
     "speeders": (lambda: [S("police", "R1", 0, acc=(45, 12)), S("car", "L2", 6), S("bike", "L1", 14)], "R2"),
 }
 
@@ -523,6 +523,16 @@ RECIPES = [
 ]
 
 
+TRAFFIC_SPEED = 6.0     # a traffic block's own speed (BlockView._speed)
+CRUISE = 20.0           # the first flyer's top speed
+START_LOSS = 6.0        # road lost to the start from 14 up to top speed
+
+
+def meeting_place(z):
+    """Where traffic starts so that it meets the flyer z units into the course."""
+    return z + TRAFFIC_SPEED * (z + START_LOSS) / CRUISE
+
+
 def mission_course(i, m):
     theme, length = m[0], m[1]
     stars_on_course = m[5]
@@ -546,9 +556,10 @@ def mission_course(i, m):
             segments.append((z, span, safe, False))
         else:
             slots, safe = TRAFFIC[kind]
-            children.append(traffic("traffic_%02d" % n, z, slots()))
-            # Traffic meets the flyer sooner than its place on the course: it drives too.
-            segments.append((z * 0.77, 10, safe, True))
+            # Traffic drives toward the flyer from the start: it is placed further on
+            # so that it meets a flyer at full speed at its place in the course.
+            children.append(traffic("traffic_%02d" % n, meeting_place(z), slots()))
+            segments.append((z, 12, safe, True))
         z += gap + rng.between(-6, 6) + (10 if kind in TRAFFIC else 0)
         n += 1
     # Stars on the safe lane just past the middle of segments, spread over the course.
@@ -560,7 +571,7 @@ def mission_course(i, m):
         used.add(j)
     for j in sorted(used):
         seg_z, span, safe, moving = segments[j]
-        children.append(star(safe, seg_z + span / 2 + (0 if moving else 0)))
+        children.append(star(safe, seg_z + span / 2))
     # Coin lines in the open road between segments, and the course's pickups.
     for j in range(len(segments) - 1):
         a, span, safe, moving = segments[j]

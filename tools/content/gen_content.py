@@ -268,7 +268,7 @@ MISSIONS = [
     ("lane changers: cars that swap lanes as the flyer nears, stars behind them", 1400, 2, 3, 5, 7, 6, "", 0),
     ("swarm meadow: fly swarms over a quiet road, stars close beside them", 1450, 2, 3, 5, 7, 0, "", 0),
     ("rush hour: mixed traffic in all four lanes, stars in the moving gaps", 1500, 2, 4, 5, 7, 0, "", 0),
-    ("night run: a marker turns the hour to 22 at the start, headlights and stars", 1500, 2, 4, 6, 8, 0, "", 0),
+    ("night run: a marker turns the hour to 21 at the start, headlights and stars", 1500, 2, 4, 6, 8, 0, "", 0),
     ("jackpot: a wide road with x2 tokens, coins and magnets before a bus convoy", 1550, 2, 4, 6, 8, 0, "jem", 8),
     ("tram line: sparking trams in the middle lanes, stars in the outer lanes", 1550, 2, 4, 6, 8, 14, "", 0),
     ("police chase: speeding police cars from behind the bends, stars ahead of them", 1600, 2, 4, 7, 9, 0, "", 0),
