@@ -212,7 +212,6 @@ void ArcadeBlockStorage::OnDestroy() {
   if (Live().Get() == this) Live().Reset();
 }
 
-
 void ArcadeBlockStorage::Init() {
   if (inited_) return;
   inited_ = true;
@@ -247,7 +246,7 @@ void ArcadeBlockStorage::BuildFromData() {
     return;
   }
   for (const eng::JSONNode& entry : data.GetArray("sets").Elements()) {
-    const std::string path = entry.AsString();
+    const std::string& path = entry.AsString();
     const auto text = eng::Resources::LoadText(path);
     const eng::JSONNode set = text ? eng::JSONNode::Parse(*text) : eng::JSONNode{};
     if (!set.IsObject()) {
@@ -262,7 +261,7 @@ void ArcadeBlockStorage::BuildFromData() {
     GameObject* holder = GameObject::Create(name, GetGameObject());
     holder->SetActive(false);
     for (const eng::JSONNode& piece : set.GetArray("pieces").Elements()) {
-      const std::string piecePath = piece.AsString();
+      const std::string& piecePath = piece.AsString();
       GameObject* copy = Helper::Instantiate(piecePath, holder);
       if (!copy || !copy->GetComponent<ArcadeBlockView>()) {
         Helper::LogError("arcade: block set \"" + name + "\" names the piece \"" + piecePath +

@@ -5,14 +5,11 @@
 
 #include "app/contexts.hpp"
 #include "app/helper.hpp"
-#include "app/saver.hpp"
 #include "data/data_storage.hpp"
-#include "data/player_model.hpp"
 #include "platform/json/enum_names.hpp"
 #include "run/arcade_blocks.hpp"
 #include "run/bonuses.hpp"
 #include "run/game_context.hpp"
-#include "run/game_data.hpp"
 #include "run/traffic.hpp"
 
 namespace kelvo {
@@ -215,18 +212,6 @@ void ArcadeController::OnUpdateCurves(float dt, float vel) {
         v->FlyToPlayer(bee->GetGameObject());
       if (v->Pos() < 0) v->SetVisible(false);
     }
-}
-
-bool ArcadeController::StoreBest() {
-  PlayerModel* player = DataStorage::Player;
-  if (!player) return false;
-  const std::string name = GameData::ScoreName();
-  if (GameData::Scores < player->GetScores(name).Scores) return false;
-  player->SaveScores(name, GameData::Scores, 0, false, GameData::ContinueCounter,
-                     GameData::TakedCoins, counter_);
-  Saver::DoSave();
-  player->SyncScores();
-  return true;
 }
 
 void ArcadeController::HideRoad() {

@@ -37,9 +37,6 @@ class ArcadeController : public RunnerController {
   CarView* GetBonus(BonusType type);
   /// Pieces passed in this run.
   int Blocks() const { return counter_; }
-  /// Stores the run as the best endless arcade result when it is one (score
-  /// name "arcade"), saves and uploads it; true when stored.
-  bool StoreBest();
 
   std::size_t PieceCount() const { return arcades_.size(); }
   ArcadeBlockView* Piece(std::size_t i) const;

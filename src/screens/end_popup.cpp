@@ -10,6 +10,7 @@
 #include "data/player_model.hpp"
 #include "platform/res/registry.hpp"
 #include "platform/store/prefs.hpp"
+#include "run/arcade_controller.hpp"
 #include "run/game_context.hpp"
 #include "run/game_data.hpp"
 #include "run/runner_controller.hpp"
@@ -53,7 +54,10 @@ bool IsEndlessArcadeRun() {
   return DataLoader::IsArcade() && !GameData::IsSurvive && IsEndlessRun();
 }
 
-int RunBlocks() { return 0; }
+int RunBlocks() {
+  const auto* arcade = dynamic_cast<const ArcadeController*>(GameContext::Controller());
+  return arcade ? arcade->Blocks() : 0;
+}
 
 void GameOnLoose(GuiScreen* game, LooseItemType type) {
   if (auto* wnd = dynamic_cast<GameWnd*>(game)) {

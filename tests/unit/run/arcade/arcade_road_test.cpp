@@ -195,7 +195,8 @@ TEST_F(ArcadeRoadTest, MarkerDrawsDoubleTheChanceEachPass) {
 
 TEST_F(ArcadeRoadTest, ManyMarkersStillEndTheDraw) {
   ArcadeBlockSet* set = MakeStorage({{"0", 5, false, {{"p", 10}}}})->Set(0);
-  for (int i = 0; i < 150; ++i) Marker(set->Template(0), BonusType::Coin, InOut::Out, {0, 1, -0.1f * i});
+  for (int i = 0; i < 150; ++i)
+    Marker(set->Template(0), BonusType::Coin, InOut::Out, {0, 1, -0.1f * i});
   ArcadeBlockView* piece = set->GetBlock();
   // 100 / 150 would be a chance of 0 that doubling never raises.
   ArcadeRandom::Override = [](int, int hi) { return hi - 1; };
@@ -203,9 +204,10 @@ TEST_F(ArcadeRoadTest, ManyMarkersStillEndTheDraw) {
 }
 
 TEST_F(ArcadeRoadTest, DrawnBonusWithoutAMarkerPlacesNothingAndIsNotDrawnAgain) {
-  kelvo::DataStorage::Params.Load(eng::JSONNode::Parse(
-      R"({"bonuses": [{"type": "Helmet", "duration": 10, "weight": 7}]})"));
-  ArcadeBlockStorage* storage = MakeStorage({{"0", 5, false, {{"env", 10}}}, {"1", 5, false, {{"s1", 10}}}});
+  kelvo::DataStorage::Params.Load(
+      eng::JSONNode::Parse(R"({"bonuses": [{"type": "Helmet", "duration": 10, "weight": 7}]})"));
+  ArcadeBlockStorage* storage =
+      MakeStorage({{"0", 5, false, {{"env", 10}}}, {"1", 5, false, {{"s1", 10}}}});
   // The environment piece offers coins only.
   Marker(storage->Set(0)->Template(0), BonusType::Coin, InOut::Any, {0, 1, -10});
   kelvo::ArcadeController road(nullptr, nullptr);
@@ -253,9 +255,9 @@ TEST_F(ArcadeRoadTest, StickArrowsFollowTheAxes) {
   struct Case {
     float x, y;
     const char* lit;  // l r t d
-  } cases[] = {{0, 0, "----"},       {0.0005f, -0.0005f, "----"}, {0, 1, "--t-"},
-               {0.3f, -1, "---d"},   {1, 0, "-r--"},              {-1, 0.6f, "l---"},
-               {-1, 0.8f, "l-t-"},   {0.5f, -0.5f, "-r-d"}};
+  } cases[] = {
+      {0, 0, "----"}, {0.0005f, -0.0005f, "----"}, {0, 1, "--t-"},     {0.3f, -1, "---d"},
+      {1, 0, "-r--"}, {-1, 0.6f, "l---"},          {-1, 0.8f, "l-t-"}, {0.5f, -0.5f, "-r-d"}};
   for (const Case& c : cases) {
     joy->Refresh(c.x, c.y);
     const std::string lit = {joy->LeftOn() ? 'l' : '-', joy->RightOn() ? 'r' : '-',
@@ -284,8 +286,9 @@ class ArcadeDataTest : public ArcadeRoadTest {
     std::ofstream(dir_ / rel) << text;
   }
   void Piece(const std::string& rel, int weight) {
-    File(rel + ".prefab", R"({"name": "piece", "components": [{"type": "ArcadeBlockView", "_weight": )" +
-                              std::to_string(weight) + "}]}");
+    File(rel + ".prefab",
+         R"({"name": "piece", "components": [{"type": "ArcadeBlockView", "_weight": )" +
+             std::to_string(weight) + "}]}");
   }
   static ArcadeBlockStorage* Load(const std::string& data) {
     GameObject* root = GameObject::Create("ArcadeBlockStorage");
@@ -306,7 +309,8 @@ TEST_F(ArcadeDataTest, MissingPiecesAndSetsAreLoggedAndSkippedZeroWeightSetsToo)
   File("arcade/blocks.json",
        R"({"sets": ["arcade/sets/0", "arcade/sets/gone", "arcade/sets/1", "arcade/sets/2"]})");
   File("arcade/sets/0.json", R"({"name": "0", "pieces": ["arcade/env"]})");
-  File("arcade/sets/1.json", R"({"name": "1", "count": 3, "pieces": ["arcade/nowhere", "arcade/b"]})");
+  File("arcade/sets/1.json",
+       R"({"name": "1", "count": 3, "pieces": ["arcade/nowhere", "arcade/b"]})");
   File("arcade/sets/2.json", R"({"name": "2", "infinity": true, "pieces": ["arcade/dead"]})");
   Piece("arcade/env", 10);
   Piece("arcade/b", 10);

@@ -19,6 +19,8 @@ namespace autoplay = kelvo::autoplay;
 
 class ArcadeRun : public RunScenario {
  protected:
+  /// Boots into "arcade" (the endless road, or the mission named `mission`)
+  /// as a player past the first-run questions, until the run moves.
   void BootArcade(const std::string& mission = {}) {
     GameData::Set = -1;
     if (!mission.empty()) {
@@ -28,7 +30,11 @@ class ArcadeRun : public RunScenario {
     }
     kelvo::LoadingContext::LoadScene = "arcade";
     Boot("loading");
+    ASSERT_TRUE(Driver::RunUntil([] { return kelvo::DataStorage::IsLoaded; }, 600));
+    kelvo::DataStorage::Player->AskControll = false;
+    kelvo::DataStorage::Player->ShowTapJoy = false;
     ASSERT_TRUE(RunUntilScene("arcade", 900)) << "scene " << Scene();
+    ASSERT_TRUE(RunUntilPlaying()) << "screen " << Screen();
   }
   static ArcadeController* Endless() {
     return dynamic_cast<ArcadeController*>(kelvo::GameContext::Controller());
@@ -42,8 +48,10 @@ TEST_F(ArcadeRun, EndlessRoadReachesFarAheadAndEachPiecePassedScores) {
   BootArcade();
   ArcadeController* road = Endless();
   ASSERT_NE(road, nullptr);
-  // The first block, then nine steps of three environment pieces and a block, 20 apart.
+  // The first block, then nine steps of three environment pieces and a block,
+  // 20 apart: the road stands still through the countdown.
   ASSERT_EQ(road->PieceCount(), 37u);
+  EXPECT_NEAR(road->Piece(0)->Pos(), 80, 1);
   EXPECT_NEAR(road->Piece(36)->Pos() - road->Piece(0)->Pos(), 720, 0.01);
   road->Bee().View()->SetGodMode(1000);
 
@@ -58,7 +66,7 @@ TEST_F(ArcadeRun, EndlessRoadReachesFarAheadAndEachPiecePassedScores) {
     std::vector<Was> before;
     for (std::size_t i = 0; i < road->PieceCount(); ++i)
       before.push_back({road->Piece(i), road->Piece(i)->Pos() > -0.001f});
-    const int scores = Ctx().CurScores - Ctx().SpeedPoints();
+    const int scores = Ctx().CurScores - Stats().speedPoints;
     const int blocks = road->Blocks();
     Frames(1);
     int expected = 0, gone = 0;
@@ -66,7 +74,7 @@ TEST_F(ArcadeRun, EndlessRoadReachesFarAheadAndEachPiecePassedScores) {
       if (!w.piece->Visible()) ++gone;
       if (w.ahead && w.piece->Pos() <= -0.001f) expected += w.piece->Score() * (x2 ? 2 : 1);
     }
-    ASSERT_EQ(Ctx().CurScores - Ctx().SpeedPoints() - scores, expected) << "frame " << frame;
+    ASSERT_EQ(Ctx().CurScores - Stats().speedPoints - scores, expected) << "frame " << frame;
     ASSERT_EQ(road->Blocks() - blocks, gone);
     passed += gone;
   }
