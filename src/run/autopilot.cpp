@@ -483,14 +483,23 @@ std::string ArcadeReport(bool ended, bool finished) {
     r += buf;
   }
   if (ctx) {
+    const RunHudStats st = ctx->Hud() ? ctx->Hud()->Stats() : RunHudStats{};
     std::snprintf(buf, sizeof buf, "scores %d (speed %d, blocks %d)\n", ctx->CurScores,
-                  ctx->SpeedPoints(), ctx->CurScores - ctx->SpeedPoints() - ctx->DodgePoints());
+                  st.speedPoints, ctx->CurScores - st.speedPoints - st.dodgePoints);
     r += buf;
   }
   const BeeView* view = run ? run->Bee().View() : nullptr;
   std::snprintf(buf, sizeof buf, "coins %d\nstars %d\ncrashes survived %d\n", GameData::TakedCoins,
                 GameData::TakedStars, view ? view->HelmetSaves() : 0);
   r += buf;
+  return r;
+}
+
+// The stored result of the arcade run: a mission's stars or the endless best.
+std::string ArcadeStored() {
+  const std::optional<ALevelModel>& mission = GameData::ArcadeMission;
+  char buf[256];
+  std::string r;
   if (DataStorage::Player) {
     if (mission) {
       std::snprintf(buf, sizeof buf, "stored mission %s: stars %d\n", mission->Name.c_str(),
@@ -546,7 +555,7 @@ void OnRunEnded(bool finished) {
   r += "countdown:";
   for (const std::string& c : s.countdown) r += " " + c;
   r += "\n";
-  s.report = std::move(r);
+  s.report = s.arcade ? ArcadeReport(true, finished) : std::move(r);
 }
 
 // One decision of the bot for the coming frame: the stick and the speed button.
@@ -855,8 +864,8 @@ std::string Report() {
   if (!s.ended && !s.arcade) return "autoplay: the run has not ended\n";
   std::string r = s.report;
   if (s.arcade) {
-    // Read when asked: the stored best is what the end screens stored.
-    r = ArcadeReport(s.ended, s.finished) + "countdown:";
+    // The run as it ended, and the stored result as the end screens left it.
+    r = (s.ended ? s.report : ArcadeReport(false, false)) + ArcadeStored() + "countdown:";
     for (const std::string& c : s.countdown) r += " " + c;
     r += "\n";
   }
