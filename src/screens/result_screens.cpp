@@ -268,6 +268,8 @@ void EndWinWnd::OnShow() {
   ApplyStars(_topStars,
              BestStars(after.Scores, after.Rewarded, level->Star1, level->Star2, level->Star3));
   SetShown(_btnNext.Get(), HasNextLevel());
+  // Every end of a run is one interstitial opportunity.
+  OrvData::interstitialShow();
 }
 
 void EndWinWnd::OnHide() {
