@@ -265,6 +265,28 @@ TEST_F(EndPopupTest, EndlessArcadeEndingAtItsBestShowsTheNewBest) {
   EXPECT_TRUE(Shown("node_result"));
 }
 
+TEST_F(EndPopupTest, EndlessArcadeResultVideoPaysForTheBlocksFlown) {
+  BootInto("arcade");
+  eng::Net::SetOffline(false);
+  Driver::Frames(60);
+  Crash();
+  Click("btn_give_up");
+  Driver::Frames(10);
+  Click("btn_enter");
+  Driver::Frames(10);
+  const int blocks = kelvo::RunBlocks();
+  const int coins = SavedPlayer().GetInt("coins");
+  const int reward = 4 * kelvo::NodeEndResult::RewardBlocks(blocks);
+  EXPECT_EQ(Driver::TextOf("txt_reward"),
+            "+" + std::to_string(kelvo::NodeEndResult::RewardBlocks(blocks)) + " x 4");
+  Click("btn_reward");
+  AnswerVideo("onVideoComplete");
+  EXPECT_EQ(SavedPlayer().GetInt("coins"), coins + reward);
+  ASSERT_TRUE(RunUntilScreen("message_reward", 10));
+  EXPECT_EQ(kelvo::ScreenManager::CurManager()->CurScreen()->ShowTag,
+            std::to_string(reward) + ",0");
+}
+
 TEST_F(EndPopupTest, AnEndlessArcadeBestSurvivesTheGameClosingOnThePopup) {
   BootInto("arcade");
   DataStorage::Player->SaveScores("arcade", 50, 0, false, 0, 0, 0);
