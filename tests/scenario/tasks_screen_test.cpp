@@ -3,6 +3,7 @@
 // form of the task view.
 #include "screens/tasks_screen.hpp"
 #include "app/contexts.hpp"
+#include "app/game_clock.hpp"
 #include "app/helper.hpp"
 #include "app/lang.hpp"
 #include "app/saver.hpp"
@@ -43,6 +44,8 @@ class TasksScreen : public GameScenario {
  protected:
   void SetUp() override {
     GameScenario::SetUp();
+    // A still clock: the countdown texts read the same however long a frame takes.
+    kelvo::GameClock::SetDeviceClockForTests([] { return 1'700'000'000u; });
     Boot("loading");
     ASSERT_TRUE(RunUntilScene("menu"));
   }
