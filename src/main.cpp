@@ -12,11 +12,14 @@
 #include "app/screens.hpp"
 #include "boot/boot.hpp"
 #include "boot/command_line.hpp"
+#include "data/levels.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/time.hpp"
 #include "platform/core/world.hpp"
 #include "platform/headless/headless_backend.hpp"
+#include "platform/res/resources.hpp"
 #include "run/autopilot.hpp"
+#include "run/game_data.hpp"
 #ifdef KELVO_HAVE_DESKTOP
 #include "platform/desktop/desktop_backend.hpp"
 #endif
@@ -82,6 +85,30 @@ int RunHeadless(const Args& a) {
   return 0;
 }
 
+// --level: the survival level of the run scene, checked against the catalogue.
+bool ChooseLevel(const Args& a, std::string* why) {
+  eng::Resources::SetRoot(a.boot.resourceDir);
+  kelvo::LevelStorage::Load();
+  const kelvo::SetModel* set = nullptr;
+  int index = 0;
+  for (const auto& [id, s] : kelvo::LevelStorage::Sets)
+    if (++index == a.levelSet) set = &s;
+  if (!set) {
+    *why = std::to_string(a.levelSet) + ":" + std::to_string(a.levelNumber) + ": there are " +
+           std::to_string(kelvo::LevelStorage::Sets.size()) + " sets";
+    return false;
+  }
+  if (a.levelNumber > static_cast<int>(set->Levels.size())) {
+    *why = std::to_string(a.levelSet) + ":" + std::to_string(a.levelNumber) + ": set " +
+           std::to_string(a.levelSet) + " has " + std::to_string(set->Levels.size()) + " levels";
+    return false;
+  }
+  kelvo::GameData::Set = set->Id;
+  kelvo::GameData::Level = a.levelNumber - 1;
+  kelvo::GameData::IsSurvive = false;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,6 +164,10 @@ int main(int argc, char** argv) {
       kelvo::autoplay::Prepare();
   }
   if (!a.open.empty()) kelvo::MenuContext::ReturnScreen = a.open;
+  if (a.levelSet > 0 && !ChooseLevel(a, &err)) {
+    std::cerr << "kelvo: --level " << err << "\n";
+    return 2;
+  }
   if (!kelvo::Boot(a.boot, &err)) {
     std::cerr << "kelvo: " << err << "\n";
     return 1;

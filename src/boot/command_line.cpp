@@ -108,6 +108,15 @@ const std::vector<Option>& Options() {
        "every log line (also KELVO_VERBOSE=1); default: warnings, errors, "
        "scene changes",
        Flag(&CommandLine::verbose)},
+      {"--level", "SET:LEVEL",
+       "survival level for --scene runner and --autoplay, 1-based as the level list shows it",
+       [](CommandLine& c, std::string_view v, std::string* why) {
+         const std::size_t colon = v.find(':');
+         if (colon == std::string_view::npos || !ToNumber(v.substr(0, colon), c.levelSet) ||
+             !ToNumber(v.substr(colon + 1), c.levelNumber) || c.levelSet < 1 || c.levelNumber < 1)
+           return *why = "needs SET:LEVEL, two numbers from 1 (for example 2:5)", false;
+         return true;
+       }},
       {"--help", nullptr, "this text", Flag(&CommandLine::help)},
   };
   return options;

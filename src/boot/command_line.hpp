@@ -25,6 +25,9 @@ struct CommandLine {
   /// Screen commands joined with ";" that the menu opens when it shows.
   std::string open;
   bool bridgeGiven = false;
+  /// --level SET:LEVEL, 1-based as the level list shows them; 0 when not given.
+  int levelSet = 0;
+  int levelNumber = 0;
 };
 
 /// Reads the arguments after the program name. False with a message naming

@@ -84,6 +84,10 @@ TEST_F(CommandLine, BadArgumentsAndResourcesEndWithAMessage) {
       {{"--frames", "many"}, 2, "--frames needs a whole number"},
       {{"--bridge", "phone"}, 2, "--bridge is none, desktop or fake"},
       {{"--sceen", "menu"}, 2, "unknown option --sceen"},
+      {{"--level", "2"}, 2, "--level needs SET:LEVEL"},
+      {{"--level", "0:1"}, 2, "--level needs SET:LEVEL"},
+      {{"--level", "9:1"}, 2, "--level 9:1: there are 3 sets"},
+      {{"--level", "1:16"}, 2, "--level 1:16: set 1 has 15 levels"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--headless", "--frames", "1", "--data-dir", data};
