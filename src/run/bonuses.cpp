@@ -52,8 +52,7 @@ bool BonusItem::DoUpdate(float dt) {
 void BonusController::Setup(BonusItem* sample) {
   Helper::ResizePool(pool_, sample, kSlots);
   for (int i = static_cast<int>(BonusType::Helmet); i <= static_cast<int>(BonusType::Break); ++i)
-    if (BonusItem* item = pool_[static_cast<std::size_t>(i)].Get())
-      item->Setup(static_cast<BonusType>(i));
+    if (BonusItem* item = Item(static_cast<BonusType>(i))) item->Setup(static_cast<BonusType>(i));
   for (auto& r : pool_)
     if (BonusItem* item = r.Get()) item->SetVisible(false);
 }

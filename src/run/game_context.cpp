@@ -162,7 +162,12 @@ void GameContext::LoadRoad() {
   road_->Setup(*Level, CurrentFlyer());
 }
 
-IRunHud* GameContext::Hud() { return dynamic_cast<IRunHud*>(game_.Get()); }
+IRunHud* GameContext::Hud() {
+  if (!game_)
+    for (const auto& screen : Screens())
+      if (GuiScreen* g = screen.Get(); g && g->Name() == "game") game_ = g;
+  return dynamic_cast<IRunHud*>(game_.Get());
+}
 
 void GameContext::Update() {
   eng::Time::SetTimeScale(TimeScale);
@@ -170,7 +175,6 @@ void GameContext::Update() {
   if (!road_) return;
   GuiScreen* cur = CurScreen();
   const bool hudUp = cur && cur->Name() == "game" && cur->Visible();
-  if (hudUp && !game_) game_ = cur;
   IRunHud* hud = Hud();
   // The HUD reads the player's input and scores the last frame's dodges
   // before the run moves, every frame its object is active.

@@ -117,8 +117,7 @@ class GameContext : public eng::ComponentT<GameContext, ScreenManager> {
   ~GameContext() override;
   static void ResetForTests();
 
-  /// The HUD, once the screen "game" has been current (null before and
-  /// without one).
+  /// The HUD, the screen "game" once it exists (null before and without one).
   IRunHud* Hud();
 
  private:

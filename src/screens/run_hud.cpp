@@ -21,6 +21,7 @@
 #include "run/runner_controller.hpp"
 #include "run/world_dressing.hpp"
 #include "screens/run_panels.hpp"
+#include "screens/tasks_screen.hpp"
 #include "services/ad_pacing.hpp"
 #include "services/ad_sdk.hpp"
 
@@ -123,6 +124,13 @@ void GameWnd::OnStart() {
     t->Go().SetActive(false);
   }
   bonusSample_ = Need<BonusItem>("boost");
+  if (!bonusSample_) {
+    // The timed bonuses live in their items: without the panel's template
+    // they still run, on items nobody sees.
+    eng::GameObject* blank = eng::GameObject::Create("boost", GetGameObject());
+    blank->Rect();
+    bonusSample_ = blank->AddComponent<BonusItem>();
+  }
   if (RunnerController* road = Road())
     road->Bonuses().Setup(bonusSample_.Get());
   else
@@ -391,7 +399,9 @@ void GameWnd::ReadKeys() {
   if (Input::GetKey(Key::Left)) x = -1;
   if (Input::GetKey(Key::Right)) x = 1;  // after Left: both held steer right
   if (Input::GetKeyUp(Key::Left) || Input::GetKeyUp(Key::Right)) x = 0;
-  const bool both = option_ == Joystick::AxisOption::Both;
+  // Up and Down steer only a stick that uses both axes.
+  const Joystick* joy = joy_.Get();
+  const bool both = (joy ? joy->axesToUse : option_) == Joystick::AxisOption::Both;
   if (both) {
     if (Input::GetKey(Key::Down)) y = -1;
     if (Input::GetKey(Key::Up)) y = 1;
@@ -659,9 +669,16 @@ void PauseNode::OnBtnClick(const std::string& btn, ClickAction* action) {
   }
 }
 
+void PauseTaskNode::OnStart() {
+  eng::GameObject* view = GetGameObject()->FindDeep("fon_lock", true);
+  task_ = view ? view->GetComponent<ProgressTaskView>() : nullptr;
+  if (!task_) Helper::LogError("screen node " + Name() + ": no task view \"fon_lock\"");
+}
+
 void PauseTaskNode::OnShow() {
   PauseNode::OnShow();
-  // The running task is shown by the task view "fon_lock".
+  if (ProgressTaskView* view = task_.Get(); view && GameData::UserArcadeTask)
+    view->Setup(*GameData::UserArcadeTask, true);
 }
 
 // --- registration ------------------------------------------------------------------------

@@ -30,6 +30,7 @@ class BuyEquipNode;
 class StartNode;
 class PauseNode;
 class PauseTaskNode;
+class ProgressTaskView;
 
 /// Which axes the stick steers.
 enum class JoystickAxisOption { Both = 0, OnlyHorizontal = 1, OnlyVertical = 2 };
@@ -207,7 +208,11 @@ class PauseNode : public eng::ComponentT<PauseNode, GuiScreen> {
 class PauseTaskNode : public eng::ComponentT<PauseTaskNode, PauseNode> {
  public:
   static constexpr const char* kTypeName = "PauseTaskNode";
+  void OnStart() override;
   void OnShow() override;
+
+ private:
+  eng::Ref<ProgressTaskView> task_;
 };
 
 void RegisterRunHudComponents();

@@ -248,11 +248,13 @@ def pause_panel(task):
     kids = [ribbon("txt_pause_title", 520, 236)]
     if task:
         kids.append(obj("fon_lock", rect(pos=(0, 118), size=(560, 110)),
-                        [image("sprites/tile", sliced=True)],
-                        [pic("ico", "icons/dodge", rect(anchors=(0, 0.5, 0, 0.5), pos=(58, 0), size=(72, 72))),
-                         label("txt_title", "txt_hud_task", 28,
-                               rect(anchors=(0, 0, 1, 1), pos=(50, 0), size=(-130, -10)), color=DARK,
-                               outline=False, align="MiddleLeft")]))
+                        [image("sprites/tile", sliced=True), {"type": "ProgressTaskView"}],
+                        [obj("icon", rect(anchors=(0, 0.5, 0, 0.5), pos=(58, 0), size=(72, 72)),
+                             [image("icons/dodge", aspect=True)]),
+                         obj("txt_desc", rect(anchors=(0, 0.5, 1, 0.5), pos=(50, 18), size=(-130, 44)),
+                             [text(26, color=DARK, outline=False, align="MiddleLeft")]),
+                         obj("txt_progress", rect(anchors=(0, 0.5, 1, 0.5), pos=(50, -22), size=(-130, 36)),
+                             [text(28, color="#E0641A", outline=False, align="MiddleLeft", value="0/0")])]))
         y0 = -6
     else:
         kids.append(label("txt_hint", "txt_hud_pause_hint", 28, rect(pos=(0, 150), size=(560, 50)), color=DARK,

@@ -26,8 +26,10 @@ class RunScenario : public GameScenario {
   /// Boots into "runner" on level `level` of set `set` as a player who has
   /// answered the first-run questions before, and runs until the countdown
   /// is over and the run moves. With `firstRun` the run scene opens on the
-  /// first-run questions instead.
-  void BootRun(int set = 0, int level = 0, bool firstRun = false) {
+  /// first-run questions instead. `beforeScene` runs once the data is
+  /// loaded, before the run scene opens.
+  void BootRun(int set = 0, int level = 0, bool firstRun = false,
+               const std::function<void()>& beforeScene = {}) {
     kelvo::GameData::Set = set;
     kelvo::GameData::Level = level;
     kelvo::LoadingContext::LoadScene = "runner";
@@ -35,25 +37,29 @@ class RunScenario : public GameScenario {
     kelvo::RegisterRunComponents();
     kelvo::RegisterRunControllerComponents();
     eng::Triggers::Install();
+    ASSERT_TRUE(Driver::RunUntil([] { return kelvo::DataStorage::IsLoaded; }, 600));
     if (!firstRun) {
-      ASSERT_TRUE(Driver::RunUntil([] { return kelvo::DataStorage::IsLoaded; }, 600));
       kelvo::DataStorage::Player->AskControll = false;
       kelvo::DataStorage::Player->ShowTapJoy = false;
     }
+    if (beforeScene) beforeScene();
     ASSERT_TRUE(RunUntilScene("runner", 900)) << "scene " << Scene();
     if (!firstRun) {
       ASSERT_TRUE(RunUntilPlaying()) << "screen " << Screen();
     }
   }
 
-  /// Runs frames until the HUD is up and nothing covers the run.
+  /// Runs frames until the HUD is up and nothing covers the run, and one
+  /// more, in which the HUD shows its controls again.
   static bool RunUntilPlaying(int maxFrames = 400) {
-    return Driver::RunUntil(
+    const bool ok = Driver::RunUntil(
         [] {
           auto* hud = kelvo::GameContext::Instance ? kelvo::GameContext::Instance->Hud() : nullptr;
           return hud && !hud->IsPause();
         },
         maxFrames);
+    if (ok) Driver::Frames(1);
+    return ok;
   }
 
   static kelvo::GameContext& Ctx() { return *kelvo::GameContext::Instance; }

@@ -363,12 +363,19 @@ TEST_F(RunScenario, AutoplayFliesLevelOneAndGivesTheSameReportTwice) {
     Boot("loading");
     ASSERT_TRUE(Driver::RunUntil([] { return autoplay::Finished(); }, 20000));
     report = autoplay::Report();
+    EXPECT_FALSE(DataStorage::Player->AskControll);
+    EXPECT_FALSE(DataStorage::Player->ShowTapJoy);
     TearDown();
     SetUp();
   }
   EXPECT_EQ(reports[0], reports[1]);
   EXPECT_NE(reports[0].find("\"set0_01\" finished"), std::string::npos) << reports[0];
   EXPECT_NE(reports[0].find("stored set0_01"), std::string::npos) << reports[0];
+  // It answered the first run's questions by clicking them and waited for the countdown.
+  EXPECT_NE(reports[0].find("countdown: 3 2 1 go\n"), std::string::npos) << reports[0];
+  EXPECT_NE(reports[0].find("screens: loading, game, controls, game, joystick, game\n"),
+            std::string::npos)
+      << reports[0];
 }
 
 TEST_F(RunScenario, OverlappingProtectionEndsAtTheLatestEndWithOneWait) {
