@@ -77,10 +77,10 @@ TEST_F(RunHud, StickSteersFromHalfItsRangeThroughThePointer) {
     Vec2 offset;
     float axeX;
   } cases[] = {
-      {{0.4f * range, 0}, 0},    // inside the dead zone
+      {{0.4f * range, 0}, 0},  // inside the dead zone
       {{0.6f * range, 0}, 0.6f}, {{-0.7f * range, 0}, -0.7f},
-      {{3 * range, 0}, 1},       // the knob stops at its range
-      {{0, 0.8f * range}, 0},    // sideways-only: no vertical steering
+      {{3 * range, 0}, 1},     // the knob stops at its range
+      {{0, 0.8f * range}, 0},  // sideways-only: no vertical steering
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.offset.x);
@@ -210,7 +210,8 @@ TEST_F(RunHud, PauseStopsTheWorldAndTheScoreUntilResumed) {
   } cases[] = {
       {"button", [] { ASSERT_TRUE(ClickOnScreen("btn_pause")); }},
       {"Escape", [] { Driver::PressKey(Key::Escape); }},
-      {"focus lost", [] {
+      {"focus lost",
+       [] {
          HeadlessBackend::QueuePause(true);
          Frames(1);
        }},
@@ -300,8 +301,7 @@ TEST_F(RunHud, TheCountdownShowsEachNumberInTurnThenStartsTheFlyer) {
     SCOPED_TRACE(m.shown);
     Frames(Seconds(m.at) - done);
     done = Seconds(m.at);
-    for (const char* n : {"3", "2", "1", "go"})
-      EXPECT_EQ(Shown(n), std::string(n) == m.shown) << n;
+    for (const char* n : {"3", "2", "1", "go"}) EXPECT_EQ(Shown(n), std::string(n) == m.shown) << n;
     EXPECT_TRUE(Game().IsPause());
     EXPECT_FALSE(Road().Bee().Visible());
   }
