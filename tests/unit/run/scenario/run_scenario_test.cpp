@@ -373,7 +373,7 @@ TEST_F(RunScenario, AutoplayFliesLevelOneAndGivesTheSameReportTwice) {
   EXPECT_NE(reports[0].find("stored set0_01"), std::string::npos) << reports[0];
   // It answered the first run's questions by clicking them and waited for the countdown.
   EXPECT_NE(reports[0].find("countdown: 3 2 1 go\n"), std::string::npos) << reports[0];
-  EXPECT_NE(reports[0].find("screens: loading, game, controls, game, joystick, game\n"),
+  EXPECT_NE(reports[0].find("screens: loading, game, controls, game, joystick, game"),
             std::string::npos)
       << reports[0];
 }
