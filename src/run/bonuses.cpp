@@ -20,12 +20,21 @@ std::string BonusName(BonusType b) {
 
 // --- BonusItem --------------------------------------------------------------------------------
 
-void BonusItem::Awake() {
-  bkg_ = FindChild<eng::Image>(GetGameObject(), "ico_bkg");
-  progress_ = FindChild<eng::Image>(GetGameObject(), "pb");
+void BonusItem::Awake() { FindParts(); }
+
+void BonusItem::FindParts() {
+  // A copy made while its screen is still being built is set up before it
+  // wakes: the parts are looked up on first use, shown or not.
+  auto find = [this](std::string_view name) -> eng::Image* {
+    eng::GameObject* o = Go().FindDeep(name, true);
+    return o ? o->GetComponent<eng::Image>() : nullptr;
+  };
+  if (!bkg_) bkg_ = find("ico_bkg");
+  if (!progress_) progress_ = find("pb");
 }
 
 void BonusItem::Setup(BonusType bonus) {
+  FindParts();
   bonus_ = bonus;
   if (bonus == BonusType::Nitro || bonus == BonusType::Break) return;
   const std::string base = "icons/boost/buster" + BonusName(bonus);

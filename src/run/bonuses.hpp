@@ -33,6 +33,7 @@ class BonusItem : public eng::ComponentT<BonusItem, ExtMonoBeh> {
   void Awake() override;
 
  private:
+  void FindParts();
   eng::Ref<eng::Image> bkg_;
   eng::Ref<eng::Image> progress_;
   BonusType bonus_ = BonusType::Any;

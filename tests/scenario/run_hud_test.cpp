@@ -4,9 +4,11 @@
 // run's two questions.
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <span>
 
 #include "app/game_clock.hpp"
+#include "app/lang.hpp"
 #include "app/res_storage.hpp"
 #include "app/timers.hpp"
 #include "data/params.hpp"
@@ -493,6 +495,74 @@ TEST_F(RunHud, AHudMissingPartsLogsThemAndStillRuns) {
   Frames(120);
   EXPECT_GT(Road().CurDist(), dist);
   EXPECT_TRUE(Road().Bonuses().IsActive(BonusType::X2));  // timers run without their icons
+}
+
+// Every element shown lies on the canvas and every text fits its box, in
+// the Chinese the game shows and in the English a translator reviews.
+TEST_F(RunHud, TheRunScreensFitTheCanvasInChineseAndEnglish) {
+  for (bool english : {false, true}) {
+    SCOPED_TRACE(english ? "en" : "cn");
+    BootRun(0, 0, false, [&] {
+      if (!english) return;
+      std::ifstream f(std::string(KELVO_RESOURCE_DIR) + "/lang.json");
+      eng::JSONNode rows = eng::JSONNode::Parse(std::string(std::istreambuf_iterator<char>(f), {}));
+      for (eng::JSONNode& row : rows.Elements()) row.Set("cn", row.GetString("en"));
+      Lang::Create()->LoadFromText(rows.ToString(-1));
+    });
+    auto check = [](const std::string& where) {
+      GuiScreen* screen = ScreenManager::CurManager()->CurScreen();
+      std::vector<eng::GameObject*> stack{screen->GetGameObject()};
+      int texts = 0;
+      while (!stack.empty()) {
+        eng::GameObject* o = stack.back();
+        stack.pop_back();
+        if (!o->ActiveInHierarchy()) continue;
+        for (std::size_t i = 0; i < o->ChildCount(); ++i) stack.push_back(o->Child(i));
+        if (!o->HasRect() || o->Name() == "txt_dodge") continue;
+        const eng::Rect r = eng::UILayout::WorldRect(*o);
+        EXPECT_TRUE(r.x >= -1 && r.y >= -1 && r.x + r.w <= 1281 && r.y + r.h <= 721)
+            << where << ": " << o->Name() << " at " << r.x << "," << r.y << " " << r.w << "x"
+            << r.h;
+        auto* t = o->GetComponent<eng::Text>();
+        if (!t || t->GetText().empty()) continue;
+        const Vec2 box = eng::UILayout::Compute(*o).size, need = t->PreferredSize();
+        EXPECT_LE(need.x, box.x + 1) << where << ": \"" << t->GetText() << "\" in " << o->Name();
+        EXPECT_LE(need.y, box.y + 1) << where << ": \"" << t->GetText() << "\" in " << o->Name();
+        ++texts;
+      }
+      EXPECT_GT(texts, 0) << where;
+    };
+    check("hud");
+    Game().ShowStart();
+    Frames(2);
+    check("countdown");
+    Game().NodeStart()->SetVisible(false);
+    for (GuiScreen* node : {Game().NodePause(), static_cast<GuiScreen*>(Game().NodeBuy())}) {
+      Game().ShowNode(node, "");
+      Frames(2);
+      check(node->Name());
+      node->SetVisible(false);
+    }
+    GameData::ArcadeTask = *GameData::LevelData();
+    UserArcadeTask task;
+    task.Task.Type = ArcadeTaskType::DodgeScores;
+    task.Task.Value = 300;
+    GameData::UserArcadeTask = task;
+    Frames(1);
+    Game().ShowPause();
+    Frames(2);
+    check("task pause");
+    Game().NodePause()->SetVisible(false);
+    for (const char* screen : {"controls", "joystick"}) {
+      ScreenManager::CurManager()->SwitchScreen(screen);
+      Frames(Seconds(3.6f));
+      check(screen);
+      ScreenManager::CurManager()->MoveScreenBack();
+      Frames(2);
+    }
+    TearDown();
+    SetUp();
+  }
 }
 
 }  // namespace

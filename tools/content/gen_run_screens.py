@@ -298,7 +298,7 @@ def buy_node():
                   [image("sprites/tile", sliced=True, color=[1, 1, 1, 0.9])]) for i in range(5)]
     kids = [
         ribbon("txt_equip_title", 620, 266),
-        label("txt_hint", "txt_equip_hint", 26, rect(pos=(0, 196), size=(820, 60)), color=DARK, bold=False,
+        label("txt_hint", "txt_equip_hint", 24, rect(pos=(0, 196), size=(840, 60)), color=DARK, bold=False,
               outline=False),
         boost_item("item_helmet", "Helmet", -170, "icons/helmet"),
         boost_item("item_umbrella", "Umbrella", 170, "icons/umbrella"),
@@ -335,12 +335,12 @@ def hand_card(name, key, stick_left):
              pic("knob", "sprites/stick_knob", rect(pos=(sx, -16), size=(42, 42))),
              pic("nitro", "sprites/btn_round_orange", rect(pos=(bx + 22, -22), size=(46, 46))),
              pic("brake", "sprites/btn_round_blue", rect(pos=(bx - 26, -22), size=(46, 46)))]),
-        label("txt", key, 28, rect(pos=(0, -80), size=(270, 44)), color=DARK, outline=False),
-        obj("off", rect(**FULL), [image("sprites/tile", sliced=True, color=[1, 1, 1, 0.25])]),
+        label("txt", key, 26, rect(pos=(0, -80), size=(284, 44)), color=DARK, outline=False),
+        obj("off", rect(**FULL), [image("sprites/tile", sliced=True, color=[1, 1, 1, 0.35])]),
         obj("on", rect(**FULL), None,
-            [obj("frame", rect(anchors=(0, 0, 1, 1), size=(14, 14)),
-                 [image("sprites/tile", sliced=True, color=[0.36, 0.72, 0.36, 0.55])]),
-             pic("tick", "icons/star", rect(anchors=(1, 1, 1, 1), pos=(-10, -10), size=(52, 52)))]),
+            [obj("frame", rect(anchors=(0, 0, 1, 1), size=(16, 16)),
+                 [image("sprites/select_frame", sliced=True)]),
+             pic("tick", "icons/star", rect(anchors=(1, 1, 1, 1), pos=(-6, -6), size=(56, 56)))]),
     ]
     path = "@panel/hands/%s/" % name
     return obj(name, rect(pos=(-170 if stick_left else 170, 0), size=(300, 230)),
@@ -371,13 +371,13 @@ def hint_screen():
             [pic("track", "sprites/stick_track", rect(size=(380, 190))),
              pic("knob", "sprites/stick_knob", rect(size=(130, 130))),
              obj("hand", rect(pos=(0, -30), size=(120, 120)), [image("icons/hud/hand", aspect=True)])]),
-        label("txt_desc", "txt_joystick_hint", 32, rect(pos=(0, -54), size=(680, 60)), color=DARK, outline=False),
+        label("txt_desc", "txt_joystick_hint", 30, rect(pos=(0, -54), size=(720, 60)), color=DARK, outline=False),
         obj("buttons", rect(pos=(0, -124), size=(680, 64)), None,
             [pic("nitro", "icons/nitro", rect(anchors=(0, 0.5, 0, 0.5), pos=(40, 0), size=(52, 52))),
              pic("brake", "icons/brake", rect(anchors=(0, 0.5, 0, 0.5), pos=(98, 0), size=(52, 52))),
              label("txt", "txt_hint_buttons", 26, rect(anchors=(0, 0, 1, 1), pos=(64, 0), size=(-140, 0)),
                    color="#6B5440", bold=False, outline=False, align="MiddleLeft")]),
-        button("btn_next", rect(pos=(0, -212), size=(280, 92)), "sprites/btn_green", "txt_next", 38,
+        button("btn_next", rect(pos=(0, -212), size=(280, 92)), "sprites/btn_green", "txt_got_it", 38,
                action="_back_"),
     ]
     return obj("joystick", rect(**FULL), [{"type": "TapJoystickWnd", "isOver": True}],

@@ -4,6 +4,7 @@ rasteriser, shapes and palette it uses):
 
   icons/hud/pause, restart, home, play, hand   round-button glyphs and the hint's hand
   sprites/hud_panel                            dark see-through panel behind HUD texts (nine-sliced)
+  sprites/select_frame                         the rim of a chosen card (nine-sliced)
   sprites/stick_round, stick_track             the stick's backdrops: all directions, sideways only
   sprites/stick_knob                           the knob under the thumb
   sprites/countdown                            the disc behind "3", "2", "1" and "go"
@@ -99,6 +100,15 @@ def stick_knob():
     return c
 
 
+def select_frame():
+    """A bright rim around the chosen card; its middle is clear."""
+    c = g.Canvas(96, 96)
+    outer = g.rrect(3, 3, 90, 90, 26)
+    c.fill(g.stroke(outer[0], 9, closed=True), g.hexc("#3C8C3A"))
+    c.fill(g.stroke(outer[0], 5, closed=True), g.hexc("#9BE06A"))
+    return c, [32, 32, 32, 32]
+
+
 def countdown_disc():
     c = g.Canvas(192, 192)
     disc = g.circle(96, 96, 84)
@@ -127,13 +137,14 @@ def main():
     for fn, name in ICONS:
         g.write_png(args.res, name, g.render_icon(fn))
         n += 1
-    panel, border = hud_panel()
-    g.write_png(args.res, "sprites/hud_panel", panel, border)
+    for name, (c, border) in (("sprites/hud_panel", hud_panel()), ("sprites/select_frame", select_frame())):
+        g.write_png(args.res, name, c, border)
+        n += 1
     for name, c in (("sprites/stick_round", stick_round()), ("sprites/stick_track", stick_track()),
                     ("sprites/stick_knob", stick_knob()), ("sprites/countdown", countdown_disc())):
         g.write_png(args.res, name, c)
         n += 1
-    print("wrote %d pictures" % (n + 1))
+    print("wrote %d pictures" % n)
 
 
 if __name__ == "__main__":
