@@ -95,8 +95,10 @@ class RunHudWindow : public GameScenario, public ::testing::WithParamInterface<S
   // Pixels of the colour near a canvas point (a box of `r` canvas units).
   int Around(const Picture& p, float cx, float cy, float r, eng::Color want) const {
     const Area a = Canvas(p);
-    const int x0 = static_cast<int>(a.x + (cx - r) * a.k), x1 = static_cast<int>(a.x + (cx + r) * a.k);
-    const int y0 = static_cast<int>(a.y + (cy - r) * a.k), y1 = static_cast<int>(a.y + (cy + r) * a.k);
+    const int x0 = static_cast<int>(a.x + (cx - r) * a.k),
+              x1 = static_cast<int>(a.x + (cx + r) * a.k);
+    const int y0 = static_cast<int>(a.y + (cy - r) * a.k),
+              y1 = static_cast<int>(a.y + (cy + r) * a.k);
     return p.Count(x0, y0, x1, y1, [&](eng::Color c) { return Near(c, want, 0.12f); });
   }
 
