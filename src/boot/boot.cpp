@@ -16,6 +16,7 @@
 #include "platform/core/remote_settings.hpp"
 #include "platform/core/state_registry.hpp"
 #include "platform/core/world.hpp"
+#include "platform/net/reachability.hpp"
 #include "platform/net/web_request.hpp"
 #include "platform/physics/triggers.hpp"
 #include "platform/res/prefab.hpp"
@@ -81,6 +82,9 @@ bool Boot(const BootOptions& o, std::string* error) {
   if (!o.dataDir.empty()) eng::DataFolder::SetPath(o.dataDir);
   if (o.seed) eng::Random::Seed(*o.seed);
   eng::Net::SetOffline(o.offline);
+  // A machine without a network says so: the ad and publisher services then
+  // ask nothing, as on a phone in flight mode.
+  eng::Net::SetReachabilityProbe(eng::Reachability::AskSystem);
 
   eng::RegisterEngineComponents();
   RegisterGameComponents();

@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 
@@ -28,8 +29,11 @@ constexpr std::size_t kMaxHeaderBytes = std::size_t{256} << 10;
 struct NetState {
   CURLM* multi = nullptr;
   bool offline = false;
-  std::string caBundle;      // SetCaBundle; empty: the system's
-  std::string systemBundle;  // curl's built-in bundle file, when it has one
+  std::string caBundle;  // SetCaBundle; empty: the system's
+  std::function<bool()> reachabilityProbe;
+  bool reachable = true;      // the probe's last answer
+  double reachableAsked = 0;  // steady seconds of that answer; 0: never asked
+  std::string systemBundle;   // curl's built-in bundle file, when it has one
   bool systemBundleKnown = false;
   bool polling = false;
   unsigned generation = 0;  // bumped by Shutdown, so a Poll in progress stops firing callbacks
@@ -427,7 +431,25 @@ void Net::Poll() {
 void Net::SetOffline(bool offline) { S().offline = offline; }
 void Net::SetCaBundle(std::string path) { S().caBundle = std::move(path); }
 bool Net::IsOffline() { return S().offline; }
-bool Net::IsReachable() { return !S().offline; }
+bool Net::IsReachable() {
+  auto& s = S();
+  if (s.offline) return false;
+  if (!s.reachabilityProbe) return true;
+  const double now =
+      std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  if (s.reachableAsked == 0 || now - s.reachableAsked >= kReachabilityRefreshSeconds) {
+    s.reachable = s.reachabilityProbe();
+    s.reachableAsked = now;
+  }
+  return s.reachable;
+}
+
+void Net::SetReachabilityProbe(std::function<bool()> probe) {
+  auto& s = S();
+  s.reachabilityProbe = std::move(probe);
+  s.reachable = true;
+  s.reachableAsked = 0;
+}
 
 void Net::SendDetached(std::shared_ptr<WebRequest> request) {
   if (!request) return;
@@ -484,6 +506,7 @@ void Net::Reset() {
   Shutdown();
   S().offline = false;
   S().caBundle.clear();
+  SetReachabilityProbe(nullptr);
 }
 
 const ResetEntry kNetReset{"engine.net", reset_layer::kEngine, &Net::Reset};

@@ -158,8 +158,16 @@ class Net {
   /// The certificate bundle file https peers are checked against; empty (the
   /// default) uses the system's. Read once and kept for later connections.
   static void SetCaBundle(std::string path);
-  /// Whether the network may be used: true unless offline.
+  /// Whether the network may be used: false while offline; otherwise what the
+  /// reachability probe last said (asked again when its answer is older
+  /// than kReachabilityRefreshSeconds); true without a probe.
   static bool IsReachable();
+  /// Seconds a probe's answer is kept before IsReachable asks again.
+  static constexpr double kReachabilityRefreshSeconds = 3.0;
+  /// The question IsReachable puts to the system (the game installs
+  /// Reachability::AskSystem); empty: the network counts as reachable, as
+  /// tests against servers on 127.0.0.1 need.
+  static void SetReachabilityProbe(std::function<bool()> probe);
 
   /// Sends `request` and keeps it alive until it is done, so the caller may
   /// drop its reference; Cancel() still stops it.
