@@ -34,9 +34,10 @@ bool AllZeros(std::string_view hex) {
 unsigned long Hex(std::string_view s) {
   unsigned long v = 0;
   for (char c : s) {
-    int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                                           : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                                                                    : -1;
+    int d = (c >= '0' && c <= '9')   ? c - '0'
+            : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+            : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                     : -1;
     if (d < 0) return 0;
     v = v * 16 + static_cast<unsigned long>(d);
   }
@@ -111,7 +112,8 @@ bool Reachability::AskSystem() {
     if (family == AF_INET || family == AF_INET6) it->hasAddress = true;
   }
   ::freeifaddrs(list);
-  return Decide(interfaces, ReadSmallFile("/proc/net/route"), ReadSmallFile("/proc/net/ipv6_route"));
+  return Decide(interfaces, ReadSmallFile("/proc/net/route"),
+                ReadSmallFile("/proc/net/ipv6_route"));
 }
 
 }  // namespace eng
