@@ -346,8 +346,9 @@ void Net::LoadComplete(const std::string& url, bool gzip, const std::vector<std:
 
 void Net::AddCommand(std::shared_ptr<NetCommand> cmd) {
   if (!cmd) return;
-  _commands.push_back(cmd);
-  if (_commands.size() == 1) cmd->SendRequest();
+  NetCommand* sent = cmd.get();
+  _commands.push_back(std::move(cmd));
+  if (_commands.size() == 1) sent->SendRequest();
 }
 
 int Net::GetQueuePosOfCmd(const NetCommand* cmd) {

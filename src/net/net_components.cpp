@@ -25,7 +25,7 @@ void InstallNetServices() {
     std::make_shared<CmdLogin>(nullptr)->DoIt();
   };
   // Icon addresses may hold backslashes left by JSON escapes: they go.
-  DataStorage::FetchOtherGameIcon = [](std::shared_ptr<OtherGame> game, eng::Component*) {
+  DataStorage::FetchOtherGameIcon = [](const std::shared_ptr<OtherGame>& game, eng::Component*) {
     if (!game) return;
     const std::string url = Helper::RemoveAll(game->IconUrl, '\\');
     Helper::Log("other game icon: " + url);

@@ -63,7 +63,7 @@ std::shared_ptr<eng::Sprite> SpriteFromPng(std::span<const std::uint8_t> bytes,
 }
 
 void FetchWebPicture(const std::string& url,
-                     std::function<void(std::shared_ptr<eng::Sprite>)> done) {
+                     const std::function<void(std::shared_ptr<eng::Sprite>)>& done) {
   // The cache name says nothing of the address beyond its digest.
   const std::string name = Helper::Md5Sum(url);
   eng::Net::DownloadPicture(url, [name, url, done](std::span<const std::uint8_t> bytes, bool ok) {

@@ -18,7 +18,7 @@ inline constexpr int kWebPictureMaxSide = 2048;
 /// Starts the download; `done` gets the sprite, or null (logged) when the
 /// download fails or the bytes are not a PNG picture.
 void FetchWebPicture(const std::string& url,
-                     std::function<void(std::shared_ptr<eng::Sprite>)> done);
+                     const std::function<void(std::shared_ptr<eng::Sprite>)>& done);
 /// The sprite of PNG bytes stored under `name` in the cache; null (logged) for
 /// bytes that are not a PNG or a picture over the size limit.
 std::shared_ptr<eng::Sprite> SpriteFromPng(std::span<const std::uint8_t> bytes,

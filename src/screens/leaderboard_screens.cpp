@@ -291,7 +291,7 @@ void MoreGameWebView::Awake() {
     b->AddListener([] { OpenUrl(NetSettings::Get().gamesPage); });
 }
 
-void MoreGameWebView::OnMessage(const std::string& path, const eng::JSONNode& args) {
+void MoreGameWebView::OnPageMessage(const std::string& path, const eng::JSONNode& args) {
   if (path != "MoreGameMessage") return;
   if (!args.Has("id") || !args.Has("appid") || !args.Has("url")) return;
   const std::string url = args.GetString("url");

@@ -112,7 +112,7 @@ class MoreGameWebView : public eng::ComponentT<MoreGameWebView, ExtMonoBeh> {
   static std::string PageUrl(const std::string& kind, int gameId, const std::string& unicode);
   /// A message from the page: "MoreGameMessage" with "id", "appid" and "url"
   /// opens the url; anything else is ignored.
-  void OnMessage(const std::string& path, const eng::JSONNode& args);
+  void OnPageMessage(const std::string& path, const eng::JSONNode& args);
 
   void Awake() override;
   const std::string& Page() const { return page_; }

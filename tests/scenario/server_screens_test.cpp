@@ -157,11 +157,11 @@ TEST_F(ServerScreensTest, MoreGamesPageFollowsTheWindowShape) {
     eng::JSONNode args = eng::JSONNode::MakeObject();
     args.Set("id", "1");
     args.Set("appid", "2");
-    view->OnMessage("MoreGameMessage", args);
+    view->OnPageMessage("MoreGameMessage", args);
     EXPECT_EQ(opened.size(), 1u);
     args.Set("url", "https://store/x");
-    view->OnMessage("Other", args);
-    view->OnMessage("MoreGameMessage", args);
+    view->OnPageMessage("Other", args);
+    view->OnPageMessage("MoreGameMessage", args);
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[1], "https://store/x");
     eng::GameObject::Destroy(view->GetGameObject());

@@ -32,18 +32,11 @@ class ServerProcess {
     posix_spawn_file_actions_adddup2(&fa, out[1], 1);
     posix_spawn_file_actions_addclose(&fa, out[0]);
     const std::string offset = std::to_string(clockOffset);
-    const char* argv[] = {KELVO_SERVER_BIN,
-                          "--port",
-                          "0",
-                          "--db",
-                          dbPath_.c_str(),
-                          "--news",
-                          news.c_str(),
-                          "--clock-offset",
-                          offset.c_str(),
-                          "--settings",
-                          KELVO_RESOURCE_DIR "/settings/server.json",
-                          nullptr};
+    settings_ = std::string(KELVO_RESOURCE_DIR) + "/settings/server.json";
+    const char* argv[] = {KELVO_SERVER_BIN, "--port",          "0",
+                          "--db",           dbPath_.c_str(),   "--news",
+                          news.c_str(),     "--clock-offset",  offset.c_str(),
+                          "--settings",     settings_.c_str(), nullptr};
     const int rc =
         posix_spawn(&pid_, KELVO_SERVER_BIN, &fa, nullptr, const_cast<char**>(argv), environ);
     posix_spawn_file_actions_destroy(&fa);
@@ -111,6 +104,7 @@ class ServerProcess {
   FILE* out_ = nullptr;
   std::string address_;
   std::string dbPath_;
+  std::string settings_;
 };
 
 /// Points the game at `address` through the data folder's server settings.

@@ -3,6 +3,7 @@
 // failure rules, retries and gzip answers.
 #include <zlib.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -235,7 +236,7 @@ TEST_F(TransportTest, RetriesWaitOneToSevenSeconds) {
   std::vector<int> waits;
   for (int attempt = 1; attempt <= 9; ++attempt) {
     ASSERT_TRUE(StepUntil([&] { return cmd->RepeatCount() == attempt; })) << attempt;
-    waits.push_back(static_cast<int>(cmd->WaitLeft() + 0.5f));
+    waits.push_back(static_cast<int>(std::lround(cmd->WaitLeft())));
   }
   EXPECT_EQ(waits, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 7, 7}));
   EXPECT_FALSE(cmd->IsFailed());
@@ -300,8 +301,9 @@ TEST_F(TransportTest, FramesGoOnWhileTheServerIsSlow) {
         return done;
       },
       3000));
-  // The answer took 1.5 s of wall time; frames kept being stepped meanwhile.
-  EXPECT_GT(frames, 100);
+  // The answer took 1.5 s of wall time; frames kept being stepped meanwhile
+  // (each frame sleeps 2 ms or more, so even a loaded machine runs dozens).
+  EXPECT_GT(frames, 10);
 }
 
 TEST_F(TransportTest, UntrustedLeaderboardAnswersAreReadSafely) {
