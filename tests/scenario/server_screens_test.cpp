@@ -131,6 +131,28 @@ TEST_F(ServerScreensTest, OtherGameIconsAreFetchedWithoutBackslashes) {
   for (const auto& r : pictures.Requests()) EXPECT_EQ(r.target.find('\\'), std::string::npos);
 }
 
+TEST_F(ServerScreensTest, TheLeaderboardAndTheNewsOpenFromTheOptions) {
+  Boot();
+  ASSERT_TRUE(RunUntilScene("menu"));
+  for (const char* target : {"top100", "news"}) {
+    SCOPED_TRACE(target);
+    ASSERT_TRUE(ClickOnScreen("btn_options"));
+    ASSERT_TRUE(RunUntilScreen("options", 120));
+    Driver::Frames(30);
+    ASSERT_TRUE(ClickOnScreen("btn_more"));
+    Driver::Frames(30);
+    ASSERT_TRUE(ClickOnScreen(std::string("btn_") + target));
+    ASSERT_TRUE(RunUntilScreen(target, 120));
+    Driver::Frames(30);
+    ASSERT_TRUE(ClickOnScreen("btn_close"));  // back where it was opened from
+    ASSERT_TRUE(RunUntilScreen("options", 120));
+    Driver::Frames(30);
+    ASSERT_TRUE(ClickOnScreen("btn_back"));
+    ASSERT_TRUE(RunUntilScreen("menu", 120));
+    Driver::Frames(30);
+  }
+}
+
 TEST_F(ServerScreensTest, MoreGamesPageFollowsTheWindowShape) {
   Boot();
   ASSERT_TRUE(RunUntilScene("menu"));
