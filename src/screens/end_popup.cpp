@@ -51,7 +51,7 @@ void ShowBannerUnlessAdsOff() {
 }  // namespace
 
 bool IsEndlessArcadeRun() {
-  return DataLoader::IsArcade() && !GameData::IsSurvive && IsEndlessRun();
+  return dynamic_cast<const ArcadeController*>(GameContext::Controller()) != nullptr;
 }
 
 int RunBlocks() {
