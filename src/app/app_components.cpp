@@ -3,6 +3,7 @@
 #include "app/contexts.hpp"
 #include "app/helper.hpp"
 #include "app/lang.hpp"
+#include "app/menu_focus.hpp"
 #include "app/screens.hpp"
 #include "app/timers.hpp"
 #include "app/widgets.hpp"
@@ -15,6 +16,7 @@ void RegisterAppComponents() {
   RegisterTimerComponents();
   RegisterLangComponents();
   RegisterWidgetComponents();
+  RegisterMenuFocusComponents();
 }
 
 }  // namespace kelvo

@@ -196,7 +196,8 @@ void MenuContext::Update() {
     Helper::Log("menu: back key, quitting");
     Helper::Quit();
   }
-  if (ReturnScreen.empty()) return;
+  // A menu on its way out leaves the return screens to the next one.
+  if (ReturnScreen.empty() || InterimContext::IsLeaving()) return;
   // Clear first: a screen shown below may write a new return value.
   std::string commands = std::move(ReturnScreen);
   ReturnScreen.clear();
@@ -214,9 +215,11 @@ void MenuContext::ResetForTests() { ReturnScreen.clear(); }
 // --- InterimContext ----------------------------------------------------------
 
 std::string InterimContext::scene_;
+bool InterimContext::leaving_ = false;
 
 void InterimContext::LoadScene(std::string sceneName) {
   scene_ = std::move(sceneName);
+  leaving_ = true;
   // Nothing of the old scene may fire in the next one.
   TimersManager::RemoveAll();
   Helper::Log("interim: to \"" + scene_ + "\"");
@@ -224,6 +227,7 @@ void InterimContext::LoadScene(std::string sceneName) {
 }
 
 void InterimContext::OnAwake() {
+  leaving_ = false;
   if (!DataLoader::Instance) {
     redirected_ = true;
     Helper::Log("interim: no loader, going through \"loading\"");
@@ -247,7 +251,10 @@ eng::Routine InterimContext::LoadRoutine() {
   co_await eng::WaitFor(eng::World::LoadSceneAsync(target));
 }
 
-void InterimContext::ResetForTests() { scene_.clear(); }
+void InterimContext::ResetForTests() {
+  scene_.clear();
+  leaving_ = false;
+}
 
 void RegisterContextComponents() {
   eng::ComponentRegistry::Register<DataLoader>();

@@ -108,6 +108,8 @@ class InterimContext : public eng::ComponentT<InterimContext, ScreenManager> {
   static constexpr const char* kTypeName = "InterimContext";
   /// The one way screens change scene during play.
   static void LoadScene(std::string sceneName);
+  /// Between LoadScene and the interim scene's start: the scene on show is leaving.
+  static bool IsLeaving() { return leaving_; }
   void OnAwake() override;
   void Start() override;
   static void ResetForTests();
@@ -115,6 +117,7 @@ class InterimContext : public eng::ComponentT<InterimContext, ScreenManager> {
  private:
   eng::Routine LoadRoutine();
   static std::string scene_;
+  static bool leaving_;
   bool redirected_ = false;
 };
 

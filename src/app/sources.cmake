@@ -10,6 +10,7 @@ set(KELVO_APP_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/res_storage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scene_objects.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/menu_focus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens.cpp
   ${CMAKE_CURRENT_LIST_DIR}/contexts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lang.cpp

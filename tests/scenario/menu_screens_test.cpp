@@ -135,14 +135,15 @@ TEST_F(MenuScreens, TimersStartedInTheMenuNeverFireAfterTheSceneChanges) {
 namespace kelvo_test {
 namespace {
 
-// Screens that later versions add answer with a message instead of nothing.
+// Every button of the main menu opens a screen (a message for screens still to
+// come) and the way back leads to the menu again.
 TEST_F(MenuScreens, EveryMenuButtonLeadsSomewhere) {
-  for (const char* btn : {"btn_shop", "btn_rating"}) {
+  for (const char* btn : {"btn_tasks", "btn_shop", "btn_arcade", "btn_rating", "btn_options"}) {
     ASSERT_TRUE(Driver::Click(btn)) << btn;
-    ASSERT_TRUE(RunUntilScreen("message")) << btn;
-    EXPECT_NE(Driver::TextOf("txt_desc").value_or(""), "") << btn;
-    ASSERT_TRUE(Driver::Click("btn_ok"));
-    ASSERT_TRUE(RunUntilScreen("menu"));
+    ASSERT_TRUE(Driver::RunUntil([] { return Screen() != "menu"; }, 30)) << btn;
+    const std::string opened = Screen();
+    Manager().MoveScreenBack("menu");
+    ASSERT_TRUE(RunUntilScreen("menu")) << btn << " opened " << opened;
     Driver::Frames(10);
   }
   ASSERT_TRUE(Driver::Click("btn_tasks"));

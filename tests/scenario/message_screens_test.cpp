@@ -39,6 +39,13 @@ class MessageScreens : public GameScenario {
     eng::GameObject* o = Manager().CurScreen()->GetGameObject()->FindDeep(name, true);
     return o && o->ActiveInHierarchy();
   }
+  // The text of the shown part `name` of the current screen (the top bar
+  // under it has texts of the same names).
+  static std::optional<std::string> PartText(const std::string& name) {
+    eng::GameObject* o = Manager().CurScreen()->GetGameObject()->FindDeep(name, true);
+    auto* t = o && o->ActiveInHierarchy() ? o->GetComponent<eng::Text>() : nullptr;
+    return t ? std::optional<std::string>(t->GetText()) : std::nullopt;
+  }
 };
 
 struct TagCase {
@@ -165,9 +172,8 @@ TEST_F(MessageScreens, RewardMessageShowsOnlyTheCurrenciesGiven) {
     SCOPED_TRACE(c.tag);
     Open(std::string("message_reward ") + c.tag);
     ASSERT_EQ(Screen(), "message_reward");
-    EXPECT_EQ(Driver::TextOf("txt_gold"),
-              c.gold ? std::optional<std::string>(c.coins) : std::nullopt);
-    EXPECT_EQ(Driver::TextOf("txt_jem"), c.jem ? std::optional<std::string>(c.jems) : std::nullopt);
+    EXPECT_EQ(PartText("txt_gold"), c.gold ? std::optional<std::string>(c.coins) : std::nullopt);
+    EXPECT_EQ(PartText("txt_jem"), c.jem ? std::optional<std::string>(c.jems) : std::nullopt);
     EXPECT_EQ(Part("item_gold"), c.gold);
     EXPECT_EQ(Part("item_jem"), c.jem);
     ASSERT_TRUE(Driver::Click("btn_ok"));

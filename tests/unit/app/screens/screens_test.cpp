@@ -500,13 +500,13 @@ TEST_F(ScreenTemplatesTest, TemplatesLoadCleanly) {
   eng::GameObject* root = eng::GameObject::Create("Canvas");
   root->Rect();
   auto* m = root->AddComponent<ScreenManager>();
-  // The message box and the options screen belong to the screens layer (see
-  // the scenario tests of their families).
-  for (const char* name : {"loading", "menu"}) {
+  // The message box, the options screen and the menu belong to the screens layer
+  // (see the scenario tests of their families).
+  for (const char* name : {"loading"}) {
     GuiScreen* s = m->GetScreen(name);
     ASSERT_NE(s, nullptr) << name;
   }
-  EXPECT_FALSE(m->GetScreen("menu")->IsOver());
+  EXPECT_FALSE(m->GetScreen("loading")->IsOver());
   m->PlaySound("music", true);
   m->PlaySound("click");
   ASSERT_EQ(m->Sounds().size(), 2u);
