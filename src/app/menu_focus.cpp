@@ -98,7 +98,7 @@ eng::GameObject* MenuFocus::FindScope() {
   screens_.clear();
   cur->GetGameObject()->GetComponentsInChildren(screens_, false);
   for (auto it = screens_.rbegin(); it != screens_.rend(); ++it)
-    if (*it != cur) return (*it)->GetGameObject();
+    if (*it != cur && !ContainsName(skipNodes, (*it)->Name())) return (*it)->GetGameObject();
   if (ContainsName(skipScreens, cur->Name())) return nullptr;
   return cur->GetGameObject();
 }

@@ -37,10 +37,13 @@ class MenuFocus : public eng::ComponentT<MenuFocus, ExtMonoBeh> {
   /// Screens whose keys belong to the screen itself (the run HUD steers with
   /// the arrows); a node shown inside such a screen still takes the focus.
   std::vector<std::string> skipScreens;
+  /// Nodes that never take the focus (shown while the keys still steer).
+  std::vector<std::string> skipNodes;
   /// The buttons the B button presses, first match in screen order.
   std::vector<std::string> backButtons{"btn_back", "btn_close"};
   static auto Fields() {
     return std::tuple{eng::Field("skipScreens", &MenuFocus::skipScreens),
+                      eng::Field("skipNodes", &MenuFocus::skipNodes),
                       eng::Field("backButtons", &MenuFocus::backButtons)};
   }
 

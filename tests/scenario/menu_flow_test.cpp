@@ -39,11 +39,11 @@ class MenuFlow : public MenuFixture {
     eng::Button* b = kelvo::MenuFocus::Focused();
     return b ? b->GetGameObject()->Name() : std::string();
   }
-  // The bot steers through the level with the player's inputs, as a player would.
+  // The bot flies the run with the player's inputs, as a player would; the
+  // level is still chosen on the list.
   static void FlyTheRun() {
-    kelvo::GameContext::BeforeStep = [](kelvo::RunnerController& r, float dt) {
-      kelvo::autoplay::Steer(r, dt);
-    };
+    kelvo::autoplay::Prepare();
+    kelvo::GameData::Level = -1;
   }
   // After a finished level: on the result screen, back to the menu's list.
   void ExpectBackOnTheListWithLevelOneDone() {
@@ -169,9 +169,10 @@ TEST_F(MenuFlow, LevelUnlocksOnceThePreviousOneHasAScore) {
   const float s1 = static_cast<float>(l.Star1), s2 = static_cast<float>(l.Star2),
               s3 = static_cast<float>(l.Star3);
   const float mid12 = (s1 + s2) / 2;
+  const int half1 = l.Star1 / 2;
   const Case cases[] = {
       {0, {false, false, false}, {false, false, false}, {0, 0, 0}},
-      {l.Star1 / 2, {false, false, false}, {true, false, false}, {(l.Star1 / 2) / s1, 0, 0}},
+      {half1, {false, false, false}, {true, false, false}, {static_cast<float>(half1) / s1, 0, 0}},
       {static_cast<int>(mid12),
        {false, false, false},
        {true, true, false},

@@ -127,7 +127,8 @@ TEST_F(Shop, ArrowsPageTheFlyersAndStopAtTheEnds) {
   OpenOn("bee0");
   EXPECT_FALSE(Shown("btn_arrow_left"));
   EXPECT_TRUE(Shown("btn_arrow_left_disable"));
-  for (std::size_t i = 1; i < DataStorage::Flyers.size(); ++i) ASSERT_TRUE(Click("btn_arrow_right"));
+  for (std::size_t i = 1; i < DataStorage::Flyers.size(); ++i)
+    ASSERT_TRUE(Click("btn_arrow_right"));
   EXPECT_EQ(Player().curFlyer, static_cast<int>(DataStorage::Flyers.size()) - 1);
   EXPECT_FALSE(Shown("btn_arrow_right"));
   EXPECT_TRUE(Shown("btn_arrow_right_disable"));
@@ -156,7 +157,8 @@ TEST_F(Shop, UpgradingAtLevelTwoCostsThatLevelsPriceAndAddsTheStep) {
   EXPECT_EQ(Upgrade(0)->Price, price);
   EXPECT_EQ(TextIn(Upgrade(0)->GetGameObject(), "txt_price_up"), std::to_string(price));
   int ticked = 0;
-  for (auto& mark : Upgrade(0)->Marks()) ticked += mark->GetGameObject()->ActiveSelf() && mark->isOn;
+  for (auto& mark : Upgrade(0)->Marks())
+    ticked += mark->GetGameObject()->ActiveSelf() && mark->isOn;
   EXPECT_EQ(ticked, 2);
 
   ASSERT_TRUE(Press(Upgrade(0)->GetGameObject()->FindDeep("btn_up")));
