@@ -2,10 +2,13 @@
 // alone; the map's drag rules; the level list's locks and stars; the top bar;
 // and what the menu does with bad stored values.
 #include <cmath>
+#include <memory>
 
 #include "app/lang.hpp"
 #include "app/menu_focus.hpp"
 #include "data/levels.hpp"
+#include "platform/core/input.hpp"
+#include "platform/core/world.hpp"
 #include "run/autopilot.hpp"
 #include "run/flyer.hpp"
 #include "run/game_context.hpp"
@@ -44,6 +47,18 @@ class MenuFlow : public MenuFixture {
   static void FlyTheRun() {
     kelvo::autoplay::Prepare();
     kelvo::GameData::Level = -1;
+    // The bot leaves the result screen to the player: it lets go of the
+    // pointer once and does nothing more there.
+    auto bot = eng::World::Hooks().playerInput;
+    auto letGo = std::make_shared<bool>(false);
+    eng::World::Hooks().playerInput = [bot, letGo] {
+      if (Screen() != "end_win") {
+        if (bot) bot();
+        return;
+      }
+      if (!*letGo) eng::Input::SetPointer(eng::Input::PointerPosition(), false);
+      *letGo = true;
+    };
   }
   // After a finished level: on the result screen, back to the menu's list.
   void ExpectBackOnTheListWithLevelOneDone() {
