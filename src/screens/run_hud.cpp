@@ -122,6 +122,9 @@ void GameWnd::OnStart() {
   if (eng::Text* t = dodgeSample_.Get()) {
     t->SetText("");
     t->Go().SetActive(false);
+    // A few pop-ups fly at once; they are made now, not during the run.
+    for (int i = 0; i < kDodgePool; ++i)
+      if (eng::Text* pop = CloneDodge()) pop->Go().SetActive(false);
   }
   bonusSample_ = Need<BonusItem>("boost");
   if (!bonusSample_) {
@@ -466,9 +469,9 @@ void GameWnd::HudUpdate(float dt) {
   }
   ShowDodge();
   if (GameContext* ctx = Ctx()) GameData::Scores = ctx->CurScores;
-  if (eng::Text* t = distVal_.Get(); t && road) {
-    const int secs = road->GetCurTime();
-    if (t->GetText() != std::to_string(secs)) t->SetText(std::to_string(secs));
+  if (eng::Text* t = distVal_.Get(); t && road && road->GetCurTime() != shownTime_) {
+    shownTime_ = road->GetCurTime();
+    t->SetText(std::to_string(shownTime_));
   }
   if (eng::GameObject* gui = guiNode_.Get()) {
     const bool on = !IsPause();
@@ -498,14 +501,18 @@ void GameWnd::ShowDodge() {
   }
 }
 
-eng::Text* GameWnd::DodgeFromPool() {
-  for (const auto& r : dodgePool_)
-    if (eng::Text* t = r.Get(); t && !t->GetGameObject()->ActiveSelf()) return t;
+eng::Text* GameWnd::CloneDodge() {
   eng::Text* sample = dodgeSample_.Get();
   if (!sample) return nullptr;
   eng::Text* t = Helper::Clone<eng::Text>(sample, sample->GetGameObject()->Parent());
   if (t) dodgePool_.emplace_back(t);
   return t;
+}
+
+eng::Text* GameWnd::DodgeFromPool() {
+  for (const auto& r : dodgePool_)
+    if (eng::Text* t = r.Get(); t && !t->GetGameObject()->ActiveSelf()) return t;
+  return CloneDodge();
 }
 
 void GameWnd::LaunchDodge(int points) {

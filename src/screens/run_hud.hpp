@@ -85,6 +85,8 @@ class GameWnd : public eng::ComponentT<GameWnd, GuiScreen>, public IRunHud {
   /// Seconds after the screen is created before losing may ask for an
   /// interstitial, and between two such asks.
   static constexpr std::uint32_t kFirstLoseAdv = 30, kLoseAdvPause = 60;
+  /// Dodge pop-ups made with the screen (more are made when that many fly at once).
+  static constexpr int kDodgePool = 6;
 
   // --- IRunHud ---------------------------------------------------------------------
   bool IsPause() const override;
@@ -128,6 +130,7 @@ class GameWnd : public eng::ComponentT<GameWnd, GuiScreen>, public IRunHud {
   void AddSpeedScores(float dt);
   void LaunchDodge(int points);
   eng::Text* DodgeFromPool();
+  eng::Text* CloneDodge();
   void ChooseControls();
   void ShowPanels();
   bool AnyNodeVisible() const;
@@ -163,6 +166,7 @@ class GameWnd : public eng::ComponentT<GameWnd, GuiScreen>, public IRunHud {
   Joystick::AxisOption option_ = Joystick::AxisOption::OnlyHorizontal;
   bool padSteering_ = false;  // the controller stick moved the flyer last frame
   int runId_ = 0;             // pop-ups of an earlier run add nothing to this one
+  int shownTime_ = -1;
   RunHudStats stats_;
   std::vector<eng::Ref<eng::Text>> dodgePool_;
 };

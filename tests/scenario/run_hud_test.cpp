@@ -124,6 +124,41 @@ TEST_F(RunHud, KeysSteerBothHeldGoRightAndUpDownNeedTwoAxes) {
   EXPECT_TRUE(Game().NodePause()->Visible());
 }
 
+TEST_F(RunHud, TheTouchButtonsHoldNitroAndBrake) {
+  BootRun(0, 0);
+  for (const char* name : {"btn_nitro", "btn_break"}) {
+    SCOPED_TRACE(name);
+    Road().CurNitro = Road().CurBreak = 1;  // an empty gauge switches itself off
+    Driver::Press(*Driver::CanvasCenter(name));
+    Frames(1);
+    const bool nitro = BeeController::Nitro, brake = BeeController::Break;
+    EXPECT_EQ(nitro, std::string(name) == "btn_nitro");
+    EXPECT_EQ(brake, std::string(name) == "btn_break");
+    Driver::Release();
+    Frames(1);
+    EXPECT_FALSE(BeeController::Nitro || BeeController::Break);
+  }
+}
+
+TEST_F(RunHud, RestartFromThePauseFliesTheLevelAgainAtOnce) {
+  BootRun(0, 0);
+  Road().Bee().ShowIDDQD(60);
+  Frames(120);
+  Ctx().CurScores = 250;
+  ASSERT_GT(Road().CurDist(), 20);
+  ASSERT_TRUE(ClickOnScreen("btn_pause"));
+  ASSERT_TRUE(ClickOnScreen("btn_restart"));
+  ASSERT_TRUE(RunUntilPlaying(30));
+  EXPECT_LT(Road().CurDist(), 5);
+  EXPECT_EQ(Ctx().CurScores, 0);
+  EXPECT_FALSE(Game().NodeStart()->Visible());  // a survival restart has no countdown
+  // A mission restarted loads its scene afresh.
+  GameData::ArcadeMission = ALevelModel{};
+  Game().RestartRace();
+  EXPECT_TRUE(RunUntilScene("interim", 10));
+  GameData::ArcadeMission.reset();
+}
+
 TEST_F(RunHud, SpeedScoresCountAboveTheZeroSpeedAndDoubleUnderX2) {
   BootRun(0, 0);
   Road().Bee().ShowIDDQD(60);  // the test is about points, not traffic
@@ -495,6 +530,28 @@ TEST_F(RunHud, AHudMissingPartsLogsThemAndStillRuns) {
   Frames(120);
   EXPECT_GT(Road().CurDist(), dist);
   EXPECT_TRUE(Road().Bonuses().IsActive(BonusType::X2));  // timers run without their icons
+}
+
+// The same controls screen from the menu's options: the hand is changed
+// for the next run, and the question is not asked at the first run.
+class ControlsFromOptions : public GameScenario {};
+
+TEST_F(ControlsFromOptions, TheHandChangesForTheNextRun) {
+  Boot("loading");
+  ASSERT_TRUE(RunUntilScene("menu"));
+  ASSERT_TRUE(ClickOnScreen("btn_options"));
+  ASSERT_TRUE(RunUntilScreen("options"));
+  Driver::Frames(10);
+  ASSERT_TRUE(ClickOnScreen("btn_controls"));
+  ASSERT_TRUE(RunUntilScreen("controls"));
+  Driver::Frames(10);
+  ASSERT_TRUE(ClickOnScreen("btn_control_left"));
+  ASSERT_TRUE(ClickOnScreen("btn_ok"));
+  ASSERT_TRUE(RunUntilScreen("options"));
+  EXPECT_TRUE(DataStorage::Player->IsLeft);
+  EXPECT_FALSE(DataStorage::Player->AskControll);
+  Driver::Frames(10);
+  EXPECT_TRUE(Driver::Find("control_free") != nullptr);
 }
 
 // Every element shown lies on the canvas and every text fits its box, in
