@@ -296,7 +296,11 @@ MISSIONS = [
 # the distance; ("time", at, hour) for a day-time marker.
 # Achievement targets: Dodge in dodge points; Nitro in nitro points (10 per
 # second of nitro); *glass in helmet saves against bikes/buses/cars; Maxvel a
-# speed; the "No..." kinds have no target.
+# speed; the "No..." kinds have no target. Maxvel and Nitro targets come from
+# the autopilot with the starting flyer (seeds 1-5): Maxvel about 0.9 of its
+# mean top speed, Nitro about 0.7 of its mean nitro points, so the goal asks
+# for nitro taken and used on purpose (a level it never finished gets a target
+# a step above the set's previous one).
 # ---------------------------------------------------------------------------
 
 SETS = [
@@ -304,51 +308,51 @@ SETS = [
         (1300, 10, "meadow",  "Dodge",       None, []),
         (1400, 11, "meadow",  "Nobrakes",    0,    []),
         (1500, 12, "village", "Carglass",    1,    []),
-        (1550,  9, "meadow",  "Maxvel",      23,   []),
+        (1550,  9, "meadow",  "Maxvel",      39,   []),
         (1650, 14, "village", "Dodge",       None, [("rain", 0.40, 0.70)]),
         (1750, 13, "forest",  "Noturbulent", 0,    []),
-        (1800, 15, "village", "Nitro",       30,   []),
+        (1800, 15, "village", "Nitro",       230,   []),
         (1900,  8, "forest",  "Motoglass",   1,    []),
         (1950, 16, "meadow",  "Noumbrella",  0,    [("rain", 0.10, 0.85)]),
         (2050, 12, "village", "Busglass",    1,    []),
         (2150, 17, "forest",  "NoElectro",   0,    [("time", 0.60, 18)]),
         (2250, 10, "meadow",  "Dodge",       None, []),
-        (2350, 16, "village", "Maxvel",      25,   [("time", 0.50, 18)]),
-        (2450,  7, "forest",  "Nitro",       50,   [("rain", 0.30, 0.60)]),
+        (2350, 16, "village", "Maxvel",      43,   [("time", 0.50, 18)]),
+        (2450,  7, "forest",  "Nitro",       420,   [("rain", 0.30, 0.60)]),
         (2600, 17, "meadow",  "Dodge",       None, [("time", 0.40, 18), ("time", 0.80, 21)]),
     ]},
     {"id": 1, "name": "txt_set1", "prefix": "set1", "diff": (0.30, 0.75), "levels": [
         (2000, 18, "suburb",   "Dodge",       None, []),
         (2100, 19, "downtown", "Carglass",    2,    []),
         (2200, 20, "park",     "Noturbulent", 0,    []),
-        (2300, 12, "suburb",   "Nitro",       60,   []),
+        (2300, 12, "suburb",   "Nitro",       350,   []),
         (2400, 21, "downtown", "NoElectro",   0,    []),
         (2450, 17, "park",     "Nobrakes",    0,    [("time", 0.50, 21)]),
         (2550, 22, "downtown", "Motoglass",   2,    []),
         (2650,  8, "suburb",   "Noumbrella",  0,    [("rain", 0.05, 0.90)]),
-        (2750, 23, "downtown", "Maxvel",      27,   []),
+        (2750, 23, "downtown", "Maxvel",      33,   []),
         (2850, 16, "park",     "Dodge",       None, [("rain", 0.50, 0.80)]),
         (2950,  0, "downtown", "Busglass",    2,    []),
-        (3100, 19, "suburb",   "Nitro",       80,   [("time", 0.50, 21)]),
+        (3100, 19, "suburb",   "Nitro",       560,   [("time", 0.50, 21)]),
         (3250,  5, "park",     "Noturbulent", 0,    [("time", 0.30, 6)]),
         (3400, 22, "downtown", "Carglass",    3,    [("rain", 0.20, 0.50)]),
         (3600, 18, "suburb",   "Dodge",       None, [("time", 0.50, 21)]),
     ]},
     {"id": 2, "name": "txt_set2", "prefix": "set2", "diff": (0.55, 1.00), "levels": [
         (2800,  6, "coast",    "Dodge",       None, []),
-        (2900, 13, "cliffs",   "Maxvel",      29,   []),
+        (2900, 13, "cliffs",   "Maxvel",      43,   []),
         (3000, 15, "mountain", "Noumbrella",  0,    [("rain", 0.10, 0.90)]),
         (3100, 20, "coast",    "NoElectro",   0,    []),
         (3250, 11, "cliffs",   "Busglass",    2,    []),
         (3350,  4, "mountain", "Noturbulent", 0,    [("time", 0.30, 6)]),
-        (3450, 16, "coast",    "Nitro",       100,  [("rain", 0.60, 0.90)]),
+        (3450, 16, "coast",    "Nitro",       600,  [("rain", 0.60, 0.90)]),
         (3550, 21, "cliffs",   "Motoglass",   3,    []),
         (3700, 14, "mountain", "Nobrakes",    0,    []),
         (3800, 17, "coast",    "Carglass",    3,    [("time", 0.50, 18)]),
-        (3950, 23, "cliffs",   "Maxvel",      32,   []),
+        (3950, 23, "cliffs",   "Maxvel",      45,   []),
         (4100,  9, "mountain", "Dodge",       None, [("rain", 0.30, 0.60)]),
         (4250, 19, "coast",    "NoElectro",   0,    [("time", 0.40, 21)]),
-        (4400,  2, "cliffs",   "Nitro",       140,  [("time", 0.50, 6)]),
+        (4400,  2, "cliffs",   "Nitro",       810,  [("time", 0.50, 6)]),
         (4600, 18, "mountain", "Dodge",       None, [("rain", 0.20, 0.45), ("time", 0.50, 21), ("time", 0.85, 0)]),
     ]},
 ]
@@ -428,8 +432,47 @@ MIN_GAP = 25               # free road after a block's content before the next b
 REF_GROUND_SPEED = 26.0    # the starting flyer at top speed plus the road's own 6
 # Dodge points a reference flyer (dodge_score 10) is expected to earn per vehicle.
 DODGE_ESTIMATE = {"bikes": 3.0, "cars": 4.0, "buses": 5.0, "trams": 5.0}
-STAR_SHARES = (0.30, 0.55, 0.85)   # of the expected score
+STAR_SHARES = (0.30, 0.55, 0.85)   # of the expected score (task and endless levels)
+# Survival stars are shares of a level's par: the autopilot's mean score over
+# its finished runs with the starting flyer, seeds 1-5 (kelvo --headless
+# --autoplay --seed S --level SET:LEVEL; tools/balance_report.py prints it as
+# "mean score"). None: no seed finished, the level takes its neighbours' par.
+# The pars are fitted to a curve that never falls through a set, so a level
+# that scores easily (a nitro level) does not make the next ones look cheap.
+# The bot flies well but greedily: a run like it earns one or two stars, the
+# third asks for dodges, coins and speed above it.
+PAR_STAR_SHARES = (0.45, 0.80, 1.20)
+LEVEL_PAR = {
+    "set0": [125, 313, 350, 410, 398, 380, 824, 448, 470, 648, 411, 743, 740, 780, 905],
+    "set1": [485, 509, 436, 546, 720, 857, 764, 798, 690, None, 983, 916, None, 910, 1081],
+    "set2": [692, 909, 985, 1103, 935, 892, 916, 1173, 1308, 888, None, None, None, 1151, None],
+}
+
+
+def rising_par(pars):
+    """Least-squares fit of `pars` that never falls (pooling adjacent
+    violators); a None takes the value before it (the first known one at the
+    start)."""
+    known = [p for p in pars if p is not None]
+    filled, last = [], known[0] if known else 0
+    for p in pars:
+        last = p if p is not None else last
+        filled.append(float(last))
+    pools = []                      # [sum, count]
+    for v in filled:
+        pools.append([v, 1])
+        while len(pools) > 1 and pools[-2][0] / pools[-2][1] > pools[-1][0] / pools[-1][1]:
+            s, c = pools.pop()
+            pools[-1][0] += s
+            pools[-1][1] += c
+    out = []
+    for s, c in pools:
+        out += [s / c] * c
+    return out
 DODGE_TARGET_SHARE = 0.45          # automatic Dodge target, of the expected dodge points
+# The first levels of every set teach the set's road: no expert block there,
+# even where a needed feature (a helmet or umbrella slot) would pull one in.
+EXPERT_FREE_LEVELS = 3
 COIN_SHARE = 0.65                  # coin slots shown in a survival level
 
 
@@ -508,17 +551,19 @@ ACHIEV_NEEDS = {
     "Motoglass": lambda v, d: [("bikes", 4 + 2 * v), ("helmet", v + 2)],
     "Busglass": lambda v, d: [("buses", 4 + 2 * v), ("helmet", v + 2)],
     "Carglass": lambda v, d: [("cars", 4 + 2 * v), ("helmet", v + 2)],
-    "Nitro": lambda v, d: [("nitro", 2 + math.ceil(v / 35))],
+    "Nitro": lambda v, d: [("nitro", 3 + round(3 * d))],
     "Maxvel": lambda v, d: [("nitro", 3)],
     "Noumbrella": lambda v, d: [("umbrella", 3)],
 }
 
 
-def pick_block(rng, d, prev_name, prefer=None, feature=None):
+def pick_block(rng, d, prev_name, prefer=None, feature=None, banned=()):
     groups = traffic_groups()
     weights = group_weights(d)
     candidates = []
     for g, blocks in groups.items():
+        if g in banned:
+            continue
         for b in blocks:
             if feature is not None and not FEATURES[feature](b):
                 continue
@@ -548,9 +593,10 @@ def pick_block(rng, d, prev_name, prefer=None, feature=None):
     return candidates[-1][0]
 
 
-def lay_road(name, distance, diff_from, diff_to, needs, prefer=None):
+def lay_road(name, distance, diff_from, diff_to, needs, prefer=None, banned=()):
     """Places traffic blocks from FIRST_BLOCK to the end. `needs` lists
-    (feature, count): that many blocks with the feature are spread evenly."""
+    (feature, count): that many blocks with the feature are spread evenly.
+    No block comes from a group named in `banned`."""
     rng = Rng(seed_of(name))
     queue = []
     for feature, count in needs:
@@ -567,7 +613,7 @@ def lay_road(name, distance, diff_from, diff_to, needs, prefer=None):
         feature = None
         if queue and queue[0][0] <= frac:
             feature = queue.pop(0)[1]
-        block = pick_block(rng, d, prev, prefer, feature)
+        block = pick_block(rng, d, prev, prefer, feature, banned)
         if pos + block["length"] > distance - END_MARGIN:
             break
         placed.append((int(round(pos)), block))
@@ -585,7 +631,8 @@ def lay_road(name, distance, diff_from, diff_to, needs, prefer=None):
         dist, old = placed[i]
         nxt = placed[i + 1][0] if i + 1 < len(placed) else distance - END_MARGIN
         room = nxt - dist - MIN_GAP
-        fits = [b for _, b in all_blocks() if b["length"] and FEATURES[feature](b) and b["length"] <= room]
+        fits = [b for g, b in all_blocks()
+                if g not in banned and b["length"] and FEATURES[feature](b) and b["length"] <= room]
         if fits:
             placed[i] = (dist, fits[rng.index(len(fits))])
     return placed
@@ -628,7 +675,7 @@ def has_rain(events):
     return any(ev[0] == "rain" for ev in events)
 
 
-def build_survival_level(name, row, diff, prev_stars):
+def build_survival_level(name, row, diff, prev_stars, index=0, par=None):
     distance, hour, siding, achiev, value, events = row
     needs = ACHIEV_NEEDS.get(achiev, lambda v, d: [])(value or 0, diff)
     # A level also offers the odd umbrella and helmet for the timed tasks.
@@ -637,7 +684,8 @@ def build_survival_level(name, row, diff, prev_stars):
         needs.append(("helmet", 2))
     if not any(f == "umbrella" for f, _ in needs):
         needs.append(("umbrella", 2 if has_rain(events) else 1))
-    placed = lay_road(name, distance, max(0.0, diff - 0.05), min(1.0, diff + 0.10), needs)
+    banned = ("expert",) if index < EXPERT_FREE_LEVELS else ()
+    placed = lay_road(name, distance, max(0.0, diff - 0.05), min(1.0, diff + 0.10), needs, banned=banned)
     st = road_stats(placed)
     expected = st["dodge"] + distance / REF_GROUND_SPEED
     if achiev == "Dodge" and value is None:
@@ -648,7 +696,9 @@ def build_survival_level(name, row, diff, prev_stars):
         umbrellas = min(st["umbrella"], 3 if achiev == "Noumbrella" else 2)
     else:
         umbrellas = min(st["umbrella"], 1)
-    stars = [round_to(expected * s, 10) for s in STAR_SHARES]
+    if par is None:
+        par = expected / STAR_SHARES[2] * PAR_STAR_SHARES[1]
+    stars = [round_to(par * s, 10) for s in PAR_STAR_SHARES]
     for k in range(3):        # thresholds rise through a set
         stars[k] = max(stars[k], prev_stars[k] + 10)
     settings = {
@@ -818,10 +868,12 @@ def generate(out_dir):
         names = []
         prev = [0, 0, 0]
         n = len(s["levels"])
+        pars = rising_par(LEVEL_PAR.get(s["prefix"], [None] * n))
+        pars += [None] * (n - len(pars))
         for i, row in enumerate(s["levels"]):
             name = "%s_%02d" % (s["prefix"], i + 1)
             diff = s["diff"][0] + (s["diff"][1] - s["diff"][0]) * (i / max(1, n - 1))
-            level, prev = build_survival_level(name, row, diff, prev)
+            level, prev = build_survival_level(name, row, diff, prev, i, pars[i])
             write(out_dir, "levels/%s.json" % name, dump_level(level), written)
             names.append(name)
         sets.append({"id": s["id"], "name": s["name"], "levels": names})
