@@ -27,3 +27,8 @@ add_executable(kelvo_frame_count ${CMAKE_CURRENT_LIST_DIR}/frame_count.cpp)
 kelvo_target_defaults(kelvo_frame_count)
 target_compile_definitions(kelvo_frame_count PRIVATE KELVO_RESOURCE_DIR="${PROJECT_SOURCE_DIR}/resources")
 target_link_libraries(kelvo_frame_count PRIVATE kelvo_game kelvo_headless)
+
+add_executable(kelvo_store_frames ${CMAKE_CURRENT_LIST_DIR}/store_frames.cpp)
+kelvo_target_defaults(kelvo_store_frames)
+target_compile_definitions(kelvo_store_frames PRIVATE KELVO_RESOURCE_DIR="${PROJECT_SOURCE_DIR}/resources")
+target_link_libraries(kelvo_store_frames PRIVATE kelvo_game kelvo_headless)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/contexts.hpp"
+#include "app/saver.hpp"
 #include "app/screens.hpp"
 #include "boot/boot.hpp"
 #include "boot/command_line.hpp"
@@ -68,7 +69,8 @@ int RunHeadless(const Args& a) {
                 stats.frames, stats.simulatedSeconds, stats.wallSeconds,
                 stats.wallSeconds > 0 ? stats.simulatedSeconds / stats.wallSeconds : 0.0,
                 kelvo::autoplay::Finished() ? "" : ", stopped at the frame limit");
-    return kelvo::autoplay::Finished() || endless ? 0 : 1;
+    // A result that could not be stored is no success either (the report says so).
+    return (kelvo::autoplay::Finished() || endless) && kelvo::Saver::Stored() ? 0 : 1;
   }
   // Without a limit the scene flow gets ten simulated seconds to settle.
   long long frames = a.frames >= 0 ? a.frames : 10LL * a.fps;

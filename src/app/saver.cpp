@@ -1,10 +1,12 @@
 #include "app/saver.hpp"
 
 #include <exception>
+#include <optional>
 
 #include "app/state_layers.hpp"
 #include "platform/core/log.hpp"
 #include "platform/store/data_folder.hpp"
+#include "platform/store/disk_writer.hpp"
 #include "platform/store/files.hpp"
 
 namespace kelvo {
@@ -26,25 +28,113 @@ const eng::JSONNode& ObjectOrEmpty(const eng::JSONNode& n) {
 }  // namespace
 
 Saver* Saver::Instance = nullptr;
+std::function<bool(const std::string& folder)> Saver::OnSaveFailed;
+
+namespace {
+
+struct WriteState {
+  bool failing = false;  // the newest save did not reach the disk
+  bool told = false;     // the player has been told, once per run
+  std::string notice;    // the folder to name, while the player is still to be told
+};
+
+void TryNotice(WriteState& w) {
+  if (w.told || w.notice.empty() || !Saver::OnSaveFailed) return;
+  if (!Saver::OnSaveFailed(w.notice)) return;  // not now: the next frame asks again
+  w.told = true;
+  w.notice.clear();
+}
+
+WriteState& Writes() {
+  static WriteState w;
+  return w;
+}
+
+// The tree in the file at `path`; nullopt with the reason (`missing` for no
+// file at all, which is no damage).
+std::optional<eng::JSONNode> ReadTree(const std::string& path, std::string& why, bool& missing) {
+  std::vector<std::uint8_t> bytes;
+  missing = false;
+  switch (eng::Files::Read(path, bytes, kMaxSaveBytes, &why)) {
+    case eng::ReadStatus::Ok:
+      break;
+    case eng::ReadStatus::Missing:
+      missing = true;
+      return std::nullopt;
+    case eng::ReadStatus::TooLarge:
+    case eng::ReadStatus::Failed:
+      return std::nullopt;
+  }
+  // Trailing bytes of an older, longer tree are ignored.
+  auto root = eng::JSONNode::FromBinary(bytes, &why);
+  if (!root) return std::nullopt;
+  if (!root->IsObject()) {
+    why = "it does not hold an object";
+    return std::nullopt;
+  }
+  return root;
+}
+
+// Keeps a damaged file for a look (and out of the way of the next save).
+void PutAside(const std::string& path, const std::string& what, const std::string& why) {
+  std::string error;
+  if (auto kept = eng::Files::MoveAside(path, "damaged", &error))
+    eng::Log::Error(what + " " + path + " is damaged (" + why + "); it is kept as " +
+                    kept->string());
+  else
+    eng::Log::Error(what + " " + path + " is damaged (" + why +
+                    ") and cannot be moved aside: " + error);
+}
+
+}  // namespace
 
 Saver::Saver(bool reset) {
   Instance = this;
-  if (reset) return;
   const std::string path = GetFileName();
-  auto bytes = eng::Files::ReadAll(path, kMaxSaveBytes);  // logs unreadable files itself
-  if (!bytes) return;                                     // first launch, or unreadable
-  std::string error;
-  auto root = eng::JSONNode::FromBinary(
-      *bytes, &error);  // trailing bytes of an older, longer tree are ignored
-  if (!root) {
-    eng::Log::Error("Save file " + path + " is damaged, starting from scratch: " + error);
+  eng::DiskWriter::Watch(path, [](bool ok, const std::string& error) {
+    auto& w = Writes();
+    w.failing = !ok;
+    if (ok) {
+      eng::Log::Info("Save store: the game is saved again");
+      return;
+    }
+    const std::string folder = eng::DataFolder::Path().string();
+    eng::Log::Error("Save store: the game could not be saved in " + folder + " (" + error +
+                    "); it is tried again at the next save");
+    if (!w.told) {
+      w.notice = folder;
+      TryNotice(w);
+    }
+  });
+  if (reset) return;
+  // Reading what the writer thread is about to replace waits for it.
+  if (eng::DiskWriter::Status(path).pending) eng::DiskWriter::Flush();
+  // Left by a write that was killed half-way.
+  eng::Files::RemoveStaleTemporaries(path);
+
+  std::string why;
+  bool missing = false;
+  if (auto root = ReadTree(path, why, missing)) {
+    data_ = std::move(*root);
     return;
   }
-  if (!root->IsObject()) {
-    eng::Log::Error("Save file " + path + " does not hold an object, starting from scratch");
+  if (!missing) PutAside(path, "Save file", why);
+
+  // The previous good generation, kept by every save.
+  const std::string backup = eng::Files::BackupPath(path).string();
+  bool backupMissing = false;
+  std::string backupWhy;
+  if (auto root = ReadTree(backup, backupWhy, backupMissing)) {
+    data_ = std::move(*root);
+    if (missing)
+      eng::Log::Warning("Save file " + path + " is missing; its backup " + backup + " is loaded");
+    else
+      eng::Log::Error("Save store: the backup " + backup + " (the save before) is loaded");
     return;
   }
-  data_ = std::move(*root);
+  if (!backupMissing) PutAside(backup, "Save backup", backupWhy);
+  if (!missing || !backupMissing)
+    eng::Log::Error("Save store: no good copy of the save is left, starting from scratch");
 }
 
 Saver::~Saver() {
@@ -102,8 +192,10 @@ bool Saver::Save() {
     }
   }
   if (eng::Log::InfoEnabled()) eng::Log::Info("Save: " + data_.ToString());
-  const std::vector<std::uint8_t> bytes = data_.ToBinary();
-  return eng::Files::WriteAtomic(GetFileName(), bytes);
+  // Written by the writer thread: the frame goes on at once. Each save keeps
+  // the one before as the backup generation.
+  eng::DiskWriter::Submit(GetFileName(), data_.ToBinary(), /*keepBackup=*/true);
+  return true;
 }
 
 void Saver::DoSave() {
@@ -114,6 +206,21 @@ void Saver::DoSave() {
   Instance->Save();
 }
 
+void Saver::Tick() {
+  auto& w = Writes();
+  if (!w.notice.empty()) TryNotice(w);
+}
+
+bool Saver::Flush() {
+  eng::DiskWriter::Flush();
+  return Stored();
+}
+
+bool Saver::Stored() {
+  const eng::DiskWriter::FileStatus st = eng::DiskWriter::Status(GetFileName());
+  return st.UpToDate() && !st.failed;
+}
+
 std::string Saver::GetFileName() {
   return eng::DataFolder::Path().string() + "/org.varnel.kelvo.options";
 }
@@ -121,6 +228,8 @@ std::string Saver::GetFileName() {
 void Saver::ResetForTests() {
   Owned().reset();
   Instance = nullptr;
+  OnSaveFailed = nullptr;
+  Writes() = WriteState{};
 }
 
 const eng::ResetEntry kSaverReset{"app.saver", reset_layer::kApp, &Saver::ResetForTests};

@@ -1,7 +1,13 @@
 #pragma once
 // The save store: one file holding one tree, each registered object (a
 // wanter) owning the member named after it. Read once at start-up; every
-// save rewrites the whole file synchronously.
+// save hands the whole tree to the writer thread (eng::DiskWriter), which
+// writes it atomically and keeps the file it replaces as the backup
+// generation, so no frame waits for the disk.
+//
+// At start-up a damaged file is moved aside (kept, never overwritten) and
+// the backup is loaded; only with no good copy does the game start afresh.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,8 +34,9 @@ class Saver {
   /// The store created last.
   static Saver* Instance;
 
-  /// Reads the save file, unless `reset`; an unreadable or damaged file
-  /// starts the game as on first launch (with a logged error).
+  /// Reads the save file, unless `reset`; a damaged file is moved aside and
+  /// the backup read instead (both logged); with neither the game starts as
+  /// on first launch.
   explicit Saver(bool reset);
   ~Saver();
   Saver(const Saver&) = delete;
@@ -46,11 +53,24 @@ class Saver {
   /// registration order. A wanter whose Load throws ends the pass (logged);
   /// the wanters after it keep their state.
   void Load();
-  /// Asks every wanter to write itself and writes the file. A failed write
-  /// is logged and leaves the previous file as it was.
+  /// Asks every wanter to write itself and hands the tree to the writer
+  /// thread; false when a wanter failed (nothing is written then). A write
+  /// that fails on the disk is logged, leaves the previous file as it was,
+  /// is tried again at the next save, and tells the player once (OnSaveFailed).
   bool Save();
   /// Save() on Instance.
   static void DoSave();
+  /// Waits until every save so far is on disk (or failed); Stored().
+  static bool Flush();
+  /// The newest save handed over is on disk (true before any save).
+  static bool Stored();
+  /// Tells the player, with the data folder, that a save cannot be written;
+  /// false when it cannot be shown now (in the middle of a run, say): it is
+  /// asked again every frame until it is shown, once per run. Set by the
+  /// screens (a message box).
+  static std::function<bool(const std::string& folder)> OnSaveFailed;
+  /// Once per frame: a notice that could not be shown yet is tried again.
+  static void Tick();
 
   /// The full path of the save file in the data folder.
   static std::string GetFileName();

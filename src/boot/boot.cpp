@@ -5,6 +5,7 @@
 
 #include "app/app_components.hpp"
 #include "app/contexts.hpp"
+#include "app/saver.hpp"
 #include "data/data_storage.hpp"
 #include "data/player_model.hpp"
 #include "net/net.hpp"
@@ -100,6 +101,7 @@ bool Boot(const BootOptions& o, std::string* error) {
   hooks.preferencesTick = [](double) {
     using Clock = std::chrono::steady_clock;
     eng::Prefs::Tick(std::chrono::duration<double>(Clock::now().time_since_epoch()).count());
+    Saver::Tick();  // a failed save the player is still to be told of
   };
 
   // Off a phone there is no settings service: publish the local file (or

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/contexts.hpp"
+#include "app/saver.hpp"
 #include "app/screens.hpp"
 #include "app/state_layers.hpp"
 #include "data/data_storage.hpp"
@@ -15,6 +16,7 @@
 #include "platform/core/world.hpp"
 #include "platform/physics/triggers.hpp"
 #include "platform/res/registry.hpp"
+#include "platform/store/data_folder.hpp"
 #include "platform/ui/layout.hpp"
 #include "run/arcade_blocks.hpp"
 #include "run/arcade_controller.hpp"
@@ -819,6 +821,8 @@ void Hand() {
     Click(s.step == 0 ? "btn_control_right" : "btn_ok");
   } else if (s.screen == "joystick") {
     Click("btn_next");  // refused until the button shows
+  } else if (s.screen == "message") {
+    Click("btn_ok");  // a notice (a save that failed, say): read and closed
   }
 }
 
@@ -869,6 +873,9 @@ std::string Report() {
     for (const std::string& c : s.countdown) r += " " + c;
     r += "\n";
   }
+  // The result only counts once it is on disk.
+  if (!Saver::Flush())
+    r += "not stored: the save could not be written in " + eng::DataFolder::Path().string() + "\n";
   r += "screens:";
   for (std::size_t i = 0; i < s.screens.size(); ++i) r += (i ? ", " : " ") + s.screens[i];
   r += s.home ? "\nback in the menu\n" : "\nnot back in the menu\n";

@@ -4,6 +4,8 @@
 
 #include "app/helper.hpp"
 #include "app/lang.hpp"
+#include "app/saver.hpp"
+#include "platform/core/world.hpp"
 #include "platform/json/enum_names.hpp"
 #include "platform/res/registry.hpp"
 #include "run/game_data.hpp"
@@ -28,7 +30,7 @@ struct MsgRow {
   std::string_view noKey;
 };
 
-constexpr std::array<MsgRow, 12> kMsgRows{{
+constexpr std::array<MsgRow, 13> kMsgRows{{
     {"txt_speedup", 1, "txt_yes", "txt_no"},
     {"txt_shop_askbuy", 1, "txt_yes", "txt_no"},
     {"txt_shop_askupgrade", 1, "txt_yes", "txt_no"},
@@ -40,6 +42,8 @@ constexpr std::array<MsgRow, 12> kMsgRows{{
     {"txt_video_no", 2, "txt_yes", ""},
     {"txt_rrr_success", 2, "txt_yes", ""},
     {"txt_rrr_success2", 2, "txt_yes", ""},
+    // A save that cannot reach the disk; its text names the folder (SetMessage).
+    {"txt_save_failed", 3, "txt_ok", ""},
     // The stand-in of screens that are still to come.
     {"txt_coming_soon", 3, "txt_ok", ""},
 }};
@@ -74,6 +78,8 @@ void MsgWnd::SetCallbacks(Callback onOk, Callback onCancel) {
 }
 
 void MsgWnd::SetTitle(std::string_view key) { SetText(title_, Lang::Get(key)); }
+
+void MsgWnd::SetMessage(std::string text) { SetText(msg_, std::move(text)); }
 
 void MsgWnd::ShowButtons(Buttons which, std::string_view yesKey, std::string_view noKey) {
   SetShown(btnOk_.Get(), which == Buttons::Ok);
@@ -203,10 +209,26 @@ void NotEnoughtWnd::OnBtnClick(const std::string& btn, ClickAction* action) {
     m->SwitchScreen(bank);
 }
 
+bool ShowSaveFailedMessage(const std::string& folder) {
+  // Not over the loading screens, and never into a run in play: the notice
+  // waits for the next screen of the menu or of the run's end.
+  const std::string& scene = eng::World::ActiveSceneName();
+  if (scene == "loading" || scene == "interim") return false;
+  ScreenManager* m = ScreenManager::CurManager();
+  GuiScreen* cur = m ? m->CurScreen() : nullptr;
+  if (!cur || cur->Name() == "game" || cur->Name() == "message") return false;
+  cur->SwitchScreen("message txt_save_failed");
+  MsgWnd* box = MsgWnd::Current();
+  if (!box) return false;
+  box->SetMessage(Lang::Get("txt_save_failed", folder));
+  return true;
+}
+
 void RegisterMessageComponents() {
   eng::ComponentRegistry::Register<MsgWnd>();
   eng::ComponentRegistry::Register<MsgRewardWnd>();
   eng::ComponentRegistry::Register<NotEnoughtWnd>();
+  Saver::OnSaveFailed = &ShowSaveFailedMessage;
 }
 
 }  // namespace kelvo

@@ -24,6 +24,8 @@ class MsgWnd : public eng::ComponentT<MsgWnd, GuiScreen> {
   void SetCallbacks(Callback onOk, Callback onCancel);
   /// The title shows the localised text of `key`.
   void SetTitle(std::string_view key);
+  /// The message shows `text` (after switching to the box: showing sets the tag's text).
+  void SetMessage(std::string text);
 
   /// The message box of the current scene's manager, when it exists.
   static MsgWnd* Current();
@@ -82,5 +84,8 @@ class NotEnoughtWnd : public eng::ComponentT<NotEnoughtWnd, GuiScreen> {
 
 /// Registers this family's component types with the component registry.
 void RegisterMessageComponents();
+/// Opens the message box saying the game cannot be saved in `folder`; false
+/// when no box can be shown now (loading, or the run's HUD in play).
+bool ShowSaveFailedMessage(const std::string& folder);
 
 }  // namespace kelvo

@@ -79,6 +79,7 @@ class EndPopupTest : public GameScenario {
   }
   /// The player's record in the save file, decoded without the player model.
   static eng::JSONNode SavedPlayer() {
+    kelvo::Saver::Flush();  // written by the writer thread
     std::ifstream f(kelvo::Saver::GetFileName(), std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), {});
     auto root = eng::JSONNode::FromBinary(bytes);

@@ -31,6 +31,7 @@ class ResultScreens : public GameScenario {
  protected:
   /// The save file as written, decoded without the player model.
   static eng::JSONNode SavedPlayer() {
+    kelvo::Saver::Flush();  // written by the writer thread
     std::ifstream f(kelvo::Saver::GetFileName(), std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), {});
     auto root = eng::JSONNode::FromBinary(bytes);

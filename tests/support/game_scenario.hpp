@@ -16,6 +16,7 @@
 #include "platform/headless/driver.hpp"
 #include "platform/headless/headless_backend.hpp"
 #include "platform/store/data_folder.hpp"
+#include "platform/store/disk_writer.hpp"
 #include "platform/store/prefs.hpp"
 
 namespace kelvo_test {
@@ -91,7 +92,9 @@ class GameScenario : public ::testing::Test {
   static int Logged(const std::string& part, eng::LogLevel level = eng::LogLevel::Info) {
     return eng::Log::CountContaining(level, part);
   }
+  /// A file of the data folder once the writer thread has written everything handed to it.
   std::string ReadDataFile(const std::string& name) const {
+    eng::DiskWriter::Flush();
     std::ifstream f(dataDir_ / name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
   }

@@ -10,6 +10,7 @@
 #include "platform/core/log.hpp"
 #include "platform/core/state_registry.hpp"
 #include "platform/store/data_folder.hpp"
+#include "platform/store/disk_writer.hpp"
 #include "platform/store/files.hpp"
 
 namespace eng {
@@ -29,6 +30,7 @@ struct PrefsState {
   bool everWritten = false;
   double lastWrite = 0.0;
   double retryInterval = kWriteInterval;
+  std::uint64_t failedSubmission = 0;  // the writer's count of the last failed write seen
 };
 
 PrefsState& S() {
@@ -167,6 +169,10 @@ void LoadFromDisk(PrefsState& s) {
   s.dirty = false;
   s.loaded = true;
   const std::filesystem::path path = Prefs::FilePath();
+  // Reading what the writer thread is about to replace waits for it.
+  if (DiskWriter::Status(path).pending) DiskWriter::Flush();
+  // Left by a write that was killed half-way.
+  Files::RemoveStaleTemporaries(path);
   std::vector<std::uint8_t> bytes;
   std::string why;
   switch (Files::Read(path, bytes, Prefs::kMaxFileBytes, &why)) {
@@ -265,22 +271,47 @@ std::vector<std::string> Prefs::Keys() {
   return keys;
 }
 
+namespace {
+
+// Hands the contents to the writer thread; never waits for the disk.
+void Submit(PrefsState& s) {
+  const std::string text = ToText(s.table);
+  DiskWriter::Submit(Prefs::FilePath(), std::vector<std::uint8_t>(text.begin(), text.end()));
+  s.dirty = false;
+}
+
+// A write that did not reach the disk leaves its changes pending, so they
+// are handed over again later; false when that is the case.
+bool CheckWritten(PrefsState& s) {
+  const DiskWriter::FileStatus st = DiskWriter::Status(Prefs::FilePath());
+  if (!st.LatestFailed()) return true;
+  if (st.submitted != s.failedSubmission) {
+    // A failing disk is retried less and less often, so it does not fill the log.
+    s.failedSubmission = st.submitted;
+    s.retryInterval = std::min(s.retryInterval * 2, kMaxRetryInterval);
+    s.dirty = true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool Prefs::Save() {
   auto& s = Loaded();
-  if (!s.dirty) return true;
-  if (!Files::WriteTextAtomic(FilePath(), ToText(s.table))) return false;
-  s.dirty = false;
-  return true;
+  if (s.dirty) Submit(s);
+  DiskWriter::Flush();
+  return CheckWritten(s);
 }
 
 void Prefs::Tick(double nowSeconds) {
+  DiskWriter::Poll();
   auto& s = Loaded();
+  if (CheckWritten(s) && !s.dirty) s.retryInterval = kWriteInterval;
   if (!s.dirty) return;
   if (s.everWritten && nowSeconds - s.lastWrite < s.retryInterval) return;
   s.everWritten = true;
   s.lastWrite = nowSeconds;
-  // A failing disk is retried less and less often, so it does not fill the log.
-  s.retryInterval = Save() ? kWriteInterval : std::min(s.retryInterval * 2, kMaxRetryInterval);
+  Submit(s);
 }
 
 void Prefs::Flush() { Save(); }

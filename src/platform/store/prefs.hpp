@@ -1,7 +1,10 @@
 #pragma once
 // Stored preferences: integers and texts by key, kept in memory and written
-// to "prefs.json" in the data folder (atomically, at most about once a second
-// while something changed, and at once on Save / Flush).
+// to "prefs.json" in the data folder by the writer thread (DiskWriter:
+// atomically, at most about once a second while something changed, so no
+// frame waits for the disk), and at once, waiting for the disk, on Save /
+// Flush (pause and quit). A write that fails keeps its changes pending and is
+// tried again, less and less often.
 //
 // The file is read on first use. A damaged file (not JSON, not an object,
 // nested too deep, larger than kMaxFileBytes) is logged, kept aside as
@@ -31,13 +34,14 @@ class Prefs {
   static void DeleteAll();
   static std::vector<std::string> Keys();
 
-  /// Writes now when something changed; false when the write failed (the
-  /// changes stay pending).
+  /// Writes now when something changed and waits until the file is on disk;
+  /// false when the write failed (the changes stay pending).
   static bool Save();
-  /// Called once per frame with a steady clock in seconds: writes pending
-  /// changes at most about once a second.
+  /// Called once per frame with a steady clock in seconds: hands pending
+  /// changes to the writer thread at most about once a second, and reports
+  /// what the writer has to say. Never waits for the disk.
   static void Tick(double nowSeconds);
-  /// On pause and quit: writes pending changes now.
+  /// On pause and quit: Save().
   static void Flush();
   /// Forgets memory and reads the file in the data folder again.
   static void Reload();

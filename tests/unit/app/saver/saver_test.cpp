@@ -1,5 +1,7 @@
 #include "app/saver.hpp"
 
+#include <sys/stat.h>
+
 #include <stdexcept>
 
 #include "platform/store/files.hpp"
@@ -61,6 +63,7 @@ bool Contains(const std::vector<std::uint8_t>& hay, const std::vector<std::uint8
 class SaverTest : public TempDataFolder {
  protected:
   std::vector<std::uint8_t> FileBytes() const {
+    Saver::Flush();  // written by the writer thread
     return eng::Files::ReadAll(Saver::GetFileName()).value_or(std::vector<std::uint8_t>{});
   }
   void WriteFile(const std::vector<std::uint8_t>& b) const {
@@ -173,14 +176,112 @@ TEST_F(SaverTest, FailedWriteKeepsThePreviousFile) {
   ASSERT_TRUE(saver->Save());
   const auto before = FileBytes();
 
+  std::vector<std::string> told;
+  Saver::OnSaveFailed = [&](const std::string& folder) {
+    told.push_back(folder);
+    return true;
+  };
   player.coins = 2;
   {
-    FileSizeLimit limit(4);
-    EXPECT_FALSE(saver->Save());
+    FileSizeLimit limit(4);      // a full disk
+    ASSERT_TRUE(saver->Save());  // handed over; the disk says no later
+    EXPECT_FALSE(Saver::Flush());
+    player.coins = 3;
+    saver->Save();  // the next save point tries again
+    EXPECT_FALSE(Saver::Flush());
   }
+  EXPECT_FALSE(Saver::Stored());
   EXPECT_EQ(FileBytes(), before);
-  EXPECT_EQ(Errors("Cannot write " + Saver::GetFileName()), 1);
-  EXPECT_EQ(StrayFiles({"org.varnel.kelvo.options"}), 0);
+  EXPECT_EQ(Errors("Cannot write " + Saver::GetFileName()), 2);
+  EXPECT_EQ(Errors("could not be saved in " + dir.string()), 1);
+  EXPECT_EQ(told, (std::vector<std::string>{dir.string()}));  // told once
+  EXPECT_EQ(StrayFiles({"org.varnel.kelvo.options", "org.varnel.kelvo.options.bak"}), 0);
+
+  // Room again: the next save stores the newest state.
+  saver->Save();
+  EXPECT_TRUE(Saver::Flush());
+  EXPECT_EQ(JSONNode::FromBinary(FileBytes())->Get("player").GetInt("coins"), 3);
+  EXPECT_EQ(told.size(), 1u);
+}
+
+TEST_F(SaverTest, EverySaveKeepsTheOneBeforeAndADamagedFileFallsBackToIt) {
+  const std::string path = Saver::GetFileName();
+  const std::string backup = path + ".bak";
+  auto saveCoins = [](int coins) {
+    Saver* s = Saver::Create(true);
+    TestPlayer p;
+    s->AddWanter(&p);
+    p.coins = coins;
+    s->Save();
+    ASSERT_TRUE(Saver::Flush());
+  };
+  auto loadedCoins = [] {
+    Saver* s = Saver::Create(false);
+    TestPlayer p;
+    s->AddWanter(&p);
+    return p.coins;
+  };
+  auto kept = [&](const std::string& name) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+      if (e.path().filename().string().starts_with(name + ".damaged-"))
+        out.push_back(Slurp(e.path()));
+    return out;
+  };
+  saveCoins(1);
+  saveCoins(2);
+  EXPECT_EQ(loadedCoins(), 2);
+
+  // One bad byte in the file: it is kept aside, the save before is loaded.
+  std::string damaged = Slurp(path);
+  damaged[0] = 9;
+  Spit(path, damaged);
+  eng::Log::ClearCaptured();
+  EXPECT_EQ(loadedCoins(), 1);
+  EXPECT_EQ(Errors("is damaged (Error deserializing JSON. Unknown tag: 9); it is kept as"), 1);
+  EXPECT_EQ(Errors("the backup " + backup + " (the save before) is loaded"), 1);
+  EXPECT_EQ(kept("org.varnel.kelvo.options"), (std::vector<std::string>{damaged}));
+  EXPECT_FALSE(std::filesystem::exists(path));
+
+  // The next save writes the file again; the good backup stays until then.
+  saveCoins(3);
+  EXPECT_EQ(loadedCoins(), 3);
+  saveCoins(4);
+  EXPECT_EQ(loadedCoins(), 4);
+  Spit(path, "");  // cut off to nothing
+  EXPECT_EQ(loadedCoins(), 3);
+
+  // No file but a backup (a user's deletion): the backup, with a warning.
+  std::filesystem::remove(path);
+  eng::Log::ClearCaptured();
+  EXPECT_EQ(loadedCoins(), 3);
+  EXPECT_EQ(eng::Log::CountContaining(eng::LogLevel::Warning, "its backup"), 1);
+
+  // Both damaged: both kept, a fresh start.
+  Spit(path, "\x02garbage");
+  Spit(backup, "\x07");
+  eng::Log::ClearCaptured();
+  EXPECT_EQ(loadedCoins(), 0);
+  EXPECT_EQ(Errors("no good copy of the save is left"), 1);
+  EXPECT_EQ(kept("org.varnel.kelvo.options").size(), 3u);
+  EXPECT_EQ(kept("org.varnel.kelvo.options.bak"), (std::vector<std::string>{"\x07"}));
+}
+
+TEST_F(SaverTest, AFifoAtTheSavePathIsRefusedWithoutWaitingAndStaleTemporariesGo) {
+  const std::string path = Saver::GetFileName();
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  Spit(dir / ".org.varnel.kelvo.options.tmp-Ab12Cd", "half a save");
+  Saver* saver = Saver::Create(false);  // would hang on opening the FIFO
+  EXPECT_EQ(saver->Data().Count(), 0u);
+  EXPECT_EQ(Errors("not a regular file"), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir / ".org.varnel.kelvo.options.tmp-Ab12Cd"));
+  TestPlayer player;
+  saver->AddWanter(&player);
+  player.coins = 8;
+  saver->Save();
+  EXPECT_TRUE(Saver::Flush());
+  EXPECT_TRUE(std::filesystem::is_regular_file(path));
+  EXPECT_EQ(JSONNode::FromBinary(FileBytes())->Get("player").GetInt("coins"), 8);
 }
 
 TEST_F(SaverTest, AThrowingWanterEndsTheLoadPass) {

@@ -97,8 +97,14 @@ class PlayerTest : public TempDataFolder {
     TempDataFolder::TearDown();
   }
 
-  bool Saved() const { return std::filesystem::exists(Saver::GetFileName()); }
-  void ForgetFile() const { std::filesystem::remove(Saver::GetFileName()); }
+  bool Saved() const {
+    Saver::Flush();  // written by the writer thread
+    return std::filesystem::exists(Saver::GetFileName());
+  }
+  void ForgetFile() const {
+    Saver::Flush();
+    std::filesystem::remove(Saver::GetFileName());
+  }
   const JSONNode& SavedPlayer() const { return store->Data().Get("player"); }
 
   std::uint32_t now = kNow;

@@ -89,6 +89,7 @@ TEST_F(SaveBytesTest, APlayerAndOptionsSaveToTheKeptBytes) {
   FillPlayer(player);
   options.MusicOn = false;
   ASSERT_TRUE(saver->Save());
+  ASSERT_TRUE(Saver::Flush());
   const auto bytes = eng::Files::ReadAll(Saver::GetFileName());
   ASSERT_TRUE(bytes.has_value());
 
@@ -113,5 +114,6 @@ TEST_F(SaveBytesTest, APlayerAndOptionsSaveToTheKeptBytes) {
   EXPECT_FALSE(backOptions.MusicOn);
   EXPECT_EQ(back.Name, player.Name);
   ASSERT_TRUE(again->Save());
+  ASSERT_TRUE(Saver::Flush());
   EXPECT_EQ(eng::Files::ReadAll(Saver::GetFileName()), bytes);
 }

@@ -1,6 +1,11 @@
 #include "platform/store/files.hpp"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <set>
 
 #include "temp_data_folder.hpp"
 
@@ -93,4 +98,77 @@ TEST_F(FilesTest, DataFolderDefaultFollowsTheEnvironment) {
     ::setenv("HOME", savedHome.c_str(), 1);
   else
     ::unsetenv("HOME");
+}
+
+namespace {
+int g_interrupts = 0;
+// An fsync that a signal interrupts twice before it gets through.
+int InterruptedSync(int fd) {
+  if (g_interrupts > 0) {
+    --g_interrupts;
+    errno = EINTR;
+    return -1;
+  }
+  return ::fsync(fd);
+}
+}  // namespace
+
+TEST_F(FilesTest, AnInterruptedFlushIsDoneAgainNotTakenForAFailure) {
+  const auto path = dir / "save.bin";
+  g_interrupts = 4;  // two for the file, two for the folder
+  eng::Files::SetSyncForTests(&InterruptedSync);
+  const bool ok = eng::Files::WriteTextAtomic(path, "kept");
+  eng::Files::SetSyncForTests(nullptr);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(g_interrupts, 0);
+  EXPECT_EQ(Slurp(path), "kept");
+  EXPECT_EQ(eng::Log::Captured().size(), 0u);
+}
+
+TEST_F(FilesTest, AFifoOrAFolderIsRefusedWithoutWaiting) {
+  const auto fifo = dir / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::vector<std::uint8_t> bytes;
+  std::string why;
+  // Opening a FIFO for reading would wait for a writer forever.
+  EXPECT_EQ(eng::Files::Read(fifo, bytes, 100, &why), eng::ReadStatus::Failed);
+  EXPECT_EQ(why, "not a regular file");
+  EXPECT_EQ(eng::Files::Read(dir, bytes, 100, &why), eng::ReadStatus::Failed);
+}
+
+TEST_F(FilesTest, BackupsStaleTemporariesAndCopiesMovedAside) {
+  const auto path = dir / "save.bin";
+  const auto backup = eng::Files::BackupPath(path);
+  EXPECT_EQ(backup, dir / "save.bin.bak");
+  auto write = [&](std::string_view text) {
+    return eng::Files::WriteAtomicQuiet(path, AsBytes(text), /*keepBackup=*/true).ok;
+  };
+  ASSERT_TRUE(write("one"));
+  EXPECT_FALSE(std::filesystem::exists(backup));  // nothing to keep yet
+  ASSERT_TRUE(write("two"));
+  ASSERT_TRUE(write("three"));
+  EXPECT_EQ(Slurp(path), "three");
+  EXPECT_EQ(Slurp(backup), "two");  // the generation before, whole
+  EXPECT_EQ(StrayFiles({"save.bin", "save.bin.bak"}), 0);
+
+  // What a write killed half-way leaves behind goes at start-up, nothing else.
+  Spit(dir / ".save.bin.tmp-a1b2c3", "half");
+  Spit(dir / ".save.bin.bak.tmp-link", "");
+  Spit(dir / ".other.tmp-zzzzzz", "not ours");
+  EXPECT_EQ(eng::Files::RemoveStaleTemporaries(path), 2);
+  EXPECT_EQ(StrayFiles({"save.bin", "save.bin.bak", ".other.tmp-zzzzzz"}), 0);
+
+  // A copy moved aside never replaces an earlier one.
+  std::set<std::filesystem::path> kept;
+  for (const char* text : {"bad 1", "bad 2"}) {
+    Spit(path, text);
+    std::string error;
+    const auto to = eng::Files::MoveAside(path, "damaged", &error);
+    ASSERT_TRUE(to.has_value()) << error;
+    EXPECT_EQ(Slurp(*to), text);
+    EXPECT_NE(to->filename().string().find("save.bin.damaged-"), std::string::npos);
+    kept.insert(*to);
+  }
+  EXPECT_EQ(kept.size(), 2u);
+  EXPECT_FALSE(std::filesystem::exists(path));
 }

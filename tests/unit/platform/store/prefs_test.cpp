@@ -1,5 +1,8 @@
 #include "platform/store/prefs.hpp"
 
+#include <sys/stat.h>
+
+#include "platform/store/disk_writer.hpp"
 #include "platform/store/files.hpp"
 #include "temp_data_folder.hpp"
 
@@ -45,15 +48,19 @@ TEST_F(PrefsTest, TickWritesAtMostAboutOnceASecond) {
 
   Prefs::SetInt("a", 1);
   Prefs::Tick(10.0);
+  EXPECT_FALSE(Prefs::IsDirty());  // handed to the writer thread
+  eng::DiskWriter::Flush();
   ASSERT_TRUE(std::filesystem::exists(file));
   EXPECT_FALSE(Prefs::IsDirty());
 
   Prefs::SetInt("a", 2);
   Prefs::Tick(10.5);
   EXPECT_TRUE(Prefs::IsDirty());  // too soon after the last write
+  eng::DiskWriter::Flush();
   EXPECT_NE(Slurp(file).find("1"), std::string::npos);
   Prefs::Tick(11.0);
   EXPECT_FALSE(Prefs::IsDirty());
+  eng::DiskWriter::Flush();
   EXPECT_NE(Slurp(file).find("2"), std::string::npos);
 
   Prefs::SetInt("a", 2);  // same value: not a change
@@ -118,4 +125,14 @@ TEST_F(PrefsTest, FailedSaveKeepsTheChangesPending) {
   EXPECT_TRUE(Prefs::Save());
   Prefs::Reset();
   EXPECT_EQ(Prefs::GetString("k"), "v");
+}
+
+TEST_F(PrefsTest, AFifoAtThePathIsRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo(Prefs::FilePath().c_str(), 0600), 0);
+  EXPECT_EQ(Prefs::GetInt("a", 4), 4);  // would hang on opening the FIFO
+  EXPECT_EQ(Errors("not a regular file"), 1);
+  Prefs::SetInt("a", 5);
+  EXPECT_TRUE(Prefs::Save());  // the FIFO is replaced by the file
+  Prefs::Reload();
+  EXPECT_EQ(Prefs::GetInt("a"), 5);
 }
