@@ -18,9 +18,11 @@
 #include "platform/core/time.hpp"
 #include "platform/core/world.hpp"
 #include "platform/headless/headless_backend.hpp"
+#include "platform/headless/input_recorder.hpp"
 #include "platform/res/resources.hpp"
 #include "run/autopilot.hpp"
 #include "run/game_data.hpp"
+#include "run/run_session.hpp"
 #ifdef KELVO_HAVE_DESKTOP
 #include "platform/desktop/desktop_backend.hpp"
 #endif
@@ -50,7 +52,6 @@ std::string CurrentScreenName() {
 int RunHeadless(const Args& a) {
   using eng::headless::HeadlessBackend;
   HeadlessBackend::Install(1.0 / a.fps);
-  eng::headless::InputScript::SetClickTargetFinder(kelvo::FindClickTarget);
   if (!a.script.empty()) {
     std::string err;
     if (!HeadlessBackend::Script().LoadFile(a.script, &err)) {
@@ -58,6 +59,8 @@ int RunHeadless(const Args& a) {
       return 2;
     }
   }
+  if (!a.record.empty())
+    std::cerr << "kelvo: --record writes window runs; nothing is recorded headless\n";
   if (a.autoplay) {
     // A whole level or mission; the frame limit only guards against a run that
     // never ends. The endless arcade road stops after ten minutes by default.
@@ -72,9 +75,13 @@ int RunHeadless(const Args& a) {
     // A result that could not be stored is no success either (the report says so).
     return (kelvo::autoplay::Finished() || endless) && kelvo::Saver::Stored() ? 0 : 1;
   }
-  // Without a limit the scene flow gets ten simulated seconds to settle.
-  long long frames = a.frames >= 0 ? a.frames : 10LL * a.fps;
-  auto stats = HeadlessBackend::Run(frames);
+  // Without a limit the scene flow gets ten simulated seconds to settle, and
+  // a level from the command line is flown to its end.
+  const bool level = a.levelSet > 0;
+  long long frames = a.frames >= 0 ? a.frames : (level ? 60LL * 60 : 10LL) * a.fps;
+  auto stats =
+      HeadlessBackend::Run(frames, [level] { return level && kelvo::run_session::Ended(); });
+  std::printf("%s", kelvo::run_session::Report().c_str());
   std::printf(
       "kelvo headless: %lld frames, %.2f s simulated in %.2f s, scene \"%s\", screen \"%s\"\n",
       stats.frames, stats.simulatedSeconds, stats.wallSeconds,
@@ -131,16 +138,29 @@ int main(int argc, char** argv) {
   eng::Log::SetVerbose(a.verbose || (verboseEnv && std::string_view(verboseEnv) == "1"));
   if (a.boot.resourceDir.empty()) a.boot.resourceDir = DefaultResources(argv[0]);
   std::string err;
+  // The window replays and records input at the top of each step, as the
+  // headless backend replays its script.
+  eng::headless::InputScript script;
+  eng::headless::InputRecorder recorder;
 #ifdef KELVO_HAVE_DESKTOP
   eng::desktop::DesktopBackend desktop;
   if (!a.headless) {
+    if (!a.script.empty() && !script.LoadFile(a.script, &err)) {
+      std::cerr << "kelvo: " << err << "\n";
+      return 2;
+    }
     eng::desktop::DesktopConfig cfg;
     cfg.frames = a.frames >= 0 ? static_cast<int>(a.frames) : -1;
     cfg.screenshot = a.screenshot;
+    const bool record = !a.record.empty();
+    cfg.afterInput = [&script, &recorder, record](long long frame) {
+      script.Apply(frame);
+      if (record) recorder.Capture(frame);
+    };
     if (!desktop.Init(cfg, &err)) {
       std::cerr << "kelvo: no window (" << err << "); running headless instead\n";
       a.headless = true;
-      a.autoplay = true;
+      a.autoplay = a.levelSet == 0 && a.script.empty();
     }
   }
 #else
@@ -149,6 +169,7 @@ int main(int argc, char** argv) {
     a.headless = true;
   }
 #endif
+  eng::headless::InputScript::SetClickTargetFinder(kelvo::FindClickTarget);
   // Placeholder advertisements wait for a click nobody makes without a window.
   if (a.headless && !a.bridgeGiven) a.boot.bridge = "none";
   if (a.mission > 0 && !a.autoplay) {
@@ -164,6 +185,13 @@ int main(int argc, char** argv) {
       kelvo::autoplay::PrepareArcade(a.mission);
     else
       kelvo::autoplay::Prepare();
+  } else {
+    // A level named on the command line is flown at once, by the player.
+    if (a.levelSet > 0) {
+      a.boot.scene = "loading";
+      kelvo::run_session::SelectSurvivalLevel(0, 0);
+    }
+    kelvo::run_session::WatchRuns();
   }
   if (!a.open.empty()) kelvo::MenuContext::ReturnScreen = a.open;
   if (a.levelSet > 0 && !ChooseLevel(a, &err)) {
@@ -177,17 +205,34 @@ int main(int argc, char** argv) {
   int rc = 0;
 #ifdef KELVO_HAVE_DESKTOP
   if (!a.headless) {
-    desktop.Run();
+    if (a.autoplay)
+      desktop.Run([] { return kelvo::autoplay::Finished(); });
+    else
+      desktop.Run();
     auto st = desktop.Stats();
+    std::printf("%s", a.autoplay ? kelvo::autoplay::Report().c_str()
+                                 : kelvo::run_session::Report().c_str());
     std::printf(
-        "kelvo window: %ld frames in %.2f s (%.1f fps), %.1f draw calls per frame, scene \"%s\"\n",
-        st.frames, st.seconds, st.avgFps, st.drawCallsPerFrame,
+        "kelvo window: %lld steps, %ld frames shown in %.2f s (%.1f fps, %ld stalls), %.1f draw "
+        "calls per frame, scene \"%s\"\n",
+        st.steps, st.frames, st.seconds, st.avgFps, st.stalls, st.drawCallsPerFrame,
         eng::World::ActiveSceneName().c_str());
+    if (!a.record.empty()) {
+      if (recorder.Save(a.record, &err))
+        std::printf("kelvo: %zu input events recorded in %s\n", recorder.Events().size(),
+                    a.record.c_str());
+      else {
+        std::cerr << "kelvo: " << err << "\n";
+        rc = 1;
+      }
+    }
+    if (a.autoplay && !kelvo::autoplay::Finished()) rc = 1;
+    if (script.FailedClicks() > 0) rc = 1;
     kelvo::Shutdown();
     // Scene objects go before the devices their sources and textures live on.
     kelvo::ResetAll();
     desktop.Shutdown();
-    return 0;
+    return rc;
   }
 #endif
   rc = RunHeadless(a);

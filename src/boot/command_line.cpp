@@ -96,18 +96,10 @@ const std::vector<Option>& Options() {
          c.bridgeGiven = true;
          return true;
        }},
-      {"--script", "FILE", "headless input script", Text(&CommandLine::script)},
-      {"--open", "COMMANDS",
-       "screen commands (joined with \";\") the menu opens when it shows, e.g. \"options\"",
-       Text(&CommandLine::open)},
-      {"--remote-settings", "FILE", "JSON object of remote settings texts",
-       BootText(&BootOptions::remoteSettingsFile)},
-      {"--screenshot", "FILE", "window: write a PNG of the last frame (with --frames)",
-       Text(&CommandLine::screenshot)},
-      {"--verbose", nullptr,
-       "every log line (also KELVO_VERBOSE=1); default: warnings, errors, "
-       "scene changes",
-       Flag(&CommandLine::verbose)},
+      {"--script", "FILE", "replay an input script (headless and window)",
+       Text(&CommandLine::script)},
+      {"--record", "FILE", "window: write the run's input as an input script",
+       Text(&CommandLine::record)},
       {"--level", "SET:LEVEL",
        "survival level for --scene runner and --autoplay, 1-based as the level list shows it",
        [](CommandLine& c, std::string_view v, std::string* why) {

@@ -22,6 +22,7 @@ struct CommandLine {
   long long frames = -1;  ///< -1: no limit given
   std::string screenshot;
   std::string script;
+  std::string record;  ///< window: write the run's input here as an input script
   /// Screen commands joined with ";" that the menu opens when it shows.
   std::string open;
   bool bridgeGiven = false;

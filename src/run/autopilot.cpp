@@ -25,6 +25,7 @@
 #include "run/game_context.hpp"
 #include "run/game_data.hpp"
 #include "run/road_controller.hpp"
+#include "run/run_session.hpp"
 #include "run/traffic.hpp"
 #include "run/world_dressing.hpp"
 
@@ -521,43 +522,14 @@ void OnRunEnded(bool finished) {
   if (s.ended) return;
   s.ended = true;
   s.finished = finished;
-  GameContext* ctx = GameContext::Instance;
-  RunnerController* run = GameContext::Controller();
-  char buf[256];
-  std::string r;
-  const LevelModel* level = GameData::LevelData();
-  const std::string levelName = level ? level->Name : std::string("-");
-  std::snprintf(buf, sizeof buf, "autoplay: survival set %d level %d \"%s\" %s\n", GameData::Set,
-                GameData::Level + 1, levelName.c_str(), finished ? "finished" : "crashed");
-  r += buf;
-  if (run) {
-    std::snprintf(buf, sizeof buf, "distance %.1f of %.0f\ntime %.2f s\n", run->CurDist(),
-                  run->Level().Dist, run->RunTime());
-    r += buf;
+  if (s.arcade) {
+    s.report = ArcadeReport(true, finished);
+    return;
   }
-  if (ctx) {
-    const RunHudStats st = ctx->Hud() ? ctx->Hud()->Stats() : RunHudStats{};
-    std::snprintf(buf, sizeof buf, "scores %d (speed %d, dodge %d)\ndodges %d\n", ctx->CurScores,
-                  st.speedPoints, st.dodgePoints, st.dodges);
-    r += buf;
-  }
-  const BeeView* view = run ? run->Bee().View() : nullptr;
-  std::snprintf(buf, sizeof buf, "coins %d\ncrashes survived %d\n", GameData::TakedCoins,
-                view ? view->HelmetSaves() : 0);
-  r += buf;
-  if (level && DataStorage::Player) {
-    const LevelScores stored = DataStorage::Player->GetScores(level->Name);
-    std::snprintf(buf, sizeof buf, "stored %s: best %d, achievement %.0f, complete %s, coins %d\n",
-                  stored.Name.empty() ? level->Name.c_str() : stored.Name.c_str(), stored.Scores,
-                  stored.Achiev, stored.IsComplete ? "yes" : "no", stored.Coins);
-  } else {
-    std::snprintf(buf, sizeof buf, "stored: nothing\n");
-  }
-  r += buf;
-  r += "countdown:";
-  for (const std::string& c : s.countdown) r += " " + c;
-  r += "\n";
-  s.report = s.arcade ? ArcadeReport(true, finished) : std::move(r);
+  s.report = run_session::BuildReport("autoplay", finished);
+  s.report += "countdown:";
+  for (const std::string& c : s.countdown) s.report += " " + c;
+  s.report += "\n";
 }
 
 // One decision of the bot for the coming frame: the stick and the speed button.
@@ -832,13 +804,7 @@ void Prepare() {
   State& s = S();
   s = State{};
   s.prepared = true;
-  GameData::Set = 0;
-  GameData::Level = 0;
-  GameData::IsSurvive = false;
-  GameData::ArcadeTask.reset();
-  GameData::ArcadeMission.reset();
-  GameData::UserArcadeTask.reset();
-  DataLoader::SwitchToSurvive();
+  run_session::SelectSurvivalLevel(0, 0);
   GameContext::OnRunEnded = [](bool finished) { OnRunEnded(finished); };
   ScreenManager::OnScreenShown = [](const std::string& name) { S().screens.push_back(name); };
   eng::World::Hooks().playerInput = [] { Hand(); };
@@ -858,6 +824,7 @@ void PrepareArcade(int mission) {
     GameData::ArcadeMission = m;
   }
   DataLoader::SwitchToArcade();
+  LoadingContext::LoadScene = "arcade";
 }
 
 bool Finished() { return S().ended && S().home; }

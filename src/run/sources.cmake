@@ -15,5 +15,6 @@ set(KELVO_RUN_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/arcade_joystick.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_controllers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/autopilot.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/run_session.cpp
 )
 kelvo_library(kelvo_run SOURCES ${KELVO_RUN_SOURCES} DEPS kelvo_data kelvo_app)

@@ -1,5 +1,8 @@
 // The real game in a window under a private X server: the menu and a run are
-// drawn, with the road and text on screen.
+// drawn, with the road and text on screen; the window's fixed steps give the
+// headless run, and its recorded input replays headless to the same end.
+#include <SDL.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -7,7 +10,9 @@
 
 #include "app/contexts.hpp"
 #include "platform/desktop/desktop_backend.hpp"
+#include "platform/headless/input_recorder.hpp"
 #include "run/autopilot.hpp"
+#include "run/run_session.hpp"
 #include "support/game_scenario.hpp"
 #include "support/picture.hpp"
 #include "unit/platform/desktop/xvfb.hpp"
@@ -79,6 +84,55 @@ class Window : public GameScenario {
     return static_cast<int>(seen.size());
   }
 
+  // A second start of the game from nothing: every store reset, the data
+  // folder emptied, booted again headless (the window opens on top when asked).
+  void Restart() {
+    kelvo::ResetAll();
+    backend_.Shutdown();
+    std::filesystem::remove_all(DataDir());
+    std::filesystem::create_directories(DataDir());
+  }
+
+  // A clock that moves by a fixed cycle of step fractions per shown frame:
+  // frames with no step, one, several, and a stall past the step cap.
+  static std::function<double()> UnevenClock() {
+    return [t = 0.0, i = std::size_t{0}]() mutable {
+      static constexpr double kCycle[] = {0.4, 1.0, 2.6, 0.3, 1.7, 3.2, 9.0, 1.0};
+      t += kCycle[i++ % std::size(kCycle)] * eng::desktop::kStepSeconds;
+      return t;
+    };
+  }
+
+  // A small window keeps the many drawn frames cheap; the canvas scales to it.
+  static eng::desktop::DesktopConfig SmallWindow() {
+    eng::desktop::DesktopConfig cfg;
+    cfg.width = 320;
+    cfg.height = 180;
+    cfg.clock = UnevenClock();
+    return cfg;
+  }
+
+  static void Push(Uint32 type, SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+  }
+  static void PushMouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = x;
+      e.motion.y = y;
+    } else {
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+  }
+
   XvfbSession xvfb_;
   eng::desktop::DesktopBackend backend_;
 };
@@ -105,6 +159,90 @@ TEST_F(Window, RunShowsTheRoadAheadOfTheFlyer) {
   EXPECT_GE(DistinctColours(p), 6);
   // Asphalt fills much of the lower half, where the road runs towards the camera.
   EXPECT_GT(p.Count(0, 0, 1280, 360, GreyRoad), 1280 * 360 / 5);
+}
+
+TEST_F(Window, FixedStepsFlyTheSeededAutoplayAsHeadless) {
+  kelvo::autoplay::Prepare();
+  Boot("loading");
+  const auto headless =
+      eng::headless::HeadlessBackend::Run(60 * 60 * 60, [] { return kelvo::autoplay::Finished(); });
+  const std::string expected = kelvo::autoplay::Report();
+  ASSERT_TRUE(kelvo::autoplay::Finished()) << expected;
+
+  Restart();
+  kelvo::autoplay::Prepare();
+  Boot("loading");
+  eng::desktop::DesktopConfig cfg = SmallWindow();
+  std::string err;
+  ASSERT_TRUE(backend_.Init(cfg, &err)) << err;
+  backend_.Run([] { return kelvo::autoplay::Finished(); });
+  EXPECT_EQ(kelvo::autoplay::Report(), expected);
+  const auto st = backend_.Stats();
+  EXPECT_EQ(st.steps, headless.frames);
+  EXPECT_LT(st.frames, st.steps) << "several steps per shown frame";
+  EXPECT_GT(st.stalls, 0) << "the stalls of the clock hit the step cap";
+}
+
+TEST_F(Window, RecordedInputReplaysHeadlessToTheSameRun) {
+  constexpr int kFrames = 900;
+  kelvo::run_session::SelectSurvivalLevel(0, 0);
+  kelvo::run_session::WatchRuns();
+  Boot("loading");
+  eng::headless::InputRecorder recorder;
+  eng::desktop::DesktopConfig cfg = SmallWindow();
+  cfg.frames = kFrames;
+  // A player's keys and mouse, as the window's event queue delivers them
+  // (each is read at the top of the frame after it is pushed).
+  struct Act {
+    long long frame;
+    Uint32 type;
+    SDL_Keycode key;
+    int x, y;  // window points for the mouse
+  };
+  static constexpr Act kActs[] = {
+      {150, SDL_KEYDOWN, SDLK_LEFT, 0, 0},     {200, SDL_KEYUP, SDLK_LEFT, 0, 0},
+      {260, SDL_KEYDOWN, SDLK_RIGHT, 0, 0},    {330, SDL_KEYUP, SDLK_RIGHT, 0, 0},
+      {400, SDL_MOUSEBUTTONDOWN, 0, 160, 100}, {404, SDL_MOUSEMOTION, 0, 175, 105},
+      {408, SDL_MOUSEBUTTONUP, 0, 175, 105},   {450, SDL_KEYDOWN, SDLK_SPACE, 0, 0},
+      {520, SDL_KEYUP, SDLK_SPACE, 0, 0},      {600, SDL_KEYDOWN, SDLK_LCTRL, 0, 0},
+      {640, SDL_KEYUP, SDLK_LCTRL, 0, 0},      {700, SDL_KEYDOWN, SDLK_LEFT, 0, 0},
+      {760, SDL_KEYUP, SDLK_LEFT, 0, 0},
+  };
+  cfg.afterInput = [&recorder](long long frame) {
+    for (const Act& a : kActs) {
+      if (a.frame != frame) continue;
+      if (a.key)
+        Push(a.type, a.key);
+      else
+        PushMouse(a.type, a.x, a.y);
+    }
+    recorder.Capture(frame);
+  };
+  std::string err;
+  ASSERT_TRUE(backend_.Init(cfg, &err)) << err;
+  backend_.Run();
+  ASSERT_EQ(Scene(), "runner");
+  const std::string windowRun = kelvo::run_session::Report();
+  const std::string script = recorder.Text();
+  EXPECT_NE(script.find("151 key Left down"), std::string::npos) << script;
+  // Window points (origin upper left) come out as canvas units (origin lower left).
+  EXPECT_NE(script.find("409 pointer 700 300 up"), std::string::npos) << script;
+
+  // The recording replayed headless, and the same start without it.
+  auto replay = [&](bool withScript) {
+    Restart();
+    kelvo::run_session::SelectSurvivalLevel(0, 0);
+    kelvo::run_session::WatchRuns();
+    Boot("loading");
+    std::string why;
+    if (withScript) {
+      EXPECT_TRUE(eng::headless::HeadlessBackend::Script().Parse(script, &why)) << why;
+    }
+    eng::headless::HeadlessBackend::Run(kFrames);
+    return kelvo::run_session::Report();
+  };
+  EXPECT_EQ(replay(true), windowRun);
+  EXPECT_NE(replay(false), windowRun) << "the recorded input changed the run";
 }
 
 }  // namespace

@@ -408,6 +408,11 @@ struct WorldImpl {
 };
 
 void World::Step(double unscaledDelta) {
+  Simulate(unscaledDelta);
+  Render();
+}
+
+void World::Simulate(double unscaledDelta) {
   auto& w = W();
   w.inFrame = true;
   // 1. Time and platform events: everything below sees this frame's input.
@@ -446,7 +451,11 @@ void World::Step(double unscaledDelta) {
   if (w.hooks.triggerStep) w.hooks.triggerStep();
   if (w.hooks.preferencesTick) w.hooks.preferencesTick(Time::UnscaledTime());
   w.inFrame = false;
-  // 11. Draw.
+}
+
+void World::Render() {
+  // 11. Draw: once per shown frame, after however many steps ran before it.
+  auto& w = W();
   if (w.hooks.render) w.hooks.render();
 }
 

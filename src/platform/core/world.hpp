@@ -29,8 +29,14 @@ struct FrameHooks {
 class World {
  public:
   // --- frame ------------------------------------------------------------
-  /// Runs one whole frame with the given unscaled delta in seconds.
+  /// Runs one whole frame with the given unscaled delta in seconds: Simulate, then Render.
   static void Step(double unscaledDelta);
+  /// The frame without its drawing: input, updates, routines, structural
+  /// changes and triggers. Backends that draw less often than they simulate
+  /// (the window's fixed steps) call it, then Render once per shown frame.
+  static void Simulate(double unscaledDelta);
+  /// Draws the current state through the render hook (no simulation).
+  static void Render();
   static FrameHooks& Hooks();
 
   // --- scenes -----------------------------------------------------------

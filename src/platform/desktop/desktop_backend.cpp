@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -28,8 +29,11 @@ namespace eng::desktop {
 
 namespace {
 constexpr const char* kBundledFont = "fonts/DejaVuSans.ttf";
-// A stall (window drag, debugger) must not fling the run forward.
-constexpr double kMaxDelta = 0.1;
+
+double PerformanceSeconds() {
+  return static_cast<double>(SDL_GetPerformanceCounter()) /
+         static_cast<double>(SDL_GetPerformanceFrequency());
+}
 }  // namespace
 
 struct DesktopBackend::Impl {
@@ -43,10 +47,11 @@ struct DesktopBackend::Impl {
   CanvasRenderer canvas;
   MixerAudio audio;
 
-  // Input collected from events, written to eng::Input once per frame.
+  // Input collected from events, written to eng::Input once per frame (the
+  // pointer only when the mouse changed).
   Vec2 mouse;
   bool mouseHeld = false, mouseDownThisPoll = false, mouseUpDeferred = false;
-  bool mouseChanged = true;  // the pointer is reported only when the mouse changed
+  bool mouseChanged = true;
   struct Finger {
     SDL_FingerID id = 0;
     bool active = false;
@@ -61,6 +66,8 @@ struct DesktopBackend::Impl {
   Vec2 windowSize{1280, 720};
 
   long frames = 0;
+  long long steps = 0;
+  long stalls = 0;
   double seconds = 0;
   long long drawCalls = 0;  // over the frames Run has run
   int lastDrawCalls = 0;
@@ -147,6 +154,7 @@ struct DesktopBackend::Impl {
       case SDL_MOUSEBUTTONUP:
         if (e.button.button != SDL_BUTTON_LEFT) break;
         mouse = ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        mouseChanged = true;
         // A click inside one frame still shows as a press, then a release.
         if (mouseDownThisPoll)
           mouseUpDeferred = true;
@@ -231,7 +239,7 @@ struct DesktopBackend::Impl {
     SDL_Event e;
     while (SDL_PollEvent(&e)) OnEvent(e);
     // A still mouse leaves the pointer as it is, so a bot at the controls
-    // (FrameHooks::playerInput) can hold it across frames.
+    // (FrameHooks::playerInput) or a replayed script can hold it across frames.
     if (mouseChanged) Input::SetPointer(mouse, mouseHeld);
     mouseChanged = false;
     int n = 0;
@@ -248,6 +256,7 @@ struct DesktopBackend::Impl {
       n = 1;
     }
     Input::SetTouches(touchOut.data(), n);
+    if (cfg.afterInput) cfg.afterInput(Time::FrameCount());
   }
 
   void Render() {
@@ -382,40 +391,62 @@ bool DesktopBackend::Init(const DesktopConfig& cfg, std::string* error) {
   return true;
 }
 
-void DesktopBackend::Run() {
+void DesktopBackend::Run(const std::function<bool()>& stop) {
   Impl& m = *impl_;
   if (!m.window) return;
   if (m.cfg.frames == 0) {
     if (!m.cfg.screenshot.empty()) SaveScreenshot(m.cfg.screenshot);
     return;
   }
-  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-  Uint64 start = SDL_GetPerformanceCounter();
-  Uint64 last = start;
-  bool first = true;
-  long ran = 0;
-  while (true) {
-    Uint64 t0 = SDL_GetPerformanceCounter();
-    double delta = first ? 1.0 / 60 : static_cast<double>(t0 - last) / freq;
-    first = false;
-    last = t0;
-    World::Step(std::clamp(delta, 1e-4, kMaxDelta));
+  const bool realClock = !m.cfg.clock;
+  auto now = [&] { return realClock ? PerformanceSeconds() : m.cfg.clock(); };
+  const double start = now();
+  double last = start;
+  // Real time owed to the simulation; the first shown frame steps at once.
+  double owed = kStepSeconds;
+  long long ran = 0;
+  bool done = false, limit = false;
+  while (!done) {
+    const double t = now();
+    owed += std::max(0.0, t - last);
+    last = t;
+    int steps = 0;
+    while (owed >= kStepSeconds && steps < kMaxStepsPerFrame) {
+      World::Simulate(kStepSeconds);
+      owed -= kStepSeconds;
+      ++steps;
+      ++ran;
+      limit = m.cfg.frames > 0 && ran >= m.cfg.frames;
+      if (limit || Input::QuitRequested() || (stop && stop())) {
+        done = true;
+        break;
+      }
+    }
+    m.steps += steps;
+    if (!done && steps == kMaxStepsPerFrame && owed >= kStepSeconds) {
+      owed = std::fmod(owed, kStepSeconds);
+      ++m.stalls;
+    }
+    if (steps == 0) {
+      // Nothing new to show before the next step is due.
+      const double wait = kStepSeconds - owed;
+      if (realClock && wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+      continue;
+    }
+    World::Render();
     ++m.frames;
-    ++ran;
     m.drawCalls += m.lastDrawCalls;
-    bool lastFrame = m.cfg.frames > 0 && ran >= m.cfg.frames;
     // The frame is still in the back buffer until the swap.
-    if (lastFrame && !m.cfg.screenshot.empty()) m.ReadBackBuffer(m.cfg.screenshot);
+    if (limit && !m.cfg.screenshot.empty()) m.ReadBackBuffer(m.cfg.screenshot);
     SDL_GL_SwapWindow(m.window);
-    if (lastFrame || Input::QuitRequested()) break;
-    int fps = Time::TargetFrameRate();
-    if (fps > 0) {
-      double spent = static_cast<double>(SDL_GetPerformanceCounter() - t0) / freq;
-      double wait = 1.0 / fps - spent;
+    if (done) break;
+    const int fps = Time::TargetFrameRate();
+    if (realClock && fps > 0) {
+      const double wait = 1.0 / fps - (now() - t);
       if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
     }
   }
-  m.seconds += static_cast<double>(SDL_GetPerformanceCounter() - start) / freq;
+  m.seconds += now() - start;
 }
 
 bool DesktopBackend::SaveScreenshot(const std::string& pngPath) {
@@ -467,6 +498,8 @@ DesktopStats DesktopBackend::Stats() const {
   const Impl& m = *impl_;
   DesktopStats s{};
   s.frames = m.frames;
+  s.steps = m.steps;
+  s.stalls = m.stalls;
   s.seconds = m.seconds;
   s.avgFps = m.seconds > 0 ? static_cast<double>(m.frames) / m.seconds : 0;
   s.drawCallsPerFrame =

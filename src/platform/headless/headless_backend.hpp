@@ -48,6 +48,9 @@ class InputScript {
   /// (the events before it are kept).
   bool Parse(std::string_view text, std::string* error);
   bool LoadFile(const std::string& path, std::string* error);
+  /// One event as a line of the text form (no newline); Parse reads it back
+  /// to the same event.
+  static std::string Format(const ScriptEvent& e);
   /// Applies every event stamped with `frame` or earlier that was not applied yet.
   void Apply(long long frame);
   void Clear();

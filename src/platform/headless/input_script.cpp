@@ -36,6 +36,19 @@ constexpr std::pair<std::string_view, Key> kKeyNames[] = {
     {"PadBack", Key::PadBack},
 };
 
+std::string_view NameOfKey(Key k) {
+  for (auto& [name, key] : kKeyNames)
+    if (key == k) return name;
+  return {};
+}
+
+// Shortest text that reads back as the same float.
+std::string FloatText(float v) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
 bool KeyFromName(std::string_view n, Key& out) {
   for (auto& [name, k] : kKeyNames)
     if (name == n) {
@@ -127,6 +140,39 @@ bool InputScript::LoadFile(const std::string& path, std::string* error) {
   std::stringstream ss;
   ss << f.rdbuf();
   return Parse(ss.str(), error);
+}
+
+std::string InputScript::Format(const ScriptEvent& e) {
+  std::string line = std::to_string(e.frame) + " ";
+  switch (e.kind) {
+    case ScriptEvent::Kind::Key:
+      line += "key " + std::string(NameOfKey(e.key)) + (e.held ? " down" : " up");
+      break;
+    case ScriptEvent::Kind::Pointer:
+    case ScriptEvent::Kind::PointerMove:
+      line += "pointer " + FloatText(e.pos.x) + " " + FloatText(e.pos.y) +
+              (e.kind == ScriptEvent::Kind::PointerMove ? " move"
+               : e.held                                 ? " down"
+                                                        : " up");
+      break;
+    case ScriptEvent::Kind::Axis:
+      line +=
+          std::string("axis ") + (e.axis == Axis::Horizontal ? "h " : "v ") + FloatText(e.value);
+      break;
+    case ScriptEvent::Kind::Click:
+      line += "click " + e.target;
+      break;
+    case ScriptEvent::Kind::Pause:
+      line += "pause";
+      break;
+    case ScriptEvent::Kind::Resume:
+      line += "resume";
+      break;
+    case ScriptEvent::Kind::Quit:
+      line += "quit";
+      break;
+  }
+  return line;
 }
 
 void InputScript::SetClickTargetFinder(ClickTargetFinder finder) { Finder() = std::move(finder); }

@@ -5,6 +5,7 @@
 #include "platform/core/time.hpp"
 #include "platform/headless/driver.hpp"
 #include "platform/headless/headless_backend.hpp"
+#include "platform/headless/input_recorder.hpp"
 #include "support/world_fixture.hpp"
 
 namespace {
@@ -56,6 +57,77 @@ TEST_F(Headless, BadScriptLinesAreNamed) {
     EXPECT_FALSE(s.Parse(c.text, &err)) << c.text;
     EXPECT_NE(err.find(c.part), std::string::npos) << err;
   }
+}
+
+// What a backend writes into the input state, frame by frame, comes back the
+// same from the recording replayed: taps inside one frame, holds, drags,
+// stick values that need every digit, focus changes and the quit.
+TEST_F(Headless, RecordingReplaysToTheSameInputEveryFrame) {
+  using eng::Input;
+  using eng::Key;
+  auto act = [](int frame) {
+    switch (frame) {
+      case 1:
+        Input::SetKey(Key::Left, true);
+        break;
+      case 2:
+        Input::SetKey(Key::Space, true), Input::SetKey(Key::Space, false);
+        break;
+      case 3:
+        Input::SetKey(Key::Left, false), Input::SetAxis(eng::Axis::Horizontal, 1.f / 3);
+        break;
+      case 4:
+        Input::SetPointer({100.5f, 200.25f}, true);
+        break;
+      case 5:
+        Input::SetPointer({110, 190}, true);
+        break;
+      case 6:
+        Input::SetPointer({120, 180}, false), Input::NotifyPause(true);
+        break;
+      case 7:
+        Input::NotifyPause(false), Input::SetKey(Key::PadA, true);
+        break;
+      case 8:
+        Input::RequestQuit();
+        break;
+      default:
+        break;
+    }
+  };
+  auto snapshot = [] {
+    std::string s;
+    for (Key k : {Key::Left, Key::Space, Key::PadA})
+      s += std::to_string(Input::GetKey(k)) + std::to_string(Input::GetKeyDown(k)) +
+           std::to_string(Input::GetKeyUp(k));
+    const eng::Vec2 p = Input::PointerPosition();
+    s += " " + std::to_string(p.x) + "," + std::to_string(p.y) +
+         std::to_string(Input::PointerHeld()) + std::to_string(Input::PointerDown()) +
+         std::to_string(Input::PointerUp());
+    s += " " + std::to_string(Input::GetAxis(eng::Axis::Horizontal) == 1.f / 3);
+    s += std::to_string(Input::PausedThisFrame()) + std::to_string(Input::ResumedThisFrame()) +
+         std::to_string(Input::QuitRequested());
+    return s;
+  };
+  eng::headless::InputRecorder recorder;
+  std::vector<std::string> live;
+  for (int f = 1; f <= 9; ++f) {
+    Input::BeginFrame();
+    act(f);
+    recorder.Capture(f);
+    live.push_back(snapshot());
+  }
+  Input::Reset();
+  eng::headless::InputScript script;
+  std::string err;
+  ASSERT_TRUE(script.Parse(recorder.Text(), &err)) << err << "\n" << recorder.Text();
+  std::vector<std::string> replayed;
+  for (int f = 1; f <= 9; ++f) {
+    Input::BeginFrame();
+    script.Apply(f);
+    replayed.push_back(snapshot());
+  }
+  EXPECT_EQ(replayed, live) << recorder.Text();
 }
 
 TEST_F(Headless, RunStopsOnQuitAndCountsFrames) {

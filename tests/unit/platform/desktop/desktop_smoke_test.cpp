@@ -138,7 +138,8 @@ TEST_F(DesktopWindow, ScreenshotAfterFramesShowsTheWorldAndText) {
   std::string path = (dir / "frame.png").string();
   Open(5, path);
   backend.Run();
-  EXPECT_EQ(backend.Stats().frames, 5);
+  EXPECT_EQ(backend.Stats().steps, 5);
+  EXPECT_GE(backend.Stats().frames, 1);
   EXPECT_GT(backend.Stats().drawCallsPerFrame, 1.0);
   Picture p;
   ASSERT_TRUE(p.Load(path));
