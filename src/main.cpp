@@ -152,11 +152,7 @@ int main(int argc, char** argv) {
     eng::desktop::DesktopConfig cfg;
     cfg.frames = a.frames >= 0 ? static_cast<int>(a.frames) : -1;
     cfg.screenshot = a.screenshot;
-    const bool record = !a.record.empty();
-    cfg.afterInput = [&script, &recorder, record](long long frame) {
-      script.Apply(frame);
-      if (record) recorder.Capture(frame);
-    };
+    cfg.afterInput = [&script](long long frame) { script.Apply(frame); };
     if (!desktop.Init(cfg, &err)) {
       std::cerr << "kelvo: no window (" << err << "); running headless instead\n";
       a.headless = true;
@@ -205,6 +201,10 @@ int main(int argc, char** argv) {
   int rc = 0;
 #ifdef KELVO_HAVE_DESKTOP
   if (!a.headless) {
+    // Everything the run saw as input (the devices, a script, the bot), so a
+    // replay without them flies the same run.
+    if (!a.record.empty())
+      eng::World::Hooks().recordInput = [&recorder] { recorder.Capture(eng::Time::FrameCount()); };
     if (a.autoplay)
       desktop.Run([] { return kelvo::autoplay::Finished(); });
     else

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "app/contexts.hpp"
+#include "platform/core/time.hpp"
 #include "platform/desktop/desktop_backend.hpp"
 #include "platform/headless/input_recorder.hpp"
 #include "run/autopilot.hpp"
@@ -161,7 +162,10 @@ TEST_F(Window, RunShowsTheRoadAheadOfTheFlyer) {
   EXPECT_GT(p.Count(0, 0, 1280, 360, GreyRoad), 1280 * 360 / 5);
 }
 
-TEST_F(Window, FixedStepsFlyTheSeededAutoplayAsHeadless) {
+// The bot flies a whole level in the window, on a clock that gives frames of
+// no step, several steps and stalls past the cap: the run is the headless one,
+// and its recorded input flies the same run headless without the bot.
+TEST_F(Window, FixedStepsFlyTheHeadlessRunAndTheRecordingReplaysIt) {
   kelvo::autoplay::Prepare();
   Boot("loading");
   const auto headless =
@@ -172,27 +176,39 @@ TEST_F(Window, FixedStepsFlyTheSeededAutoplayAsHeadless) {
   Restart();
   kelvo::autoplay::Prepare();
   Boot("loading");
-  eng::desktop::DesktopConfig cfg = SmallWindow();
+  eng::headless::InputRecorder recorder;
+  eng::World::Hooks().recordInput = [&recorder] { recorder.Capture(eng::Time::FrameCount()); };
   std::string err;
-  ASSERT_TRUE(backend_.Init(cfg, &err)) << err;
+  ASSERT_TRUE(backend_.Init(SmallWindow(), &err)) << err;
   backend_.Run([] { return kelvo::autoplay::Finished(); });
   EXPECT_EQ(kelvo::autoplay::Report(), expected);
   const auto st = backend_.Stats();
   EXPECT_EQ(st.steps, headless.frames);
   EXPECT_LT(st.frames, st.steps) << "several steps per shown frame";
   EXPECT_GT(st.stalls, 0) << "the stalls of the clock hit the step cap";
-}
 
-TEST_F(Window, RecordedInputReplaysHeadlessToTheSameRun) {
-  constexpr int kFrames = 900;
+  // Without the bot: the recorded clicks, stick and keys alone.
+  const std::string script = recorder.Text();
+  Restart();
   kelvo::run_session::SelectSurvivalLevel(0, 0);
   kelvo::run_session::WatchRuns();
   Boot("loading");
+  ASSERT_TRUE(eng::headless::HeadlessBackend::Script().Parse(script, &err)) << err;
+  eng::headless::HeadlessBackend::Run(st.steps);
+  ASSERT_TRUE(kelvo::run_session::Ended());
+  std::string replayed = kelvo::run_session::Report();
+  replayed.replace(0, std::string("run").size(), "autoplay");
+  EXPECT_EQ(expected.substr(0, replayed.size()), replayed);
+}
+
+// Keys and the mouse as the window's event queue delivers them come out as
+// the input script's lines, on the frame that read them, in canvas units.
+TEST_F(Window, DeviceEventsAreRecordedAsScriptLines) {
+  Boot("loading");
   eng::headless::InputRecorder recorder;
+  eng::World::Hooks().recordInput = [&recorder] { recorder.Capture(eng::Time::FrameCount()); };
   eng::desktop::DesktopConfig cfg = SmallWindow();
-  cfg.frames = kFrames;
-  // A player's keys and mouse, as the window's event queue delivers them
-  // (each is read at the top of the frame after it is pushed).
+  cfg.frames = 40;
   struct Act {
     long long frame;
     Uint32 type;
@@ -200,15 +216,12 @@ TEST_F(Window, RecordedInputReplaysHeadlessToTheSameRun) {
     int x, y;  // window points for the mouse
   };
   static constexpr Act kActs[] = {
-      {150, SDL_KEYDOWN, SDLK_LEFT, 0, 0},     {200, SDL_KEYUP, SDLK_LEFT, 0, 0},
-      {260, SDL_KEYDOWN, SDLK_RIGHT, 0, 0},    {330, SDL_KEYUP, SDLK_RIGHT, 0, 0},
-      {400, SDL_MOUSEBUTTONDOWN, 0, 160, 100}, {404, SDL_MOUSEMOTION, 0, 175, 105},
-      {408, SDL_MOUSEBUTTONUP, 0, 175, 105},   {450, SDL_KEYDOWN, SDLK_SPACE, 0, 0},
-      {520, SDL_KEYUP, SDLK_SPACE, 0, 0},      {600, SDL_KEYDOWN, SDLK_LCTRL, 0, 0},
-      {640, SDL_KEYUP, SDLK_LCTRL, 0, 0},      {700, SDL_KEYDOWN, SDLK_LEFT, 0, 0},
-      {760, SDL_KEYUP, SDLK_LEFT, 0, 0},
+      {10, SDL_KEYDOWN, SDLK_LEFT, 0, 0},     {12, SDL_KEYUP, SDLK_LEFT, 0, 0},
+      {20, SDL_MOUSEBUTTONDOWN, 0, 160, 100}, {22, SDL_MOUSEMOTION, 0, 175, 105},
+      {24, SDL_MOUSEBUTTONUP, 0, 175, 105},   {30, SDL_KEYDOWN, SDLK_SPACE, 0, 0},
   };
-  cfg.afterInput = [&recorder](long long frame) {
+  // Each event is read at the top of the frame after it is pushed.
+  cfg.afterInput = [](long long frame) {
     for (const Act& a : kActs) {
       if (a.frame != frame) continue;
       if (a.key)
@@ -216,33 +229,20 @@ TEST_F(Window, RecordedInputReplaysHeadlessToTheSameRun) {
       else
         PushMouse(a.type, a.x, a.y);
     }
-    recorder.Capture(frame);
   };
   std::string err;
   ASSERT_TRUE(backend_.Init(cfg, &err)) << err;
   backend_.Run();
-  ASSERT_EQ(Scene(), "runner");
-  const std::string windowRun = kelvo::run_session::Report();
-  const std::string script = recorder.Text();
-  EXPECT_NE(script.find("151 key Left down"), std::string::npos) << script;
-  // Window points (origin upper left) come out as canvas units (origin lower left).
-  EXPECT_NE(script.find("409 pointer 700 300 up"), std::string::npos) << script;
-
-  // The recording replayed headless, and the same start without it.
-  auto replay = [&](bool withScript) {
-    Restart();
-    kelvo::run_session::SelectSurvivalLevel(0, 0);
-    kelvo::run_session::WatchRuns();
-    Boot("loading");
-    std::string why;
-    if (withScript) {
-      EXPECT_TRUE(eng::headless::HeadlessBackend::Script().Parse(script, &why)) << why;
-    }
-    eng::headless::HeadlessBackend::Run(kFrames);
-    return kelvo::run_session::Report();
-  };
-  EXPECT_EQ(replay(true), windowRun);
-  EXPECT_NE(replay(false), windowRun) << "the recorded input changed the run";
+  // Window points (origin upper left, 320×180) come out as canvas units
+  // (origin lower left, 1280×720).
+  EXPECT_EQ(recorder.Text(),
+            "# recorded in the window; replay with --script\n"
+            "11 key Left down\n"
+            "13 key Left up\n"
+            "21 pointer 640 320 down\n"
+            "23 pointer 700 300 move\n"
+            "25 pointer 700 300 up\n"
+            "31 key Space down\n");
 }
 
 }  // namespace

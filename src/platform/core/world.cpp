@@ -420,6 +420,7 @@ void World::Simulate(double unscaledDelta) {
   Input::BeginFrame();
   if (w.hooks.pollEvents) w.hooks.pollEvents();
   if (w.hooks.playerInput) w.hooks.playerInput();
+  if (w.hooks.recordInput) w.hooks.recordInput();
   if (Input::PausedThisFrame()) {
     // A paused phone app may be killed without another frame: store now.
     Prefs::Flush();

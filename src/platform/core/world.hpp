@@ -19,6 +19,8 @@ struct FrameHooks {
   /// A player other than the devices (a bot) writes Input here, after the
   /// backend's events and before anything reads them.
   std::function<void()> playerInput;
+  /// The frame's input is complete (devices, script, bot): a recorder reads it.
+  std::function<void()> recordInput;
   std::function<void()> uiEvents;     ///< pointer events to the canvas
   std::function<void()> pollNetwork;  ///< finish web requests, run their callbacks
   std::function<void()> triggerStep;  ///< overlap step (enter/exit events)

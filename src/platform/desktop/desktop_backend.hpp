@@ -18,8 +18,7 @@ struct DesktopConfig {
   /// Tests pass their own to drive the fixed steps faster than real time.
   std::function<double()> clock;
   /// Called in every step right after the window's events were read, with the
-  /// number of the frame about to run: input scripts replay here, recorders
-  /// read the input state here.
+  /// number of the frame about to run: input scripts replay here.
   std::function<void(long long frame)> afterInput;
 };
 

@@ -17,9 +17,9 @@ class InputRecorder {
   InputRecorder();
 
   /// Compares the input state with the last call's and keeps the changes,
-  /// stamped with `frame`. Call once per frame right after the backend has
-  /// read its events (the frame number is the one about to run, as the
-  /// script's). Pointer positions are written in canvas units, which are the
+  /// stamped with `frame`. Call once per frame once the frame's input is
+  /// complete (FrameHooks::recordInput; the frame number is the one about to
+  /// run, as the script's). Pointer positions are written in canvas units, which are the
   /// pixels of the 1280×720 headless screen, so a replay lands on the same
   /// interface points whatever the window's size.
   void Capture(long long frame);
