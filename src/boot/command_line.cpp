@@ -100,8 +100,20 @@ const std::vector<Option>& Options() {
        Text(&CommandLine::script)},
       {"--record", "FILE", "window: write the run's input as an input script",
        Text(&CommandLine::record)},
+      {"--open", "COMMANDS",
+       "screen commands (joined with \";\") the menu opens when it shows, e.g. \"options\"",
+       Text(&CommandLine::open)},
+      {"--remote-settings", "FILE", "JSON object of remote settings texts",
+       BootText(&BootOptions::remoteSettingsFile)},
+      {"--screenshot", "FILE", "window: write a PNG of the last frame (with --frames)",
+       Text(&CommandLine::screenshot)},
+      {"--verbose", nullptr,
+       "every log line (also KELVO_VERBOSE=1); default: warnings, errors, "
+       "scene changes",
+       Flag(&CommandLine::verbose)},
       {"--level", "SET:LEVEL",
-       "survival level for --scene runner and --autoplay, 1-based as the level list shows it",
+       "survival level to fly at once (with --autoplay: the bot's), 1-based as the level list "
+       "shows it",
        [](CommandLine& c, std::string_view v, std::string* why) {
          const std::size_t colon = v.find(':');
          if (colon == std::string_view::npos || !ToNumber(v.substr(0, colon), c.levelSet) ||
