@@ -83,7 +83,8 @@ void ScreenManager::ResetForTests() {
 }
 
 void ScreenManager::ReportShown(const GuiScreen& screen) {
-  Helper::Log("screen: " + screen.Name());
+  // Shown without --verbose too: the screens passed are how a run reads in the log.
+  eng::Log::Milestone("screen: " + screen.Name());
   if (OnScreenShown) OnScreenShown(screen.Name());
 }
 
