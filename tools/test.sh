@@ -8,6 +8,8 @@ cd "$(dirname "$0")/.."
 ./tools/setup.sh
 echo "=== format"
 ./tools/check_format.sh
+echo "=== layers"
+./tools/check_layers.sh
 JOBS="${KELVO_JOBS:-$(nproc)}"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -98,6 +98,7 @@ bool Boot(const BootOptions& o, std::string* error) {
   hooks.pollNetwork = [] { eng::Net::Poll(); };
   // Preference writes are paced by the wall clock: a headless run simulates a
   // level in a fraction of a second and must not write the file per game second.
+  hooks.preferencesFlush = [] { eng::Prefs::Flush(); };
   hooks.preferencesTick = [](double) {
     using Clock = std::chrono::steady_clock;
     eng::Prefs::Tick(std::chrono::duration<double>(Clock::now().time_since_epoch()).count());

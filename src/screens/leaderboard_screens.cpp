@@ -11,7 +11,7 @@
 #include "net/net.hpp"
 #include "net/net_settings.hpp"
 #include "net/web_picture.hpp"
-#include "platform/bridge/desktop_bridge.hpp"
+#include "platform/bridge/browser.hpp"
 #include "platform/core/input.hpp"
 #include "platform/net/url_encode.hpp"
 #include "platform/res/registry.hpp"

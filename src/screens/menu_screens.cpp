@@ -9,7 +9,7 @@
 #include "app/lang.hpp"
 #include "app/menu_focus.hpp"
 #include "data/data_storage.hpp"
-#include "platform/bridge/desktop_bridge.hpp"
+#include "platform/bridge/browser.hpp"
 #include "platform/core/input.hpp"
 #include "platform/core/render.hpp"
 #include "platform/core/time.hpp"

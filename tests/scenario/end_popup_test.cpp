@@ -9,7 +9,6 @@
 #include "data/data_storage.hpp"
 #include "data/levels.hpp"
 #include "data/player_model.hpp"
-#include "platform/bridge/desktop_bridge.hpp"
 #include "platform/bridge/recording_bridge.hpp"
 #include "platform/core/world.hpp"
 #include "platform/headless/driver.hpp"
@@ -23,6 +22,7 @@
 #include "screens/end_popup.hpp"
 #include "services/ad_pacing.hpp"
 #include "services/ad_sdk.hpp"
+#include "services/desktop_bridge.hpp"
 #include "support/game_scenario.hpp"
 
 namespace kelvo_test {
@@ -158,7 +158,7 @@ TEST_F(EndPopupTest, VideoContinueWatchedToTheEndGivesFiveSecondsOfShield) {
   BootLevel();
   // The desktop's ad service: a placeholder video with a countdown.
   eng::bridge::Install("desktop");
-  auto& desktop = dynamic_cast<eng::bridge::DesktopBridge&>(eng::bridge::Current());
+  auto& desktop = dynamic_cast<kelvo::DesktopBridge&>(eng::bridge::Current());
   desktop.SetLoadSeconds(0);
   desktop.SetVideoSeconds(1);
   kelvo::AdSDK::InitAd(kelvo::AdSDK::buildSetting.gameId,

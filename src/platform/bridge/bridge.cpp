@@ -1,8 +1,8 @@
 #include "platform/bridge/bridge.hpp"
 
+#include <map>
 #include <utility>
 
-#include "platform/bridge/desktop_bridge.hpp"
 #include "platform/bridge/recording_bridge.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/state_registry.hpp"
@@ -14,6 +14,12 @@ namespace {
 std::unique_ptr<Bridge>& Slot() {
   static std::unique_ptr<Bridge> bridge = std::make_unique<NoBridge>();
   return bridge;
+}
+
+// Kinds added by the game; like component types they outlive every reset.
+std::map<std::string, BridgeFactory, std::less<>>& Kinds() {
+  static std::map<std::string, BridgeFactory, std::less<>> kinds;
+  return kinds;
 }
 
 }  // namespace
@@ -57,17 +63,23 @@ void Install(std::unique_ptr<Bridge> bridge) {
   Slot() = bridge ? std::move(bridge) : std::make_unique<NoBridge>();
 }
 
+void AddKind(std::string_view kind, BridgeFactory make) {
+  Kinds().insert_or_assign(std::string(kind), make);
+}
+
 bool Install(std::string_view kind) {
   if (kind.empty()) kind = kDefaultKind;
+  auto added = Kinds().find(kind);
   if (kind == "none") {
     Install(std::make_unique<NoBridge>());
-  } else if (kind == "desktop") {
-    Install(std::make_unique<DesktopBridge>());
   } else if (kind == "fake") {
     Install(std::make_unique<RecordingBridge>());
+  } else if (added != Kinds().end() && added->second) {
+    Install(added->second());
   } else {
-    Log::Error("unknown platform bridge '" + std::string(kind) +
-               "' (none, desktop, fake): using none");
+    std::string known = "none, fake";
+    for (const auto& [name, make] : Kinds()) known += ", " + name;
+    Log::Error("unknown platform bridge '" + std::string(kind) + "' (" + known + "): using none");
     Install(std::make_unique<NoBridge>());
     return false;
   }

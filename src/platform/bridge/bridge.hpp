@@ -90,10 +90,13 @@ class Bridge {
 /// The installed bridge (a NoBridge until something else is installed).
 Bridge& Current();
 
-/// Installs the implementation named `kind` ("none", "desktop", "fake"; an
-/// empty kind means kDefaultKind). An unknown kind is logged and installs
-/// "none"; returns false then.
+/// Installs the implementation named `kind` ("none", "fake", or a kind the
+/// game added, such as its "desktop" emulation; an empty kind means
+/// kDefaultKind). An unknown kind is logged and installs "none"; returns false then.
 bool Install(std::string_view kind);
+/// Makes `kind` installable by name; `make` builds a fresh implementation.
+using BridgeFactory = std::unique_ptr<Bridge> (*)();
+void AddKind(std::string_view kind, BridgeFactory make);
 /// Installs a given implementation (tests with their own fake).
 void Install(std::unique_ptr<Bridge> bridge);
 /// The implementation the game uses when the command line names none: the

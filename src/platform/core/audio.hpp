@@ -4,8 +4,8 @@
 // backend that has a device mirrors the same calls to real voices.
 #include <memory>
 
+#include "platform/core/assets.hpp"
 #include "platform/core/component.hpp"
-#include "platform/res/resources.hpp"
 
 namespace eng {
 

@@ -1,12 +1,13 @@
 #include "platform/core/component.hpp"
 
 #include "platform/core/world.hpp"
+#include "platform/core/world_internal.hpp"
 
 namespace eng {
 
 Component::~Component() {
-  World::StopRoutines(this);
-  World::UnregisterComponent(this);
+  WorldInternal::StopRoutines(this);
+  WorldInternal::UnregisterComponent(this);
 }
 
 void Component::SetEnabled(bool on) {
@@ -16,7 +17,7 @@ void Component::SetEnabled(bool on) {
   if (on && !enableNotified_) {
     enableNotified_ = true;
     OnEnable();
-    if (!started_) World::QueueStart(this);
+    if (!started_) WorldInternal::QueueStart(this);
   } else if (!on && enableNotified_) {
     enableNotified_ = false;
     OnDisable();
@@ -31,9 +32,9 @@ void Component::StartRoutine(Routine r) {
     h.destroy();
     return;
   }
-  World::AddRoutine(this, h);
+  WorldInternal::AddRoutine(this, h);
 }
 
-void Component::StopAllRoutines() { World::StopRoutines(this); }
+void Component::StopAllRoutines() { WorldInternal::StopRoutines(this); }
 
 }  // namespace eng

@@ -78,6 +78,7 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class World;
+  friend struct WorldInternal;
   friend struct WorldImpl;
   friend class Prefabs;
   friend struct PrefabBuilder;

@@ -5,7 +5,7 @@
 #include "platform/core/component.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/world.hpp"
-#include "platform/ui/layout.hpp"
+#include "platform/core/world_internal.hpp"
 
 namespace eng {
 
@@ -26,7 +26,7 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
     if (parent->inScene_) raw->MarkInScene(true);
     if (parent->activeInHierarchy_) raw->ActivateTree();
   } else {
-    World::AddRoot(std::move(obj), false);
+    WorldInternal::AddRoot(std::move(obj), false);
     raw->MarkInScene(true);
     raw->ActivateTree();
   }
@@ -36,7 +36,7 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
 bool GameObject::IsPersistent() const {
   const GameObject* r = this;
   while (r->parent_) r = r->parent_;
-  return World::IsPersistentRoot(r);
+  return WorldInternal::IsPersistentRoot(r);
 }
 
 void GameObject::SetActive(bool on) {
@@ -66,7 +66,7 @@ void GameObject::ActivateTree() {
     if (c->enabled_ && !c->enableNotified_) {
       c->enableNotified_ = true;
       c->OnEnable();
-      if (!c->started_) World::QueueStart(c);
+      if (!c->started_) WorldInternal::QueueStart(c);
     }
   }
   for (std::size_t i = 0; i < children_.size(); ++i) {
@@ -81,7 +81,7 @@ void GameObject::DeactivateTree() {
   activeInHierarchy_ = false;
   for (std::size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();
-    World::StopRoutines(c);
+    WorldInternal::StopRoutines(c);
     if (c->enableNotified_) {
       c->enableNotified_ = false;
       c->OnDisable();
@@ -94,11 +94,17 @@ void GameObject::MarkInScene(bool on) {
   if (inScene_ == on) return;
   inScene_ = on;
   if (on)
-    for (auto& c : components_) World::RegisterComponent(c.get());
+    for (auto& c : components_) WorldInternal::RegisterComponent(c.get());
   for (auto& ch : children_) ch->MarkInScene(on);
 }
 
 // --- transform ---------------------------------------------------------------
+
+namespace {
+RectPlacer gRectPlacer = nullptr;
+}  // namespace
+
+void GameObject::SetRectPlacer(RectPlacer placer) { gRectPlacer = placer; }
 
 void GameObject::MarkSubtreeDirty() {
   worldDirty_ = true;
@@ -112,9 +118,9 @@ void GameObject::RebuildWorld() const {
 }
 
 Vec3 GameObject::Position() const {
-  if (rect_) {
+  if (rect_ && gRectPlacer) {
     // Interface objects: the pivot's place on the canvas.
-    UIXform x = UILayout::Compute(*this);
+    const RectPlacement x = gRectPlacer(*this);
     return {x.origin.x, x.origin.y, localPos_.z};
   }
   if (!parent_) return localPos_;
@@ -122,9 +128,9 @@ Vec3 GameObject::Position() const {
 }
 
 void GameObject::SetPosition(Vec3 world) {
-  if (rect_ && parent_ && parent_->HasRect()) {
-    UIXform x = UILayout::Compute(*this);
-    UIXform p = UILayout::Compute(*parent_);
+  if (rect_ && parent_ && parent_->HasRect() && gRectPlacer) {
+    const RectPlacement x = gRectPlacer(*this);
+    const RectPlacement p = gRectPlacer(*parent_);
     Vec2 d{world.x - x.origin.x, world.y - x.origin.y};
     if (p.scale.x != 0) rect_->anchoredPosition.x += d.x / p.scale.x;
     if (p.scale.y != 0) rect_->anchoredPosition.y += d.y / p.scale.y;
@@ -167,7 +173,7 @@ RectTransform& GameObject::Rect() {
 // --- hierarchy -----------------------------------------------------------------
 
 std::unique_ptr<GameObject> GameObject::DetachFromParent() {
-  if (!parent_) return World::TakeRoot(this);
+  if (!parent_) return WorldInternal::TakeRoot(this);
   auto& v = parent_->children_;
   for (auto it = v.begin(); it != v.end(); ++it) {
     if (it->get() == this) {
@@ -190,7 +196,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     }
   Vec3 wp = Position();
   Quat wr = Rotation();
-  bool wasPersistent = !parent_ && World::IsPersistentRoot(this);
+  bool wasPersistent = !parent_ && WorldInternal::IsPersistentRoot(this);
   std::unique_ptr<GameObject> mine = DetachFromParent();
   if (!mine) return;
   MarkWorldDirty();
@@ -199,7 +205,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     parent->children_.push_back(std::move(mine));
     MarkInScene(parent->inScene_);
   } else {
-    World::AddRoot(std::move(mine), wasPersistent);
+    WorldInternal::AddRoot(std::move(mine), wasPersistent);
     MarkInScene(true);
   }
   if (worldPositionStays) {
@@ -283,14 +289,14 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->owner_ = this;
   components_.push_back(std::move(c));
-  if (inScene_) World::RegisterComponent(raw);
+  if (inScene_) WorldInternal::RegisterComponent(raw);
   if (activeInHierarchy_) {
     raw->awoken_ = true;
     raw->Awake();
     if (activeInHierarchy_ && raw->enabled_ && !raw->enableNotified_) {
       raw->enableNotified_ = true;
       raw->OnEnable();
-      World::QueueStart(raw);
+      WorldInternal::QueueStart(raw);
     }
   }
   return raw;
@@ -307,7 +313,7 @@ void GameObject::Destroy(GameObject* obj) {
     }
   };
   Mark::Run(obj);
-  World::QueueDestroy(obj);
+  WorldInternal::QueueDestroy(obj);
 }
 
 void GameObject::DestroyImmediate(GameObject* obj) {
@@ -333,7 +339,7 @@ void GameObject::DestroyImmediate(GameObject* obj) {
 void GameObject::KeepAcrossScenes(GameObject* obj) {
   if (!obj) return;
   if (obj->parent_) obj->SetParent(nullptr, true);
-  World::MakePersistent(obj);
+  WorldInternal::MakePersistent(obj);
 }
 
 }  // namespace eng

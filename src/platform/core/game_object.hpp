@@ -22,6 +22,15 @@ struct RectTransform {
   Vec2 sizeDelta{100, 100};
 };
 
+/// Where an interface object sits on the canvas: its pivot's place and the
+/// accumulated scale of its rect. The interface layer (ui/) computes it.
+struct RectPlacement {
+  Vec2 origin;
+  Vec2 scale{1, 1};
+};
+class GameObject;
+using RectPlacer = RectPlacement (*)(const GameObject&);
+
 class GameObject final : public Object {
  public:
   explicit GameObject(std::string name = "GameObject");
@@ -86,6 +95,9 @@ class GameObject final : public Object {
 
   // --- interface rect -----------------------------------------------------
   bool HasRect() const { return rect_ != nullptr; }
+  /// Installed by the interface layer; without it interface objects are
+  /// placed by their transform like any other.
+  static void SetRectPlacer(RectPlacer placer);
   RectTransform& Rect();  ///< creates the rect data on first use
   const RectTransform* RectOrNull() const { return rect_.get(); }
 
@@ -152,6 +164,7 @@ class GameObject final : public Object {
 
  private:
   friend class World;
+  friend struct WorldInternal;
   friend struct WorldImpl;
   friend class Component;
   friend class Prefabs;

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/assets.hpp"
 #include "platform/core/component.hpp"
-#include "platform/res/resources.hpp"
 
 namespace eng {
 

@@ -7,7 +7,7 @@
 #include "platform/core/remote_settings.hpp"
 #include "platform/core/state_registry.hpp"
 #include "platform/core/time.hpp"
-#include "platform/store/prefs.hpp"
+#include "platform/core/world_internal.hpp"
 
 namespace eng {
 namespace {
@@ -89,7 +89,7 @@ bool World::InFrame() { return W().inFrame; }
 
 // --- registration ----------------------------------------------------------------
 
-void World::RegisterComponent(Component* c) {
+void WorldInternal::RegisterComponent(Component* c) {
   auto& w = W();
   if (c->updateIndex_ != static_cast<std::size_t>(-1)) return;
   c->updateIndex_ = w.comps.size();
@@ -97,15 +97,15 @@ void World::RegisterComponent(Component* c) {
   w.kinds.push_back(static_cast<unsigned char>(c->UpdateKinds()));
 }
 
-void World::QueueStart(Component* c) {
+void WorldInternal::QueueStart(Component* c) {
   if (c->started_ || c->startQueued_) return;
   c->startQueued_ = true;
   W().startQueue.push_back(c);
 }
 
-void World::QueueDestroy(GameObject* obj) { W().destroyQueue.push_back(obj->GetHandle()); }
+void WorldInternal::QueueDestroy(GameObject* obj) { W().destroyQueue.push_back(obj->GetHandle()); }
 
-void World::AddRoutine(Component* owner, Routine::Handle h) {
+void WorldInternal::AddRoutine(Component* owner, Routine::Handle h) {
   // Run to the first wait at once, as a mobile engine does.
   h.resume();
   if (h.done()) {
@@ -116,7 +116,7 @@ void World::AddRoutine(Component* owner, Routine::Handle h) {
   W().routines.push_back({owner, h});
 }
 
-void World::StopRoutines(Component* owner) {
+void WorldInternal::StopRoutines(Component* owner) {
   auto& w = W();
   if (owner->routineCount_ == 0) {
     // Also unregister from the update list when called from the destructor.
@@ -133,19 +133,19 @@ void World::StopRoutines(Component* owner) {
   }
 }
 
-void World::ResumeRoutine(Routine::Handle h) { h.resume(); }
+void WorldInternal::ResumeRoutine(Routine::Handle h) { h.resume(); }
 
 std::size_t World::LiveComponentCount() { return W().comps.size() - W().deadComps; }
 std::size_t World::RoutineCount() { return W().routines.size() - W().deadRoutines; }
 
 // --- roots -------------------------------------------------------------------------
 
-void World::AddRoot(std::unique_ptr<GameObject> obj, bool persistent) {
+void WorldInternal::AddRoot(std::unique_ptr<GameObject> obj, bool persistent) {
   obj->parent_ = nullptr;
   (persistent ? W().keptRoots : W().sceneRoots).push_back(std::move(obj));
 }
 
-std::unique_ptr<GameObject> World::TakeRoot(GameObject* obj) {
+std::unique_ptr<GameObject> WorldInternal::TakeRoot(GameObject* obj) {
   for (auto* list : {&W().sceneRoots, &W().keptRoots}) {
     for (auto it = list->begin(); it != list->end(); ++it)
       if (it->get() == obj) {
@@ -157,13 +157,13 @@ std::unique_ptr<GameObject> World::TakeRoot(GameObject* obj) {
   return nullptr;
 }
 
-bool World::IsPersistentRoot(const GameObject* obj) {
+bool WorldInternal::IsPersistentRoot(const GameObject* obj) {
   for (auto& r : W().keptRoots)
     if (r.get() == obj) return true;
   return false;
 }
 
-void World::MakePersistent(GameObject* obj) {
+void WorldInternal::MakePersistent(GameObject* obj) {
   auto& w = W();
   for (auto it = w.sceneRoots.begin(); it != w.sceneRoots.end(); ++it)
     if (it->get() == obj) {
@@ -243,7 +243,7 @@ static void DestroyRootsNow(std::vector<std::unique_ptr<GameObject>>& roots) {
   roots.clear();
   for (auto& r : dying) {
     GameObject* raw = r.get();
-    World::AddRoot(std::move(r), false);
+    WorldInternal::AddRoot(std::move(r), false);
     GameObject::DestroyImmediate(raw);
   }
 }
@@ -328,7 +328,7 @@ struct WorldImpl {
       if (!e.h) continue;
       if (!RoutineMayRun(e)) {
         Component* owner = e.owner;
-        if (owner) World::StopRoutines(owner);
+        if (owner) WorldInternal::StopRoutines(owner);
         continue;
       }
       if (!WaitOver(e.h.promise().wait, endOfFrame)) continue;
@@ -423,7 +423,7 @@ void World::Simulate(double unscaledDelta) {
   if (w.hooks.recordInput) w.hooks.recordInput();
   if (Input::PausedThisFrame()) {
     // A paused phone app may be killed without another frame: store now.
-    Prefs::Flush();
+    if (w.hooks.preferencesFlush) w.hooks.preferencesFlush();
     WorldImpl::NotifyPause(true);
   }
   if (Input::ResumedThisFrame()) WorldImpl::NotifyPause(false);
@@ -460,7 +460,7 @@ void World::Render() {
   if (w.hooks.render) w.hooks.render();
 }
 
-void World::UnregisterComponent(Component* c) { WorldImpl::Unregister(c); }
+void WorldInternal::UnregisterComponent(Component* c) { WorldImpl::Unregister(c); }
 
 void World::Clear() {
   auto& w = W();

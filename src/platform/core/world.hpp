@@ -26,6 +26,8 @@ struct FrameHooks {
   std::function<void()> triggerStep;  ///< overlap step (enter/exit events)
   std::function<void()> render;       ///< draw the frame
   std::function<void(double now)> preferencesTick;
+  /// The application is pausing and may be killed: store preferences now.
+  std::function<void()> preferencesFlush;
 };
 
 class World {
@@ -72,19 +74,7 @@ class World {
   /// component's OnMessage at the start of the next frame, on the main thread.
   static void SendMessage(std::string objectName, std::string method, std::string arg);
 
-  // --- bookkeeping used by objects and components ------------------------
-  static void AddRoot(std::unique_ptr<GameObject> obj, bool persistent);
-  static std::unique_ptr<GameObject> TakeRoot(GameObject* obj);
-  static bool IsPersistentRoot(const GameObject* obj);
-  static void MakePersistent(GameObject* obj);
-  static void RegisterComponent(Component* c);
-  static void UnregisterComponent(Component* c);
-  static void QueueStart(Component* c);
-  static void QueueDestroy(GameObject* obj);
-  static void AddRoutine(Component* owner, Routine::Handle h);
-  static void StopRoutines(Component* owner);
-  static void ResumeRoutine(Routine::Handle h);
-
+  // --- counters and tests ---------------------------------------------------
   static std::size_t LiveComponentCount();
   static std::size_t RoutineCount();
   /// Destroys everything and resets all engine state (tests start from here).

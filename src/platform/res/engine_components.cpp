@@ -3,11 +3,13 @@
 #include "platform/physics/triggers.hpp"
 #include "platform/res/registry.hpp"
 #include "platform/ui/animation.hpp"
+#include "platform/ui/layout.hpp"
 #include "platform/ui/ui.hpp"
 
 namespace eng {
 
 void RegisterEngineComponents() {
+  GameObject::SetRectPlacer(&UILayout::Placement);
   ComponentRegistry::Register<Canvas>();
   ComponentRegistry::Register<CanvasGroup>();
   ComponentRegistry::Register<RectMask>();

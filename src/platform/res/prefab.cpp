@@ -8,6 +8,7 @@
 #include "platform/core/component.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/world.hpp"
+#include "platform/core/world_internal.hpp"
 #include "platform/res/registry.hpp"
 #include "platform/res/resources.hpp"
 
@@ -245,7 +246,7 @@ GameObject* PrefabBuilder::AttachLive(std::unique_ptr<GameObject> copy, GameObje
     parent->children_.push_back(std::move(copy));
     raw->MarkInScene(parent->inScene_);
   } else {
-    World::AddRoot(std::move(copy), false);
+    WorldInternal::AddRoot(std::move(copy), false);
     raw->MarkInScene(true);
   }
   return raw;

@@ -65,6 +65,15 @@ Vec2 UILayout::CanvasOffset() {
   return {(s.x - kReferenceSize.x * k) * 0.5f, (s.y - kReferenceSize.y * k) * 0.5f};
 }
 
+RectPlacement UILayout::Placement(const GameObject& obj) {
+  const UIXform x = Compute(obj);
+  return {x.origin, x.scale};
+}
+
+// Installed as soon as the layout is linked in; RegisterEngineComponents
+// installs it again for binaries that reach it only through the registry.
+const bool kPlacerInstalled = (GameObject::SetRectPlacer(&UILayout::Placement), true);
+
 Vec2 UILayout::ScreenToCanvas(Vec2 screen) { return (screen - CanvasOffset()) / CanvasScale(); }
 Vec2 UILayout::CanvasToScreen(Vec2 canvas) { return canvas * CanvasScale() + CanvasOffset(); }
 

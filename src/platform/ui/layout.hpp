@@ -2,6 +2,7 @@
 // Canvas layout: where an interface object sits on the canvas. The canvas
 // has a fixed reference size (1280×720 units, origin lower-left) and is
 // scaled into the window with its aspect kept.
+#include "platform/core/game_object.hpp"
 #include "platform/core/math.hpp"
 
 namespace eng {
@@ -19,6 +20,8 @@ struct UIXform {
 
 class UILayout {
  public:
+  /// The placement GameObject::Position and SetPosition use for interface objects.
+  static RectPlacement Placement(const GameObject& obj);
   static constexpr Vec2 kReferenceSize{1280, 720};
   static UIXform Compute(const GameObject& obj);
   /// The object's rect on the canvas (scaled).

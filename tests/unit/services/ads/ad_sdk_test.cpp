@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/bridge/desktop_bridge.hpp"
 #include "platform/core/input.hpp"
 #include "platform/headless/driver.hpp"
+#include "services/desktop_bridge.hpp"
 #include "services/services_fixture.hpp"
 
 namespace {
@@ -332,7 +332,7 @@ class DesktopAdsTest : public AdSdkTest {
  protected:
   void SetUp() override {
     AdSdkTest::SetUp();
-    auto owned = std::make_unique<eng::bridge::DesktopBridge>();
+    auto owned = std::make_unique<kelvo::DesktopBridge>();
     owned->SetLoadSeconds(0.2);
     owned->SetVideoSeconds(1);
     eng::bridge::Install(std::move(owned));

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop emulation of the publisher's two service classes, so the
-// advertisement and rating flows really run off the phone:
+// advertisement and rating flows really run off the phone. Installed as the
+// platform bridge of kind "desktop" (RegisterServicesComponents adds the kind):
 //
 // "com.plinth.adbridge.PLAdCommon" (advertisements)
 //   initAd(activity, gameId, channel, splash, object, handler) remembers where
@@ -40,20 +41,13 @@ namespace eng {
 class Text;
 }
 
-namespace eng::bridge {
+namespace kelvo {
 
 inline constexpr std::string_view kAdClass = "com.plinth.adbridge.PLAdCommon";
 inline constexpr std::string_view kServiceClass = "com.plinth.sdkbridge.PLCommon";
 inline constexpr std::string_view kToastClass = "android.widget.Toast";
 
-/// Whether `url` may be handed to the system browser: http or https, no
-/// spaces or control characters.
-bool IsBrowsableUrl(std::string_view url);
-/// Opens `url` in the system browser with xdg-open, started directly (no
-/// shell). False when the address is refused or the program cannot start.
-bool OpenInBrowser(const std::string& url);
-
-class DesktopBridge final : public Bridge {
+class DesktopBridge final : public eng::bridge::Bridge {
  public:
   using UrlOpener = std::function<bool(const std::string& url)>;
 
@@ -62,11 +56,13 @@ class DesktopBridge final : public Bridge {
 
   std::string_view Kind() const override { return "desktop"; }
   bool ClassesAvailable() const override { return true; }
-  JavaObject CurrentActivity() override { return kActivity; }
-  JavaObject NewObject(std::string_view className, std::span<const Value> args) override;
-  Value CallStatic(std::string_view className, std::string_view method,
-                   std::span<const Value> args) override;
-  Value Call(JavaObject target, std::string_view method, std::span<const Value> args) override;
+  eng::bridge::JavaObject CurrentActivity() override { return kActivity; }
+  eng::bridge::JavaObject NewObject(std::string_view className,
+                                    std::span<const eng::bridge::Value> args) override;
+  eng::bridge::Value CallStatic(std::string_view className, std::string_view method,
+                                std::span<const eng::bridge::Value> args) override;
+  eng::bridge::Value Call(eng::bridge::JavaObject target, std::string_view method,
+                          std::span<const eng::bridge::Value> args) override;
   void RunOnUiThread(std::function<void()> fn) override;
 
   /// Seconds from an init call until that advertisement is ready (1.5 s).
@@ -91,10 +87,10 @@ class DesktopBridge final : public Bridge {
     bool isLong = false;
   };
 
-  static constexpr JavaObject kActivity{1};
+  static constexpr eng::bridge::JavaObject kActivity{1};
 
-  Value AdCall(std::string_view method, std::span<const Value> args);
-  Value ServiceCall(std::string_view method, std::span<const Value> args);
+  eng::bridge::Value AdCall(std::string_view method, std::span<const eng::bridge::Value> args);
+  eng::bridge::Value ServiceCall(std::string_view method, std::span<const eng::bridge::Value> args);
   void StartLoad(AdKind kind);
   bool IsReady(AdKind kind) const;
   /// Ready, and then no longer (the advertisement is used up by showing it).
@@ -107,12 +103,12 @@ class DesktopBridge final : public Bridge {
   double fullVideoSeconds_ = 5;
   UrlOpener opener_;
   int nextObject_ = 100;
-  JavaObject adObject_, serviceObject_;
+  eng::bridge::JavaObject adObject_, serviceObject_;
   std::map<int, Toast> toasts_;
 };
 
 /// Drives one placeholder: the countdown (unscaled time) and the answers.
-class AdPlaceholder : public ComponentT<AdPlaceholder> {
+class AdPlaceholder : public eng::ComponentT<AdPlaceholder> {
  public:
   static constexpr const char* kTypeName = "AdPlaceholder";
   enum class Mode { RewardVideo, FullVideo, Interstitial, Banner, Splash, Toast };
@@ -121,7 +117,7 @@ class AdPlaceholder : public ComponentT<AdPlaceholder> {
   double secondsLeft = 0;       ///< 0: no countdown
   std::string target, handler;  ///< where the answers go; empty: nowhere
   std::string clickCallback;    ///< answered when the body is clicked
-  Ref<Text> countdown;
+  eng::Ref<eng::Text> countdown;
 
   void Update() override;
   /// The close button: a rewarded video still counting answers "skipped".
@@ -142,4 +138,4 @@ class AdPlaceholder : public ComponentT<AdPlaceholder> {
   int shownSeconds_ = -1;
 };
 
-}  // namespace eng::bridge
+}  // namespace kelvo
