@@ -32,3 +32,8 @@ add_executable(kelvo_store_frames ${CMAKE_CURRENT_LIST_DIR}/store_frames.cpp)
 kelvo_target_defaults(kelvo_store_frames)
 target_compile_definitions(kelvo_store_frames PRIVATE KELVO_RESOURCE_DIR="${PROJECT_SOURCE_DIR}/resources")
 target_link_libraries(kelvo_store_frames PRIVATE kelvo_game kelvo_headless)
+
+add_executable(kelvo_arcade_bench ${CMAKE_CURRENT_LIST_DIR}/arcade_bench.cpp $<TARGET_OBJECTS:kelvo_bench_alloc>)
+kelvo_target_defaults(kelvo_arcade_bench)
+target_compile_definitions(kelvo_arcade_bench PRIVATE KELVO_RESOURCE_DIR="${PROJECT_SOURCE_DIR}/resources")
+target_link_libraries(kelvo_arcade_bench PRIVATE kelvo_game kelvo_headless benchmark::benchmark)

@@ -151,6 +151,29 @@ std::size_t ArcadeBlockSet::InstanceCount() const {
   return n;
 }
 
+bool ArcadeBlockSet::WarmUp(int onRoad) {
+  Init();
+  if (weights_ <= 0) return false;
+  for (Pool& p : blocks_) {
+    ArcadeBlockView* sample = p.sample.Get();
+    if (!sample) continue;
+    // A third more than the weighted share, and two more: random draws bunch up.
+    const int share = std::max(0, sample->Weight()) * onRoad;
+    const auto budget = static_cast<std::size_t>((share * 4 / 3 + weights_ - 1) / weights_ + 2);
+    if (p.items.size() >= budget) continue;
+    GameObject* copy = eng::Prefabs::Instantiate(sample->Go(), nullptr);
+    if (!copy) return false;
+    copy->SetName(sample->Name());
+    copy->SetPosition(Vec3{});
+    // Woken once now, so its first use on the road costs nothing.
+    copy->SetActive(true);
+    copy->SetActive(false);
+    p.items.push_back(copy->GetComponent<ArcadeBlockView>());
+    return true;
+  }
+  return false;
+}
+
 ArcadeBlockView* ArcadeBlockSet::GetBlock() {
   Init();
   if (blocks_.empty()) return nullptr;
@@ -338,6 +361,16 @@ ArcadeBlockView* ArcadeBlockStorage::GetRandomEnv() {
 ArcadeBlockView* ArcadeBlockStorage::GetBlock() {
   ArcadeBlockStorage* s = Instance();
   return s ? s->NextBlock() : nullptr;
+}
+
+bool ArcadeBlockStorage::WarmUp(int envOnRoad, int blocksOnRoad) {
+  ArcadeBlockStorage* s = Instance();
+  if (!s) return false;
+  s->Init();
+  if (!s->sets_.empty() && s->sets_.front()->WarmUp(envOnRoad)) return true;
+  for (const auto& r : s->infinity_)
+    if (ArcadeBlockSet* set = r.Get(); set && set->WarmUp(blocksOnRoad)) return true;
+  return false;
 }
 
 void ArcadeBlockStorage::Reset() {

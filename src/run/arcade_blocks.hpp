@@ -96,6 +96,10 @@ class ArcadeBlockSet : public eng::ComponentT<ArcadeBlockSet, ExtMonoBeh> {
   ArcadeBlockView* GetBlock(ArcadeBlockView* sample);
   /// Instances made so far, over all templates.
   std::size_t InstanceCount() const;
+  /// Makes one more hidden instance of the first template whose pool is
+  /// below its share (by weight, with room to spare) of `onRoad` pieces of
+  /// this set at once; false when every pool has its share.
+  bool WarmUp(int onRoad);
 
   /// Gathers the templates among the children (once; Awake calls it too).
   void Init();
@@ -133,6 +137,11 @@ class ArcadeBlockStorage : public eng::ComponentT<ArcadeBlockStorage, ExtMonoBeh
   static void Reset();
   /// Times the progression has wrapped.
   static int Circle();
+  /// Grows one pool by one instance toward what the tightest road needs at
+  /// once (`envOnRoad` environment pieces, `blocksOnRoad` blocks of one
+  /// looping set), so that the road at its densest finds its pieces pooled;
+  /// false once nothing is left to grow.
+  static bool WarmUp(int envOnRoad, int blocksOnRoad);
 
   std::size_t SetCount() const { return sets_.size(); }
   ArcadeBlockSet* Set(std::size_t i) const { return sets_[i].Get(); }

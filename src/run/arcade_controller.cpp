@@ -55,7 +55,7 @@ ArcadeController::ArcadeController(eng::WorldBend* curve, GameContext* context)
   // At the tightest step about 120 pieces lie between the flyer and 600 ahead.
   arcades_.reserve(256);
   for (auto& pool : bonusPool_) pool.reserve(16);
-  bonusPool_[Index(BonusType::Coin)].reserve(160);
+  bonusPool_[Index(BonusType::Coin)].reserve(320);
 }
 
 ArcadeController::~ArcadeController() = default;
@@ -143,6 +143,36 @@ void ArcadeController::SpawnRandomCoins(ArcadeBlockView* a, ArcadeBlockView* b) 
   }
 }
 
+CarView* ArcadeController::Sample(BonusType type) {
+  const std::size_t i = Index(type);
+  if (CarView* sample = bonusSamples_[i].Get()) return sample;
+  if (missing_[i]) return nullptr;
+  const std::string path = BonusPath(type);
+  GameObject* copy = Helper::Instantiate(path);
+  CarView* sample = copy ? copy->GetComponent<CarView>() : nullptr;
+  if (!sample) {
+    // Logged once: the road goes on without this kind of pickup.
+    missing_[i] = true;
+    Helper::LogError("arcade: pickup template \"" + path +
+                     "\" is missing or has no CarView; none are placed");
+    if (copy) GameObject::Destroy(copy);
+    return nullptr;
+  }
+  copy->SetActive(false);
+  bonusSamples_[i] = sample;
+  return sample;
+}
+
+CarView* ArcadeController::NewBonus(BonusType type) {
+  CarView* sample = Sample(type);
+  GameObject* clone = sample ? Helper::Clone(sample->GetGameObject(), nullptr) : nullptr;
+  CarView* view = clone ? clone->GetComponent<CarView>() : nullptr;
+  if (!view) return nullptr;
+  clone->SetActive(true);
+  bonusPool_[Index(type)].push_back(view);
+  return view;
+}
+
 CarView* ArcadeController::GetBonus(BonusType type) {
   const std::size_t i = Index(type);
   if (i >= bonusPool_.size()) return nullptr;
@@ -151,33 +181,32 @@ CarView* ArcadeController::GetBonus(BonusType type) {
       v->SetVisible(true);
       return v;
     }
-  CarView* sample = bonusSamples_[i].Get();
-  if (!sample) {
-    if (missing_[i]) return nullptr;
-    const std::string path = BonusPath(type);
-    GameObject* copy = Helper::Instantiate(path);
-    sample = copy ? copy->GetComponent<CarView>() : nullptr;
-    if (!sample) {
-      // Logged once: the road goes on without this kind of pickup.
-      missing_[i] = true;
-      Helper::LogError("arcade: pickup template \"" + path +
-                       "\" is missing or has no CarView; none are placed");
-      if (copy) GameObject::Destroy(copy);
-      return nullptr;
-    }
-    copy->SetActive(false);
-    bonusSamples_[i] = sample;
+  return NewBonus(type);
+}
+
+void ArcadeController::WarmUp() {
+  if (warm_) return;
+  // At the tightest step (5) the road 600 ahead holds 120 pieces: 90
+  // environment pieces and 30 blocks, with up to ten coins per block.
+  constexpr int kEnvOnRoad = 90, kBlocksOnRoad = 30;
+  constexpr std::size_t kCoins = 10 * kBlocksOnRoad, kBonuses = 8;
+  if (ArcadeBlockStorage::WarmUp(kEnvOnRoad, kBlocksOnRoad)) return;
+  for (const BonusModel& b : DataStorage::Params.Bonuses()) {
+    if (b.Weight <= 0 && b.Bonus != BonusType::Coin) continue;
+    if (bonusPool_[Index(b.Bonus)].size() >= kBonuses) continue;
+    if (CarView* v = NewBonus(b.Bonus)) v->SetVisible(false);
+    return;
   }
-  GameObject* clone = Helper::Clone(sample->GetGameObject(), nullptr);
-  CarView* view = clone ? clone->GetComponent<CarView>() : nullptr;
-  if (!view) return nullptr;
-  clone->SetActive(true);
-  bonusPool_[i].push_back(view);
-  return view;
+  if (bonusPool_[Index(BonusType::Coin)].size() < kCoins) {
+    if (CarView* v = NewBonus(BonusType::Coin)) v->SetVisible(false);
+    return;
+  }
+  warm_ = true;
 }
 
 void ArcadeController::OnUpdateCurves(float dt, float vel) {
   if (!DataLoader::IsArcade()) return;
+  WarmUp();
   GameContext* ctx = Context();
   const bool x2 = Bonuses().IsActive(BonusType::X2);
   for (const auto& r : arcades_) {

@@ -49,6 +49,12 @@ class ArcadeController : public RunnerController {
 
  private:
   void Place(ArcadeBlockView* piece, float pos);
+  /// One more pooled piece or pickup toward the densest road's needs, one a frame.
+  void WarmUp();
+  /// The hidden template instance of a pickup kind, made on its first need.
+  CarView* Sample(BonusType type);
+  /// A new shown view of `type` in its pool.
+  CarView* NewBonus(BonusType type);
   float LastPos() const;
 
   std::vector<eng::Ref<ArcadeBlockView>> arcades_;
@@ -57,6 +63,7 @@ class ArcadeController : public RunnerController {
   std::array<std::vector<eng::Ref<CarView>>, static_cast<std::size_t>(BonusType::Last)>
       bonusPool_{};
   std::array<bool, static_cast<std::size_t>(BonusType::Last)> missing_{};
+  bool warm_ = false;  // every pool has what the densest road needs
 };
 
 class ArcadeMissionController : public RunnerController {
