@@ -159,8 +159,8 @@ bool ArcadeBlockSet::WarmUp(int onRoad) {
     if (!sample) continue;
     // A third more than the weighted share, and two more: random draws bunch up.
     const int share = std::max(0, sample->Weight()) * onRoad;
-    const auto budget = static_cast<std::size_t>((share * 4 / 3 + weights_ - 1) / weights_ + 2);
-    if (p.items.size() >= budget) continue;
+    const int budget = (share * 4 / 3 + weights_ - 1) / weights_ + 2;
+    if (p.items.size() >= static_cast<std::size_t>(budget)) continue;
     GameObject* copy = eng::Prefabs::Instantiate(sample->Go(), nullptr);
     if (!copy) return false;
     copy->SetName(sample->Name());
