@@ -81,6 +81,7 @@ class ArcadeScreens : public GameScenario {
     Driver::Frames(1);
   }
   static eng::JSONNode SavedPlayer() {
+    kelvo::Saver::Flush();  // written by the writer thread
     std::ifstream f(kelvo::Saver::GetFileName(), std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), {});
     auto root = eng::JSONNode::FromBinary(bytes);
