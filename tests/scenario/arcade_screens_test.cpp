@@ -93,9 +93,9 @@ class ArcadeScreens : public GameScenario {
 TEST_F(ArcadeScreens, CardsFollowDoneRequirementsAndStars) {
   // Four missions of three stars each, then one asking for 12 stars, then
   // one done whatever it asks.
-  kelvo::ALevelStorage::Levels = {Mission("1"), Mission("2", 0, "1"), Mission("3", 0, "2"),
-                                  Mission("4", 0, "3"), Mission("5", 12, "4", "coin"),
-                                  Mission("6", 99, "nowhere")};
+  kelvo::ALevelStorage::Levels = {
+      Mission("1"),         Mission("2", 0, "1"),          Mission("3", 0, "2"),
+      Mission("4", 0, "3"), Mission("5", 12, "4", "coin"), Mission("6", 99, "nowhere")};
   kelvo::ALevelStorage::Levels[5].Star1 = 0;  // a mission without stars counts none
   for (const char* m : {"1", "2", "3", "4"}) Stars(m, 3);
   Stars("6", 1);
@@ -143,7 +143,8 @@ TEST_F(ArcadeScreens, ListIsLockedBehindTheFirstUnfinishedMissionAndScrolledToIt
   const ALevelItem::View want[] = {ALevelItem::View::Done,    ALevelItem::View::Done,
                                    ALevelItem::View::Current, ALevelItem::View::Done,
                                    ALevelItem::View::Current, ALevelItem::View::Locked};
-  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(list.Item(i)->Shown(), want[i]) << "mission " << i + 1;
+  for (std::size_t i = 0; i < 6; ++i)
+    EXPECT_EQ(list.Item(i)->Shown(), want[i]) << "mission " << i + 1;
   auto* scroll = list.Go().FindDeep("fon")->GetComponent<eng::ScrollRect>();
   EXPECT_NEAR(scroll->HorizontalNormalizedPosition(), 0.4f, 0.01f);  // the last current card
   Manager().MoveScreenBack();
@@ -155,8 +156,11 @@ TEST_F(ArcadeScreens, ListIsLockedBehindTheFirstUnfinishedMissionAndScrolledToIt
 }
 
 TEST_F(ArcadeScreens, RewardViewShowsProgressTowardTheThirdStar) {
-  const std::pair<int, int> cases[][2] = {{{5, 4}, {100, 0}}, {{2, 4}, {50, 0}}, {{0, 4}, {0, 0}},
-                                          {{1, 3}, {33, 0}},  {{1, 0}, {100, 0}}};
+  const std::pair<int, int> cases[][2] = {{{5, 4}, {100, 0}},
+                                          {{2, 4}, {50, 0}},
+                                          {{0, 4}, {0, 0}},
+                                          {{1, 3}, {33, 0}},
+                                          {{1, 0}, {100, 0}}};
   for (const auto& c : cases)
     EXPECT_EQ(kelvo::MissionRewardView::Progress(c[0].first, c[0].second), c[1].first)
         << c[0].first << " of " << c[0].second;
@@ -186,7 +190,8 @@ TEST_F(ArcadeScreens, AchievementRowsPayEachStepOnceAndEndWithTheLastGoal) {
   auto& wnd = Open<kelvo::AchieveWnd>("achievements");
   EXPECT_FALSE(Shown(wnd.Go(), "btn_achieve1"));
   EXPECT_TRUE(Shown(wnd.Go(), "btn_achieve1_dis"));
-  EXPECT_EQ(TextOf(wnd.Go(), "txt_achieve1"), kelvo::Lang::GetFormat("txt_achieve_1", {"1", "1", "2"}));
+  EXPECT_EQ(TextOf(wnd.Go(), "txt_achieve1"),
+            kelvo::Lang::GetFormat("txt_achieve_1", {"1", "1", "2"}));
   Manager().MoveScreenBack();
 
   // At the goal the row offers its reward; a double press pays once.
@@ -218,7 +223,8 @@ TEST_F(ArcadeScreens, AchievementRowsPayEachStepOnceAndEndWithTheLastGoal) {
   auto& done = Open<kelvo::AchieveWnd>("achievements");
   EXPECT_EQ(TextAny(done.Go(), "txt_reward1"), kelvo::Lang::Get("txt_achieve_end"));
   EXPECT_EQ(TextOf(done.Go(), "txt_reward1_dis"), kelvo::Lang::Get("txt_achieve_end"));
-  EXPECT_EQ(TextOf(done.Go(), "txt_achieve1"), kelvo::Lang::GetFormat("txt_achieve_1", {"2", "3", "4"}));
+  EXPECT_EQ(TextOf(done.Go(), "txt_achieve1"),
+            kelvo::Lang::GetFormat("txt_achieve_1", {"2", "3", "4"}));
   EXPECT_FALSE(Shown(done.Go(), "btn_achieve1"));
 }
 
