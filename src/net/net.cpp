@@ -37,23 +37,7 @@ bool g_noServerLogged = false;
 
 // Text from the server is shown in the log escaped and cut, never as is.
 std::string ForLog(std::string_view text, std::size_t cap = 2000) {
-  std::string out;
-  out.reserve(std::min(text.size(), cap) + 16);
-  for (std::size_t i = 0; i < text.size() && out.size() < cap; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c < 0x20 || c == 0x7f) {
-      static const char* hex = "0123456789abcdef";
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  if (out.size() >= cap && text.size() > cap) out += "...";
-  return out;
+  return eng::Log::Escaped(text, cap);
 }
 
 // The first screen manager of the scene, if any.

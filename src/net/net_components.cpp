@@ -9,6 +9,7 @@
 #include "net/commands.hpp"
 #include "net/net.hpp"
 #include "net/web_picture.hpp"
+#include "platform/core/log.hpp"
 #include "platform/res/registry.hpp"
 
 namespace kelvo {
@@ -28,7 +29,7 @@ void InstallNetServices() {
   DataStorage::FetchOtherGameIcon = [](const std::shared_ptr<OtherGame>& game, eng::Component*) {
     if (!game) return;
     const std::string url = Helper::RemoveAll(game->IconUrl, '\\');
-    Helper::Log("other game icon: " + url);
+    Helper::Log("other game icon: " + eng::Log::Escaped(url));
     std::weak_ptr<OtherGame> weak = game;
     FetchWebPicture(url, [weak](std::shared_ptr<eng::Sprite> sprite) {
       if (auto g = weak.lock(); g && sprite) g->Icon = std::move(sprite);

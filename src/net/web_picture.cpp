@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "app/helper.hpp"
+#include "platform/core/log.hpp"
 #include "platform/net/web_request.hpp"
 #include "platform/store/data_folder.hpp"
 
@@ -68,7 +69,7 @@ void FetchWebPicture(const std::string& url,
   const std::string name = Helper::Md5Sum(url);
   eng::Net::DownloadPicture(url, [name, url, done](std::span<const std::uint8_t> bytes, bool ok) {
     if (!ok) {
-      Helper::LogWarning("web picture: download failed for " + url.substr(0, 200));
+      Helper::LogWarning("web picture: download failed for " + eng::Log::Escaped(url));
       if (done) done(nullptr);
       return;
     }

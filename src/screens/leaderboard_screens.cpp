@@ -13,6 +13,7 @@
 #include "net/web_picture.hpp"
 #include "platform/bridge/browser.hpp"
 #include "platform/core/input.hpp"
+#include "platform/core/log.hpp"
 #include "platform/net/url_encode.hpp"
 #include "platform/res/registry.hpp"
 #include "screens/screen_parts.hpp"
@@ -295,8 +296,9 @@ void MoreGameWebView::OnPageMessage(const std::string& path, const eng::JSONNode
   if (path != "MoreGameMessage") return;
   if (!args.Has("id") || !args.Has("appid") || !args.Has("url")) return;
   const std::string url = args.GetString("url");
-  Helper::Log("MoreGameMessage id:" + args.GetString("id") + " appid:" + args.GetString("appid") +
-              " url:" + url);
+  // The page's texts are outside text.
+  Helper::Log("MoreGameMessage id:" + eng::Log::Escaped(args.GetString("id")) + " appid:" +
+              eng::Log::Escaped(args.GetString("appid")) + " url:" + eng::Log::Escaped(url));
   OpenUrl(url);
 }
 
