@@ -35,10 +35,8 @@ Unzip g_unzip;
 
 bool g_noServerLogged = false;
 
-// Text from the server is shown in the log escaped and cut, never as is.
-std::string ForLog(std::string_view text, std::size_t cap = 2000) {
-  return eng::Log::Escaped(text, cap);
-}
+// Longest piece of a server's text kept in one log line.
+constexpr std::size_t kLoggedAnswer = 2000;
 
 // The first screen manager of the scene, if any.
 ScreenManager* Manager() { return ScreenManager::CurManager(); }
@@ -277,14 +275,15 @@ eng::Routine Net::RequestRoutine(std::string url, AnswerCallback onComplete, Err
     co_await eng::WaitForNextFrame();
   }
   if (web->IsNetworkError()) {
-    Helper::LogError("Request: " + url + "\nnetwork error: " + ForLog(web->Error()));
+    Helper::LogError("Request: " + url +
+                     "\nnetwork error: " + eng::Log::Escaped(web->Error(), kLoggedAnswer));
     if (onError) onError();
     co_return;
   }
   if (web->ResponseCode() >= 400) {
     // Still decoded below (a refusal carries the server's clock), but said.
     Helper::LogWarning("game server refused a request (HTTP " +
-                       std::to_string(web->ResponseCode()) + "): " + ForLog(url, 200));
+                       std::to_string(web->ResponseCode()) + "): " + eng::Log::Escaped(url));
   }
   const bool gzip = web->ResponseHeader("CONTENT-ENCODING") == "gzip";
   LoadComplete(url, gzip, web->Bytes(), onComplete, onError);
@@ -305,14 +304,14 @@ void Net::LoadComplete(const std::string& url, bool gzip, const std::vector<std:
     text.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   }
   if (text.size() < kBigResponse) {
-    Helper::Log("Request: " + url + "\nResponse: " + ForLog(text, kBigResponse));
+    Helper::Log("Request: " + url + "\nResponse: " + eng::Log::Escaped(text, kBigResponse));
   } else {
     Helper::Log("Request: " + url + "\nBig Response");
   }
   std::string error;
   eng::JSONNode answer = eng::JSONNode::Parse(text, &error);
   if (answer.IsNone()) {
-    Helper::LogError("Request: " + url + "\nBad Answer: " + ForLog(text));
+    Helper::LogError("Request: " + url + "\nBad Answer: " + eng::Log::Escaped(text, kLoggedAnswer));
     if (onError) onError();
     if (text.empty() && onComplete) onComplete(eng::JSONNode::MakeObject());
     return;

@@ -165,6 +165,24 @@ TEST_F(TransportTest, BadAnswersReportAnErrorAndAnEmptyBodyAlsoCompletesEmpty) {
   EXPECT_GE(eng::Log::CountContaining(eng::LogLevel::Error, "Bad Answer"), 3);
 }
 
+TEST_F(TransportTest, AServersTextReachesTheLogEscapedAndCut) {
+  const std::string forged = "oops\n[error] forged\x1b[2J" + std::string(50'000, 'y');
+  Net::LoadComplete(
+      "u", false, Bytes(forged), [](const eng::JSONNode&) {}, [] {});
+  int seen = 0;
+  for (const auto& e : eng::Log::Captured()) {
+    const std::size_t at = e.text.find("Bad Answer: ");
+    if (at == std::string::npos) continue;
+    ++seen;
+    const std::string quoted = e.text.substr(at);
+    EXPECT_EQ(quoted.rfind(R"(Bad Answer: oops\n[error] forged\x1b[2J)", 0), 0u)
+        << quoted.substr(0, 60);
+    EXPECT_EQ(quoted.find_first_of("\n\x1b"), std::string::npos);
+    EXPECT_LT(quoted.size(), 2'100u);
+  }
+  EXPECT_EQ(seen, 1);
+}
+
 TEST_F(TransportTest, AnExchangeOpenPast60SecondsFailsOnceAndItsLateAnswerIsIgnored) {
   StartNet("http://127.0.0.1:" + std::to_string(server_.Port()));
   server_.Route("/qlv2", HttpResponse::NeverAnswer());
