@@ -21,6 +21,7 @@
 #include "run/game_data.hpp"
 #include "run/world_dressing.hpp"
 #include "screens/messages.hpp"
+#include "screens/screen_parts.hpp"
 #include "services/ad_pacing.hpp"
 #include "services/ad_sdk.hpp"
 #include "services/publisher_sdk.hpp"
@@ -32,24 +33,6 @@
 namespace kelvo {
 
 namespace {
-
-eng::GameObject* Find(eng::GameObject* root, std::string_view name) {
-  return root ? root->FindDeep(name) : nullptr;
-}
-
-template <class T>
-T* FindComp(eng::GameObject* root, std::string_view name) {
-  eng::GameObject* o = Find(root, name);
-  return o ? o->GetComponent<T>() : nullptr;
-}
-
-void SetShown(eng::GameObject* root, std::string_view name, bool on) {
-  if (eng::GameObject* o = Find(root, name); o && o->ActiveSelf() != on) o->SetActive(on);
-}
-
-void SetText(eng::GameObject* root, std::string_view name, std::string text) {
-  if (auto* t = FindComp<eng::Text>(root, name)) t->SetText(std::move(text));
-}
 
 float& LocalX(eng::GameObject* o) { return o->Rect().anchoredPosition.x; }
 

@@ -13,6 +13,7 @@
 #include "platform/res/registry.hpp"
 #include "screens/menu_screens.hpp"
 #include "screens/messages.hpp"
+#include "screens/screen_parts.hpp"
 #include "services/ad_pacing.hpp"
 
 namespace kelvo {
@@ -23,24 +24,6 @@ namespace {
 constexpr std::array<std::string_view, 9> kInfoParams = {
     "start_speed", "max_speed", "acc",           "acc_break",        "nitro",
     "dodge_score", "handling",  "rain_handling", "umbrella_handling"};
-
-eng::GameObject* Find(eng::GameObject* root, std::string_view name) {
-  return root ? root->FindDeep(name) : nullptr;
-}
-
-template <class T>
-T* FindComp(eng::GameObject* root, std::string_view name) {
-  eng::GameObject* o = Find(root, name);
-  return o ? o->GetComponent<T>() : nullptr;
-}
-
-void SetShown(eng::GameObject* root, std::string_view name, bool on) {
-  if (eng::GameObject* o = Find(root, name); o && o->ActiveSelf() != on) o->SetActive(on);
-}
-
-void SetText(eng::GameObject* root, std::string_view name, std::string text) {
-  if (auto* t = FindComp<eng::Text>(root, name)) t->SetText(std::move(text));
-}
 
 std::string FlyerId(int index) {
   return std::string(
