@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/core/utf8.hpp"
+
 namespace eng {
 namespace {
 struct LogState {
@@ -31,31 +33,6 @@ void AppendHex(std::string& out, unsigned char c) {
   out += "\\x";
   out.push_back(kDigits[c >> 4]);
   out.push_back(kDigits[c & 15]);
-}
-
-// Length of the well-formed UTF-8 sequence starting at s[i] (2 to 4 bytes),
-// or 0 when the bytes there are not one; sets `cp` to its code point.
-std::size_t Utf8Sequence(std::string_view s, std::size_t i, char32_t& cp) {
-  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
-  const unsigned char c = b(0);
-  std::size_t n = 0;
-  char32_t min = 0;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2, cp = c & 0x1F, min = 0x80;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3, cp = c & 0x0F, min = 0x800;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4, cp = c & 0x07, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    if ((b(k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (b(k) & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return n;
 }
 
 // Code points that move the cursor or reorder what a terminal shows: C1
@@ -91,7 +68,7 @@ std::string Log::Escaped(std::string_view text, std::size_t maxBytes) {
   while (i < text.size()) {
     const auto c = static_cast<unsigned char>(text[i]);
     char32_t cp = 0;
-    const std::size_t n = c < 0x80 ? 1 : Utf8Sequence(text, i, cp);
+    const std::size_t n = c < 0x80 ? 1 : Utf8SequenceAt(text, i, &cp);
     if (i + (n ? n : 1) > maxBytes) break;
     if (c >= 0x80) {
       if (n == 0 || IsInvisibleControl(cp)) {

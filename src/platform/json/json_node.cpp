@@ -8,6 +8,8 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/utf8.hpp"
+
 namespace eng {
 
 // ---------------------------------------------------------------------------
@@ -509,7 +511,7 @@ struct JSONCodec {
       }
       // Copy a well-formed UTF-8 sequence; anything else becomes U+FFFD so the
       // text we write can always be read back.
-      const std::size_t len = Utf8SequenceLength(s, i);
+      const std::size_t len = Utf8SequenceAt(s, i);
       if (len == 0) {
         out += "\xEF\xBF\xBD";
         ++i;
@@ -519,34 +521,6 @@ struct JSONCodec {
       }
     }
     out.push_back('"');
-  }
-
-  static std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    std::size_t len;
-    std::uint32_t cp;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-      len = 2;
-      cp = b0 & 0x1Fu;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-      len = 3;
-      cp = b0 & 0x0Fu;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-      len = 4;
-      cp = b0 & 0x07u;
-    } else {
-      return 0;
-    }
-    if (i + len > s.size()) return 0;
-    for (std::size_t k = 1; k < len; ++k) {
-      const auto b = static_cast<unsigned char>(s[i + k]);
-      if ((b & 0xC0) != 0x80) return 0;
-      cp = (cp << 6) | (b & 0x3Fu);
-    }
-    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF))
-      return 0;
-    return len;
   }
 
   static void NewLine(std::string& out, int indent, int level) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/log.hpp"
+#include "platform/core/utf8.hpp"
 
 namespace {
 
@@ -57,6 +58,34 @@ TEST(Log, OutsideTextIsEscapedAndCapped) {
   for (const Case& c : cases) EXPECT_EQ(Log::Escaped(c.in, c.cap), c.out) << c.in;
   EXPECT_EQ(Log::Escaped(std::string(200000, 'x')).size(),
             Log::kMaxOutsideText + std::string("... (200000 bytes)").size());
+}
+
+// The one UTF-8 reader behind the log's escaping and the JSON writer.
+TEST(Utf8, OnlyWellFormedSequencesAreRead) {
+  struct Case {
+    const char* in;
+    std::size_t length;
+    char32_t codePoint;
+  };
+  const Case cases[] = {
+      {"\xC2\x80", 2, 0x80},
+      {"\xE4\xB8\xAD", 3, 0x4E2D},
+      {"\xF0\x9F\x90\x9D", 4, 0x1F41D},
+      {"\xF4\x8F\xBF\xBF", 4, 0x10FFFF},
+      {"\xC0\x80", 0, 0},          // overlong
+      {"\xE0\x80\x80", 0, 0},      // overlong
+      {"\xF0\x80\x80\x80", 0, 0},  // overlong
+      {"\xED\xA0\x80", 0, 0},      // surrogate
+      {"\xF4\x90\x80\x80", 0, 0},  // past U+10FFFF
+      {"\xE4\xB8", 0, 0},          // cut short
+      {"\x80", 0, 0},              // stray continuation byte
+      {"\xE4x\xAD", 0, 0},         // broken continuation
+  };
+  for (const Case& c : cases) {
+    char32_t cp = 0;
+    EXPECT_EQ(eng::Utf8SequenceAt(c.in, 0, &cp), c.length) << c.in;
+    EXPECT_EQ(cp, c.codePoint) << c.in;  // left alone when the bytes are not one
+  }
 }
 
 TEST(Log, ANulDoesNotCutTheLine) {
