@@ -287,9 +287,14 @@ void ArcadeMissionController::OnUpdateCurves(float dt, float vel) {
   Vec3 p = course->Position();
   p.z -= vel * dt;
   course->SetPosition(p);
-  // The course's own traffic drives toward the flyer on top of the course's motion.
+  // The course's own traffic drives toward the flyer on top of the course's
+  // motion, but only from kTrafficWake on: driving from the start, it would
+  // meet the flyer wherever the player's speed so far happened to take it,
+  // and could close the one open lane of a wall that the course puts
+  // elsewhere. Beyond the bot's and the player's sight it stands parked.
   for (const auto& r : traffic_)
-    if (BlockView* b = r.Get(); b && b->Go().ActiveInHierarchy()) b->DoUpdate(dt, 0);
+    if (BlockView* b = r.Get(); b && b->Go().ActiveInHierarchy() && b->Pos() < kTrafficWake)
+      b->DoUpdate(dt, 0);
 }
 
 }  // namespace kelvo

@@ -68,6 +68,11 @@ class ArcadeController : public RunnerController {
 
 class ArcadeMissionController : public RunnerController {
  public:
+  /// How near (in road units) a course's traffic block comes before it
+  /// starts to drive toward the flyer; the course generator places traffic
+  /// with the same figure.
+  static constexpr float kTrafficWake = 200.0f;
+
   ArcadeMissionController(eng::WorldBend* curve, GameContext* context);
   ~ArcadeMissionController() override;
 

@@ -470,8 +470,15 @@ PATTERNS = {
     "shift": ([(k, lane, 0) for k, lane, _ in wall("R1", 0)] + [(k, lane, 14) for k, lane, _ in wall("R2", 0)], "R1"),
     "shift_b": ([(k, lane, 0) for k, lane, _ in wall("L1", 0)] + [(k, lane, 14) for k, lane, _ in wall("L2", 0)], "L1"),
     "funnel": ([("barrier", "L2", 0), ("barrier", "R2", 0), ("pylon", "L1", 12), ("pylon", "R1", 12)], "C"),
-    "tunnel": ([("bus", "L1", 0), ("bus", "R1", 0), ("bus", "L2", 20), ("bus", "R2", 20)], "R2"),
+    # Two buses nose to tail on three lanes: a corridor 23 long with stars inside.
+    "tunnel": ([(k, lane, dz) for dz in (0, 12) for k, lane in (("bus", "L2"), ("bus", "L1"), ("bus", "R2"))], "R1"),
+    "tunnel_b": ([(k, lane, dz) for dz in (0, 12) for k, lane in (("bus", "L2"), ("bus", "R1"), ("bus", "R2"))],
+                 "L1"),
 }
+
+# Where a pattern's star lies when not on its safe lane half way along: on the
+# racing line between the two cars of a slalom.
+STAR_SPOT = {"slalom": ("C", 10), "slalom_b": ("C", 10)}
 
 # Moving traffic rows: (slot builder, safe lane). Vehicles drive toward the flyer at 6 units a second.
 TRAFFIC = {
@@ -512,7 +519,7 @@ RECIPES = [
     (["convoy", "tunnel", "single_l"], [], ["helmet"], 1),
     (["speeders", "cars_pair", "crates"], [], ["nitro", "magnet", "nitro"], 2),
     (["shift", "shift_b", "gate_l1", "gate_r2"], [], ["helmet"], 1),
-    (["tunnel", "convoy", "funnel"], [], ["helmet", "break"], 1),
+    (["tunnel", "convoy", "funnel", "tunnel_b"], [], ["helmet", "break"], 1),
     (["swarms", "bikes_weave", "swarm"], [], ["umbrella", "helmet"], 1),
     (["speeders", "rush", "slalom"], ["sunset"], ["nitro"], 1),
     (["rush", "closing", "gate_r1", "jam"], [], ["x2", "helmet", "x2"], 1),
@@ -528,9 +535,19 @@ CRUISE = 20.0           # the first flyer's top speed
 START_LOSS = 6.0        # road lost to the start from 14 up to top speed
 
 
+TRAFFIC_WAKE = 200.0     # course traffic drives once this near (ArcadeMissionController::kTrafficWake)
+
+
 def meeting_place(z):
-    """Where traffic starts so that it meets the flyer z units into the course."""
-    return z + TRAFFIC_SPEED * (z + START_LOSS) / CRUISE
+    """Where traffic stands so that it meets the flyer z units into the course.
+
+    Traffic within TRAFFIC_WAKE of the start drives from the start; the rest
+    waits until the flyer is TRAFFIC_WAKE away, so where it meets the flyer
+    hardly depends on how fast the player flew before."""
+    early = z + TRAFFIC_SPEED * (z + START_LOSS) / CRUISE
+    if early <= TRAFFIC_WAKE:
+        return early
+    return z + TRAFFIC_SPEED * TRAFFIC_WAKE / (CRUISE + TRAFFIC_SPEED)
 
 
 def mission_course(i, m):
@@ -545,6 +562,7 @@ def mission_course(i, m):
         children.append(obj("marker_" + name, [0, 0, 20.0 + 6 * k], prefab=MARKER_BLOCKS[name]))
     z = START
     segments = []
+    spots = {}  # segment index: (lane, offset) of its star
     n = 0
     finish = length - FINISH_GAP
     while z < finish - 40:
@@ -554,6 +572,8 @@ def mission_course(i, m):
             children.append(static_group(z, things, rng))
             span = max(dz for _, _, dz in things)
             segments.append((z, span, safe, False))
+            if kind in STAR_SPOT:
+                spots[len(segments) - 1] = STAR_SPOT[kind]
         else:
             slots, safe = TRAFFIC[kind]
             # Traffic drives toward the flyer from the start: it is placed further on
@@ -571,7 +591,8 @@ def mission_course(i, m):
         used.add(j)
     for j in sorted(used):
         seg_z, span, safe, moving = segments[j]
-        children.append(star(safe, seg_z + span / 2))
+        lane, dz = spots.get(j, (safe, span / 2))
+        children.append(star(lane, seg_z + dz))
     # Coin lines in the open road between segments, and the course's pickups.
     for j in range(len(segments) - 1):
         a, span, safe, moving = segments[j]

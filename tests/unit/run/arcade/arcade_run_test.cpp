@@ -7,6 +7,7 @@
 #include "run/arcade_blocks.hpp"
 #include "run/arcade_controller.hpp"
 #include "run/bonuses.hpp"
+#include "run/traffic.hpp"
 
 namespace kelvo_test {
 namespace {
@@ -95,8 +96,20 @@ TEST_F(ArcadeRun, MissionByNameFliesItsCourseTowardTheFlyer) {
   EXPECT_FLOAT_EQ(run->Level().Dist, 1910);
   const float z = run->View()->Position().z;
   const float v = run->Bee().CurVel();
+  // Traffic drives on its own once near; farther on it stands parked and
+  // only rides with the course.
+  kelvo::BlockView *near = nullptr, *far = nullptr;
+  for (std::size_t i = 0; i < run->TrafficCount(); ++i) {
+    kelvo::BlockView* b = run->Traffic(i);
+    if (b->Pos() < ArcadeMissionController::kTrafficWake - 10 && !near) near = b;
+    if (b->Pos() > ArcadeMissionController::kTrafficWake + 10 && !far) far = b;
+  }
+  ASSERT_TRUE(near && far);
+  const float nearZ = near->Pos(), farZ = far->Pos();
   Frames(1);
   EXPECT_NEAR(run->View()->Position().z, z - v / 60, 0.01);
+  EXPECT_NEAR(near->Pos(), nearZ - (v + near->_speed) / 60, 0.01);
+  EXPECT_NEAR(far->Pos(), farZ - v / 60, 0.01);
 }
 
 TEST_F(ArcadeRun, UnknownMissionNameFliesTheEndlessRoad) {
