@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/screens.hpp"
 #include "platform/headless/headless_backend.hpp"
 #include "run/flyer.hpp"
 #include "run/game_context.hpp"
@@ -36,7 +37,12 @@ int main(int argc, char** argv) {
     auto* road = dynamic_cast<kelvo::RoadController*>(kelvo::GameContext::Controller());
     return road && road->IsRunning() ? road : nullptr;
   };
-  for (int i = 0; i < 1200 && !live(); ++i) bench::HeadlessBackend::Step();
+  for (int i = 0; i < 1200 && !live(); ++i) {
+    // Without the bot nobody answers the first-run questions (the player
+    // model is loaded on the way).
+    if (!autopilot) bench::Game::SkipFirstRunQuestions();
+    bench::HeadlessBackend::Step();
+  }
   kelvo::RoadController* road = live();
   if (!road) {
     std::fprintf(stderr, "the run did not start\n");
@@ -53,7 +59,9 @@ int main(int argc, char** argv) {
   CALLGRIND_START_INSTRUMENTATION;
   for (int i = 0; i < frames; ++i) bench::HeadlessBackend::Step();
   CALLGRIND_STOP_INSTRUMENTATION;
-  std::printf("frames %d autopilot %s run %s\n", frames, autopilot ? "on" : "off",
-              live() ? "live" : "ended");
+  const kelvo::ScreenManager* screens = kelvo::ScreenManager::CurManager();
+  const kelvo::GuiScreen* screen = screens ? screens->CurScreen() : nullptr;
+  std::printf("frames %d autopilot %s run %s screen %s\n", frames, autopilot ? "on" : "off",
+              live() ? "live" : "ended", screen ? screen->Name().c_str() : "-");
   return 0;
 }

@@ -8,6 +8,8 @@
 
 #include "app/contexts.hpp"
 #include "boot/boot.hpp"
+#include "data/data_storage.hpp"
+#include "data/player_model.hpp"
 #include "platform/core/log.hpp"
 #include "platform/headless/headless_backend.hpp"
 #include "platform/store/data_folder.hpp"
@@ -42,6 +44,15 @@ class Game {
   }
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
+
+  /// A player who has chosen the controls before: the run starts without
+  /// the first-run questions a bot would answer (call after Boot).
+  static void SkipFirstRunQuestions() {
+    if (kelvo::PlayerModel* p = kelvo::DataStorage::Player) {
+      p->AskControll = false;
+      p->ShowTapJoy = false;
+    }
+  }
 
   /// Boots through "loading" into "runner" with the autopilot at the controls,
   /// on survival level 1 of set 0 or, with `endless`, on the endless level.

@@ -93,6 +93,15 @@ void CarView::Setup(const CarModel& model) {
 void CarView::Setup(Vec3 pos) {
   Go().SetPosition(pos);
   player_.Reset();
+  if (ObstacleView* slot = slot_.Get()) slot->LayoutChanged();
+}
+
+void CarView::OnEnable() {
+  if (ObstacleView* slot = slot_.Get()) slot->LayoutChanged();
+}
+
+void CarView::OnDisable() {
+  if (ObstacleView* slot = slot_.Get()) slot->LayoutChanged();
 }
 
 float CarView::Pos() const { return Go().Position().z; }
@@ -128,6 +137,8 @@ void CarView::SetSoundPause(bool pause) {
 void CarView::FlyToPlayer(GameObject* player) {
   if (IsFly() || !player) return;
   player_ = player;
+  // From now on the vehicle moves by itself: its block updates it every frame.
+  if (ObstacleView* slot = slot_.Get()) slot->LayoutChanged();
 }
 
 void CarView::DoUpdate(float dt, float velZ, float velX, float line) {
@@ -138,15 +149,25 @@ void CarView::DoUpdate(float dt, float velZ, float velX, float line, Vec3 pos) {
   Drive(dt, velZ, velX, line, &pos);
 }
 
-void CarView::Drive(float dt, float velZ, float velX, float line, const Vec3* pos) {
+namespace {
+int LightsForHour() {
   const int hour = DayTimeSettings::CurDayTime;
+  return hour > 18 || hour < 6 ? 1 : 0;
+}
+}  // namespace
+
+void CarView::SyncLights() {
   // Only a change of the hour's side touches the lights: nothing else
   // switches them, and hundreds of vehicles are on the road.
-  const int lights = hour > 18 || hour < 6 ? 1 : 0;
+  const int lights = LightsForHour();
   if (lights != lightsOn_) {
     lightsOn_ = lights;
     SetLightsVis(lights == 1);
   }
+}
+
+void CarView::Drive(float dt, float velZ, float velX, float line, const Vec3* pos) {
+  SyncLights();
 
   if (GameObject* player = player_.Get()) {
     // Pulled by the magnet: nothing but the flight moves it.
@@ -193,6 +214,7 @@ void ObstacleView::Awake() {
   car_.Reset();
   if (_carType == kelvo::CarType::Default) {
     car_ = Go().GetComponentInChildren<CarView>(true);
+    if (CarView* car = car_.Get()) car->slot_ = this;
     return;
   }
   // The template's placeholder only marks the slot in the editor.
@@ -232,7 +254,9 @@ void ObstacleView::SpawnFromCatalogue() {
       return;
     }
     view->Setup(*model);
+    view->slot_ = this;
     car_ = view;
+    LayoutChanged();
     return;
   }
   Helper::LogError("slot \"" + Name() + "\": no vehicle of type " + CarTypeName(_carType) +
@@ -242,7 +266,7 @@ void ObstacleView::SpawnFromCatalogue() {
 void ObstacleView::DoUpdate(float dt) {
   CarView* car = car_.Get();
   if (!car) return;
-  if (_acc == 0 && Approx(_sideVel, 0)) {
+  if (!CanMove()) {
     // Most slots neither speed up nor change lane: where the vehicle is does
     // not matter to them.
     car->DoUpdate(dt, 0, 0, _sidePos);
@@ -253,6 +277,15 @@ void ObstacleView::DoUpdate(float dt) {
   float velX = pos.z < _sideDist ? _sideVel : 0.0f;
   car->DoUpdate(dt, velZ, velX, _sidePos, pos);
 }
+
+bool ObstacleView::CanMove() const { return _acc != 0 || !Approx(_sideVel, 0); }
+
+void ObstacleView::LayoutChanged() {
+  if (BlockView* block = block_.Get()) block->LayoutChanged();
+}
+
+void ObstacleView::OnEnable() { LayoutChanged(); }
+void ObstacleView::OnDisable() { LayoutChanged(); }
 
 void ObstacleView::CarsSoundPause(bool pause) {
   if (CarView* car = car_.Get()) car->SetSoundPause(pause);
@@ -265,6 +298,34 @@ void BlockView::Awake() {
   std::vector<ObstacleView*> found;
   Go().GetComponentsInChildren(found, true);
   obstacles_.assign(found.begin(), found.end());
+  for (ObstacleView* slot : found) slot->block_ = this;
+  listed_ = false;
+}
+
+void BlockView::OnEnable() { listed_ = false; }
+
+void BlockView::ListSlots() {
+  movers_.clear();
+  riders_.clear();
+  ridersNear_ = ridersFar_ = 0;
+  for (auto& o : obstacles_) {
+    ObstacleView* slot = o.Get();
+    if (!slot || !slot->Go().ActiveSelf()) continue;
+    CarView* car = slot->Car();
+    if (slot->CanMove() || (car && car->IsFly())) {
+      movers_.push_back(slot);
+      continue;
+    }
+    float z = slot->Go().LocalPosition().z;
+    if (car) {
+      z += car->Go().LocalPosition().z;
+      riders_.push_back(car);
+    }
+    ridersNear_ = std::min(ridersNear_, z);
+    ridersFar_ = std::max(ridersFar_, z);
+  }
+  ridersLights_ = -1;
+  listed_ = true;
 }
 
 float BlockView::Pos() const { return Go().Position().z; }
@@ -273,12 +334,19 @@ void BlockView::DoUpdate(float dt, float playerSpeed) {
   Vec3 p = Go().Position();
   p.z -= (_speed + playerSpeed) * dt;
   Go().SetPosition(p);
+  // Slots shown or hidden while the block is switched off tell nobody.
+  if (!listed_ || !Go().ActiveInHierarchy()) ListSlots();
+  if (const int lights = LightsForHour(); lights != ridersLights_) {
+    ridersLights_ = lights;
+    for (auto& r : riders_)
+      if (CarView* car = r.Get()) car->SyncLights();
+  }
   // The slots are the block's children and carry their vehicles: the local
   // z of both says how far the block's contents reach (a vehicle driving
   // within its block, or one put somewhere by hand, included).
-  float nearZ = 0, farZ = 0;
-  for (auto& o : obstacles_)
-    if (ObstacleView* slot = o.Get(); slot && slot->Go().ActiveSelf()) {
+  float nearZ = ridersNear_, farZ = ridersFar_;
+  for (auto& o : movers_)
+    if (ObstacleView* slot = o.Get()) {
       slot->DoUpdate(dt);
       float z = slot->Go().LocalPosition().z;
       if (CarView* car = slot->Car()) z += car->Go().LocalPosition().z;

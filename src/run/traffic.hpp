@@ -16,6 +16,9 @@
 
 namespace kelvo {
 
+class ObstacleView;
+class BlockView;
+
 /// Makes `Light` blink; vehicles carry two for their turn signals.
 class LightBlinker : public eng::ComponentT<LightBlinker, ExtMonoBeh> {
  public:
@@ -80,13 +83,20 @@ class CarView : public eng::ComponentT<CarView, ExtMonoBeh> {
   /// Starts flying to `player` unless already flying.
   void FlyToPlayer(eng::GameObject* player);
 
+  /// Headlights on by night, off by day; touches them only when the side of
+  /// the hour changed since the last call.
+  void SyncLights();
+
   std::size_t LightCount() const { return lights_.size(); }
   eng::GameObject* LeftSignal() const { return left_.Get(); }
   eng::GameObject* RightSignal() const { return right_.Get(); }
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
+  friend class ObstacleView;
   void Drive(float dt, float velZ, float velX, float line, const eng::Vec3* pos);
   void ShowSignal(int side);
 
@@ -98,6 +108,7 @@ class CarView : public eng::ComponentT<CarView, ExtMonoBeh> {
   eng::Ref<eng::GameObject> left_, right_;
   eng::Ref<eng::GameObject> lectricity_;
   eng::Ref<eng::GameObject> player_;
+  eng::Ref<ObstacleView> slot_;  // the slot carrying this vehicle, if any
 };
 
 /// A slot inside a block: a hand-placed vehicle (`Default`) or a random
@@ -125,13 +136,22 @@ class ObstacleView : public eng::ComponentT<ObstacleView, ExtMonoBeh> {
   kelvo::CarType CarType() const { return _carType; }
   CarView* Car() const { return car_.Get(); }
   void CarsSoundPause(bool pause);
+  /// The slot's vehicle speeds up or changes lane at some point.
+  bool CanMove() const;
+  /// Something about the slot that its block keeps in its lists changed
+  /// (shown, hidden, its vehicle placed or pulled by the magnet).
+  void LayoutChanged();
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
+  friend class BlockView;
   /// Draws catalogue models of the slot's type until one has a template.
   void SpawnFromCatalogue();
   eng::Ref<CarView> car_;
+  eng::Ref<BlockView> block_;  // set by the block that lists this slot
 };
 
 /// A piece of a level: a row of slots that moves toward the flyer.
@@ -142,7 +162,9 @@ class BlockView : public eng::ComponentT<BlockView, ExtMonoBeh> {
   static auto Fields() { return std::tuple{eng::Field("_speed", &BlockView::_speed)}; }
 
   /// Moves the block by (_speed + playerSpeed)·dt toward the flyer, then
-  /// runs every shown slot; hidden slots stand still.
+  /// runs every shown slot whose vehicle moves by itself; hidden slots and
+  /// the vehicles that only ride along stand still (their headlights still
+  /// follow the hour).
   void DoUpdate(float dt, float playerSpeed);
   /// Appends every slot of `type` to `list` and hides it.
   void GetObstacles(kelvo::CarType type, std::vector<ObstacleView*>& list);
@@ -151,7 +173,11 @@ class BlockView : public eng::ComponentT<BlockView, ExtMonoBeh> {
   std::size_t ObstacleCount() const { return obstacles_.size(); }
   ObstacleView* Obstacle(std::size_t i) const { return obstacles_[i].Get(); }
 
+  /// Lists the slots again before the next update.
+  void LayoutChanged() { listed_ = false; }
+
   void Awake() override;
+  void OnEnable() override;
 
   /// How far ahead of the flyer (z = 0) and behind it a block's contents keep
   /// their trigger boxes in the overlap step, in metres. Beyond that nothing
@@ -162,8 +188,16 @@ class BlockView : public eng::ComponentT<BlockView, ExtMonoBeh> {
 
  private:
   void WakeTriggers(bool awake);
+  /// Splits the shown slots into those that move and the vehicles that only
+  /// ride along, whose reach along the road is then fixed.
+  void ListSlots();
 
   std::vector<eng::Ref<ObstacleView>> obstacles_;  // in hierarchy order
+  std::vector<eng::Ref<ObstacleView>> movers_;     // shown slots updated every frame
+  std::vector<eng::Ref<CarView>> riders_;          // vehicles of the other shown slots
+  float ridersNear_ = 0, ridersFar_ = 0;           // their local reach along z
+  int ridersLights_ = -1;                          // the headlights' side last given to the riders
+  bool listed_ = false;
   bool triggersAwake_ = true;
 };
 

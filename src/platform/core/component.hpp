@@ -2,6 +2,7 @@
 // Components: behaviour attached to a scene object. Each component type
 // lists its serialised fields once (Fields()); that list serves template
 // loading, cloning with reference remapping and debug dumps.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -80,6 +81,7 @@ class Component : public Object {
   friend class World;
   friend struct WorldInternal;
   friend struct WorldImpl;
+  friend struct PhaseList;
   friend class Prefabs;
   friend struct PrefabBuilder;
   GameObject* owner_ = nullptr;
@@ -89,7 +91,12 @@ class Component : public Object {
   bool enableNotified_ = false;  // OnEnable ran without a matching OnDisable
   bool destroyed_ = false;
   bool startQueued_ = false;
-  std::size_t updateIndex_ = static_cast<std::size_t>(-1);
+  // Places in the world's lists (creation order, then the Update and the
+  // LateUpdate phase); kUnlisted when not listed.
+  static constexpr std::uint32_t kUnlisted = ~std::uint32_t{0};
+  std::uint32_t updateIndex_ = kUnlisted;
+  std::uint32_t updateSlot_ = kUnlisted;
+  std::uint32_t lateSlot_ = kUnlisted;
   int routineCount_ = 0;
 };
 

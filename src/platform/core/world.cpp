@@ -1,6 +1,7 @@
 #include "platform/core/world.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/core/input.hpp"
 #include "platform/core/log.hpp"
@@ -10,6 +11,40 @@
 #include "platform/core/world_internal.hpp"
 
 namespace eng {
+
+// One phase's components (Update or LateUpdate), in creation order.
+struct PhaseList {
+  bool late = false;
+  std::vector<Component*> items;  // nullptr once gone
+  std::size_t dead = 0;
+
+  std::uint32_t& Slot(Component* c) const { return late ? c->lateSlot_ : c->updateSlot_; }
+  void Add(Component* c) {
+    Slot(c) = static_cast<std::uint32_t>(items.size());
+    items.push_back(c);
+  }
+  void Remove(Component* c) {
+    const std::uint32_t i = Slot(c);
+    if (i < items.size() && items[i] == c) {
+      items[i] = nullptr;
+      ++dead;
+    }
+    Slot(c) = Component::kUnlisted;
+  }
+  // Closes the gaps once a quarter of the list is gone, keeping the order.
+  void Compact() {
+    if (dead == 0 || dead * 4 < items.size()) return;
+    std::size_t out = 0;
+    for (Component* c : items) {
+      if (!c) continue;
+      Slot(c) = static_cast<std::uint32_t>(out);
+      items[out++] = c;
+    }
+    items.resize(out);
+    dead = 0;
+  }
+};
+
 namespace {
 
 struct RoutineEntry {
@@ -32,9 +67,11 @@ struct WorldState {
   std::vector<std::unique_ptr<GameObject>> sceneRoots;
   std::vector<std::unique_ptr<GameObject>> keptRoots;
   std::vector<Component*> comps;  // creation order; nullptr once gone
-  std::vector<unsigned char>
-      kinds;  // UpdateKinds() of comps[i], read without touching the component
   std::size_t deadComps = 0;
+  // Dense lists of the components whose type has the hook, in creation
+  // order (nullptr once gone): a frame walks only these, not every component.
+  PhaseList updates{false};
+  PhaseList lates{true};
   std::vector<Component*> startQueue;
   std::vector<Handle> destroyQueue;
   std::vector<RoutineEntry> routines;
@@ -91,10 +128,12 @@ bool World::InFrame() { return W().inFrame; }
 
 void WorldInternal::RegisterComponent(Component* c) {
   auto& w = W();
-  if (c->updateIndex_ != static_cast<std::size_t>(-1)) return;
-  c->updateIndex_ = w.comps.size();
+  if (c->updateIndex_ != Component::kUnlisted) return;
+  c->updateIndex_ = static_cast<std::uint32_t>(w.comps.size());
   w.comps.push_back(c);
-  w.kinds.push_back(static_cast<unsigned char>(c->UpdateKinds()));
+  const unsigned kinds = c->UpdateKinds();
+  if (kinds & 1u) w.updates.Add(c);
+  if (kinds & 2u) w.lates.Add(c);
 }
 
 void WorldInternal::QueueStart(Component* c) {
@@ -255,7 +294,9 @@ struct WorldImpl {
       w.comps[c->updateIndex_] = nullptr;
       ++w.deadComps;
     }
-    c->updateIndex_ = static_cast<std::size_t>(-1);
+    c->updateIndex_ = Component::kUnlisted;
+    w.updates.Remove(c);
+    w.lates.Remove(c);
     c->startQueued_ = false;
     for (auto& q : w.startQueue)
       if (q == c) q = nullptr;
@@ -268,14 +309,14 @@ struct WorldImpl {
       for (std::size_t k = 0; k < w.comps.size(); ++k) {
         Component* c = w.comps[k];
         if (!c) continue;
-        c->updateIndex_ = out;
-        w.kinds[out] = w.kinds[k];
+        c->updateIndex_ = static_cast<std::uint32_t>(out);
         w.comps[out++] = c;
       }
       w.comps.resize(out);
-      w.kinds.resize(out);
       w.deadComps = 0;
     }
+    w.updates.Compact();
+    w.lates.Compact();
     if (w.deadRoutines > 0) {
       std::erase_if(w.routines, [](const RoutineEntry& e) { return !e.h; });
       w.deadRoutines = 0;
@@ -305,11 +346,11 @@ struct WorldImpl {
 
   static void RunUpdates(bool late) {
     auto& w = W();
-    std::size_t n = w.comps.size();
-    const unsigned char kind = late ? 2 : 1;
+    // By index: an update may add components (they wait for the next frame).
+    std::vector<Component*>& list = late ? w.lates.items : w.updates.items;
+    const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
-      if (!(w.kinds[i] & kind)) continue;
-      Component* c = w.comps[i];
+      Component* c = list[i];
       if (!c || !c->started_ || !c->enabled_) continue;
       GameObject* g = c->owner_;
       if (!g->activeInHierarchy_ || g->destroyPending_) continue;

@@ -12,6 +12,7 @@ struct FolderState {
   bool chosen = false;
   bool created = false;
 };
+std::uint64_t generation = 1;  // survives Reset, so a reset folder is a new one
 FolderState& S() {
   static FolderState s;
   return s;
@@ -39,6 +40,7 @@ void EnsureCreated(FolderState& s) {
 void DataFolder::SetPath(const std::filesystem::path& path) {
   auto& s = S();
   s.path = path;
+  ++generation;
   s.chosen = true;
   s.created = false;
   EnsureCreated(s);
@@ -55,6 +57,11 @@ const std::filesystem::path& DataFolder::Path() {
   return s.path;
 }
 
-void DataFolder::Reset() { S() = FolderState{}; }
+void DataFolder::Reset() {
+  S() = FolderState{};
+  ++generation;
+}
+
+std::uint64_t DataFolder::Generation() { return generation; }
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #pragma once
 // The persistent data folder: save file, stored preferences, device id,
 // screenshots. One folder per installation.
+#include <cstdint>
 #include <filesystem>
 
 namespace eng {
@@ -15,6 +16,9 @@ class DataFolder {
   static const std::filesystem::path& Path();
   /// Forgets the chosen folder; the next Path() computes the default again.
   static void Reset();
+  /// Changes whenever the folder may have changed (SetPath, Reset): callers
+  /// that keep paths inside the folder build them again when it moves on.
+  static std::uint64_t Generation();
 };
 
 }  // namespace eng

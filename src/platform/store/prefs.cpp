@@ -31,6 +31,10 @@ struct PrefsState {
   double lastWrite = 0.0;
   double retryInterval = kWriteInterval;
   std::uint64_t failedSubmission = 0;  // the writer's count of the last failed write seen
+  // The file's path, built again only when the data folder changes: the
+  // writer is asked about it every frame.
+  std::filesystem::path file;
+  std::uint64_t fileGeneration = 0;
 };
 
 PrefsState& S() {
@@ -201,9 +205,18 @@ PrefsState& Loaded() {
   return s;
 }
 
+const std::filesystem::path& FileOf(PrefsState& s) {
+  if (s.fileGeneration != DataFolder::Generation()) {
+    s.file = DataFolder::Path() / "prefs.json";
+    // Read after Path(): choosing the default folder there counts as no move.
+    s.fileGeneration = DataFolder::Generation();
+  }
+  return s.file;
+}
+
 }  // namespace
 
-std::filesystem::path Prefs::FilePath() { return DataFolder::Path() / "prefs.json"; }
+std::filesystem::path Prefs::FilePath() { return FileOf(S()); }
 
 int Prefs::GetInt(std::string_view key, int def) {
   auto& t = Loaded().table;
@@ -276,14 +289,14 @@ namespace {
 // Hands the contents to the writer thread; never waits for the disk.
 void Submit(PrefsState& s) {
   const std::string text = ToText(s.table);
-  DiskWriter::Submit(Prefs::FilePath(), std::vector<std::uint8_t>(text.begin(), text.end()));
+  DiskWriter::Submit(FileOf(s), std::vector<std::uint8_t>(text.begin(), text.end()));
   s.dirty = false;
 }
 
 // A write that did not reach the disk leaves its changes pending, so they
 // are handed over again later; false when that is the case.
 bool CheckWritten(PrefsState& s) {
-  const DiskWriter::FileStatus st = DiskWriter::Status(Prefs::FilePath());
+  const DiskWriter::FileStatus st = DiskWriter::Status(FileOf(s));
   if (!st.LatestFailed()) return true;
   if (st.submitted != s.failedSubmission) {
     // A failing disk is retried less and less often, so it does not fill the log.
