@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +25,7 @@
 #include "run/game_data.hpp"
 #include "run/run_session.hpp"
 #ifdef KELVO_HAVE_DESKTOP
-#include "platform/desktop/desktop_backend.hpp"
+#include "platform/desktop/window_module.hpp"
 #endif
 
 namespace {
@@ -143,7 +144,8 @@ int main(int argc, char** argv) {
   eng::headless::InputScript script;
   eng::headless::InputRecorder recorder;
 #ifdef KELVO_HAVE_DESKTOP
-  eng::desktop::DesktopBackend desktop;
+  // Loaded only for a window: a headless process never maps the desktop stack.
+  std::unique_ptr<eng::desktop::WindowBackend> desktop;
   if (!a.headless) {
     if (!a.script.empty() && !script.LoadFile(a.script, &err)) {
       std::cerr << "kelvo: " << err << "\n";
@@ -153,7 +155,8 @@ int main(int argc, char** argv) {
     cfg.frames = a.frames >= 0 ? static_cast<int>(a.frames) : -1;
     cfg.screenshot = a.screenshot;
     cfg.afterInput = [&script](long long frame) { script.Apply(frame); };
-    if (!desktop.Init(cfg, &err)) {
+    desktop = eng::desktop::LoadWindowBackend(&err);
+    if (!desktop || !desktop->Init(cfg, &err)) {
       std::cerr << "kelvo: no window (" << err << "); running headless instead\n";
       a.headless = true;
       a.autoplay = a.levelSet == 0 && a.script.empty();
@@ -206,10 +209,10 @@ int main(int argc, char** argv) {
     if (!a.record.empty())
       eng::World::Hooks().recordInput = [&recorder] { recorder.Capture(eng::Time::FrameCount()); };
     if (a.autoplay)
-      desktop.Run([] { return kelvo::autoplay::Finished(); });
+      desktop->Run([] { return kelvo::autoplay::Finished(); });
     else
-      desktop.Run();
-    auto st = desktop.Stats();
+      desktop->Run({});
+    auto st = desktop->Stats();
     std::printf("%s", a.autoplay ? kelvo::autoplay::Report().c_str()
                                  : kelvo::run_session::Report().c_str());
     std::printf(
@@ -231,7 +234,7 @@ int main(int argc, char** argv) {
     kelvo::Shutdown();
     // Scene objects go before the devices their sources and textures live on.
     kelvo::ResetAll();
-    desktop.Shutdown();
+    desktop->Shutdown();
     return rc;
   }
 #endif

@@ -307,22 +307,14 @@ void BlockView::OnEnable() { listed_ = false; }
 void BlockView::ListSlots() {
   movers_.clear();
   riders_.clear();
-  ridersNear_ = ridersFar_ = 0;
   for (auto& o : obstacles_) {
     ObstacleView* slot = o.Get();
     if (!slot || !slot->Go().ActiveSelf()) continue;
     CarView* car = slot->Car();
-    if (slot->CanMove() || (car && car->IsFly())) {
+    if (slot->CanMove() || (car && car->IsFly()))
       movers_.push_back(slot);
-      continue;
-    }
-    float z = slot->Go().LocalPosition().z;
-    if (car) {
-      z += car->Go().LocalPosition().z;
-      riders_.push_back(car);
-    }
-    ridersNear_ = std::min(ridersNear_, z);
-    ridersFar_ = std::max(ridersFar_, z);
+    else
+      riders_.push_back({slot, car});
   }
   ridersLights_ = -1;
   listed_ = true;
@@ -339,20 +331,25 @@ void BlockView::DoUpdate(float dt, float playerSpeed) {
   if (const int lights = LightsForHour(); lights != ridersLights_) {
     ridersLights_ = lights;
     for (auto& r : riders_)
-      if (CarView* car = r.Get()) car->SyncLights();
+      if (CarView* car = r.car.Get()) car->SyncLights();
   }
   // The slots are the block's children and carry their vehicles: the local
   // z of both says how far the block's contents reach (a vehicle driving
   // within its block, or one put somewhere by hand, included).
-  float nearZ = ridersNear_, farZ = ridersFar_;
+  float nearZ = 0, farZ = 0;
+  auto reach = [&](const ObstacleView& slot, const CarView* car) {
+    float z = slot.Go().LocalPosition().z;
+    if (car) z += car->Go().LocalPosition().z;
+    nearZ = std::min(nearZ, z);
+    farZ = std::max(farZ, z);
+  };
   for (auto& o : movers_)
     if (ObstacleView* slot = o.Get()) {
       slot->DoUpdate(dt);
-      float z = slot->Go().LocalPosition().z;
-      if (CarView* car = slot->Car()) z += car->Go().LocalPosition().z;
-      nearZ = std::min(nearZ, z);
-      farZ = std::max(farZ, z);
+      reach(*slot, slot->Car());
     }
+  for (auto& r : riders_)
+    if (const ObstacleView* slot = r.slot.Get()) reach(*slot, r.car.Get());
   const bool awake = p.z + nearZ < kTriggerAhead && p.z + farZ > -kTriggerBehind;
   if (awake != triggersAwake_) WakeTriggers(awake);
 }

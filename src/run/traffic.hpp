@@ -188,15 +188,18 @@ class BlockView : public eng::ComponentT<BlockView, ExtMonoBeh> {
 
  private:
   void WakeTriggers(bool awake);
-  /// Splits the shown slots into those that move and the vehicles that only
-  /// ride along, whose reach along the road is then fixed.
+  /// Splits the shown slots into those that move and those whose vehicles
+  /// only ride along.
   void ListSlots();
 
   std::vector<eng::Ref<ObstacleView>> obstacles_;  // in hierarchy order
-  std::vector<eng::Ref<ObstacleView>> movers_;     // shown slots updated every frame
-  std::vector<eng::Ref<CarView>> riders_;          // vehicles of the other shown slots
-  float ridersNear_ = 0, ridersFar_ = 0;           // their local reach along z
-  int ridersLights_ = -1;                          // the headlights' side last given to the riders
+  struct Rider {
+    eng::Ref<ObstacleView> slot;
+    eng::Ref<CarView> car;
+  };
+  std::vector<eng::Ref<ObstacleView>> movers_;  // shown slots updated every frame
+  std::vector<Rider> riders_;                   // the other shown slots
+  int ridersLights_ = -1;                       // the headlights' side last given to the riders
   bool listed_ = false;
   bool triggersAwake_ = true;
 };
