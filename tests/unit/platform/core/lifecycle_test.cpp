@@ -163,6 +163,35 @@ TEST_F(Lifecycle, ParentActivationReachesChildrenAndUpdatesKeepCreationOrder) {
                             "c.LateUpdate"}));
 }
 
+// The frame walks one list per hook; the lists close their gaps once many
+// components are gone and must keep creation order and their bookkeeping.
+TEST_F(Lifecycle, HookListsKeepCreationOrderAcrossDestroysAndCompaction) {
+  std::vector<Probe*> probes;
+  for (int i = 0; i < 8; ++i) {
+    probes.push_back(Make("p" + std::to_string(i)));
+    // Components with one hook, or none, sit between them in creation order.
+    probes.back()->GetGameObject()->AddComponent<LoudQuiet>();
+    probes.back()->GetGameObject()->AddComponent<Quiet>();
+  }
+  Step();
+  Take();
+  // Six of eight probes go: more than a quarter of each list.
+  for (int i : {0, 1, 3, 4, 5, 6}) eng::GameObject::DestroyImmediate(probes[i]->GetGameObject());
+  Make("new");
+  Step();
+  Take();
+  Step();
+  EXPECT_EQ(Take(),
+            (Events{"p2.Update", "p7.Update", "new.Update", "p2.LateUpdate", "derived.LateUpdate",
+                    "p7.LateUpdate", "derived.LateUpdate", "new.LateUpdate"}));
+  // A survivor moved in the lists is still the one taken out of them.
+  eng::GameObject::DestroyImmediate(probes[7]->GetGameObject());
+  Take();
+  Step();
+  EXPECT_EQ(Take(), (Events{"p2.Update", "new.Update", "p2.LateUpdate", "derived.LateUpdate",
+                            "new.LateUpdate"}));
+}
+
 TEST_F(Lifecycle, ObjectCreatedDuringUpdateWaitsForTheNextFrame) {
   eng::GameObject::Create("s")->AddComponent<Spawner>();
   Step();
