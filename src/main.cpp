@@ -154,6 +154,8 @@ int main(int argc, char** argv) {
     eng::desktop::DesktopConfig cfg;
     cfg.frames = a.frames >= 0 ? static_cast<int>(a.frames) : -1;
     cfg.screenshot = a.screenshot;
+    cfg.width = a.windowWidth;
+    cfg.height = a.windowHeight;
     cfg.afterInput = [&script](long long frame) { script.Apply(frame); };
     desktop = eng::desktop::LoadWindowBackend(&err);
     if (!desktop || !desktop->Init(cfg, &err)) {

@@ -121,6 +121,16 @@ const std::vector<Option>& Options() {
            return *why = "needs SET:LEVEL, two numbers from 1 (for example 2:5)", false;
          return true;
        }},
+      {"--window", "WxH", "window size in points, any shape (default: 1280x720 or what fits)",
+       [](CommandLine& c, std::string_view v, std::string* why) {
+         const std::size_t x = v.find('x');
+         if (x == std::string_view::npos || !ToNumber(v.substr(0, x), c.windowWidth) ||
+             !ToNumber(v.substr(x + 1), c.windowHeight) || c.windowWidth < 160 ||
+             c.windowHeight < 120 || c.windowWidth > 16384 || c.windowHeight > 16384)
+           return *why = "needs WIDTHxHEIGHT from 160x120 to 16384x16384 (for example 1024x768)",
+                  false;
+         return true;
+       }},
       {"--help", nullptr, "this text", Flag(&CommandLine::help)},
   };
   return options;

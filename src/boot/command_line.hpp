@@ -29,6 +29,9 @@ struct CommandLine {
   /// --level SET:LEVEL, 1-based as the level list shows them; 0 when not given.
   int levelSet = 0;
   int levelNumber = 0;
+  /// --window WxH: the window's size in points; 0 when not given (fit the display).
+  int windowWidth = 0;
+  int windowHeight = 0;
 };
 
 /// Reads the arguments after the program name. False with a message naming

@@ -88,6 +88,8 @@ TEST_F(CommandLine, BadArgumentsAndResourcesEndWithAMessage) {
       {{"--level", "0:1"}, 2, "--level needs SET:LEVEL"},
       {{"--level", "9:1"}, 2, "--level 9:1: there are 3 sets"},
       {{"--level", "1:16"}, 2, "--level 1:16: set 1 has 15 levels"},
+      {{"--window", "1024"}, 2, "--window needs WIDTHxHEIGHT"},
+      {{"--window", "20x10"}, 2, "--window needs WIDTHxHEIGHT"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--headless", "--frames", "1", "--data-dir", data};

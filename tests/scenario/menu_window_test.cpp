@@ -1,5 +1,5 @@
 // The menu screens drawn in a window under a private X server, at 16:9 and
-// 4:3: the menu with the flyer on its stage, the map in the middle of a drag,
+// 4:3 and 21:9: the menu with the flyer on its stage, the map in the middle of a drag,
 // a level list with locks and stars, the shop, the upgrade screen and both
 // banks. KELVO_SHOTS_DIR keeps the pictures for a look.
 #include <cstdlib>
@@ -115,7 +115,8 @@ TEST_P(MenuWindow, EveryMenuScreenIsDrawn) {
 
 INSTANTIATE_TEST_SUITE_P(Aspect, MenuWindow,
                          ::testing::Values(Size{1280, 720, "1280x720x24", "16x9"},
-                                           Size{1024, 768, "1024x768x24", "4x3"}),
+                                           Size{1024, 768, "1024x768x24", "4x3"},
+                                           Size{1680, 720, "1680x720x24", "21x9"}),
                          [](const auto& info) { return std::string(info.param.tag); });
 
 }  // namespace

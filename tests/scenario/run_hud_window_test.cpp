@@ -84,21 +84,16 @@ class RunHudWindow : public GameScenario, public ::testing::WithParamInterface<S
     return p;
   }
 
-  // The canvas area of the window (letterboxed at 1280x720).
-  struct Area {
-    float x, y, k;
-  };
-  Area Canvas(const Picture& p) const {
+  // Pixels of the colour near a canvas point (a box of `r` canvas units) of
+  // an element anchored at `anchor` of the canvas: the canvas keeps its shape
+  // and its corner-anchored elements follow the window's corners.
+  static int Around(const Picture& p, eng::Vec2 anchor, float cx, float cy, float r,
+                    eng::Color want) {
     const float k = std::min(p.w / 1280.0f, p.h / 720.0f);
-    return {(p.w - 1280 * k) / 2, (p.h - 720 * k) / 2, k};
-  }
-  // Pixels of the colour near a canvas point (a box of `r` canvas units).
-  int Around(const Picture& p, float cx, float cy, float r, eng::Color want) const {
-    const Area a = Canvas(p);
-    const int x0 = static_cast<int>(a.x + (cx - r) * a.k),
-              x1 = static_cast<int>(a.x + (cx + r) * a.k);
-    const int y0 = static_cast<int>(a.y + (cy - r) * a.k),
-              y1 = static_cast<int>(a.y + (cy + r) * a.k);
+    const float ax = anchor.x * static_cast<float>(p.w) + (cx - anchor.x * 1280) * k,
+                ay = anchor.y * static_cast<float>(p.h) + (cy - anchor.y * 720) * k;
+    const int x0 = static_cast<int>(ax - r * k), x1 = static_cast<int>(ax + r * k);
+    const int y0 = static_cast<int>(ay - r * k), y1 = static_cast<int>(ay + r * k);
     return p.Count(x0, y0, x1, y1, [&](eng::Color c) { return Near(c, want, 0.12f); });
   }
 
@@ -117,7 +112,7 @@ TEST_P(RunHudWindow, RunScreensAreDrawnInsideTheWindow) {
   Driver::Frames(20);
   Picture count = Shot("countdown");
   ASSERT_EQ(count.w, shape.w);
-  EXPECT_GT(Around(count, 640, 450, 60, kButtonOrange), 200);
+  EXPECT_GT(Around(count, {0.5f, 0.5f}, 640, 450, 60, kButtonOrange), 200);
 
   ASSERT_TRUE(Driver::RunUntil(Playing, 400));
   Driver::Frames(60);
@@ -130,9 +125,9 @@ TEST_P(RunHudWindow, RunScreensAreDrawnInsideTheWindow) {
   Picture hud = Shot("hud");
   // The pause button (blue) in the top right corner, the brake button (blue)
   // and the nitro button (orange) bottom left.
-  EXPECT_GT(Around(hud, 1200, 660, 40, kButtonBlue), 100);
-  EXPECT_GT(Around(hud, 95, 188, 50, kButtonBlue), 100);
-  EXPECT_GT(Around(hud, 245, 188, 50, kButtonOrange), 100);
+  EXPECT_GT(Around(hud, {1, 1}, 1200, 660, 40, kButtonBlue), 100);
+  EXPECT_GT(Around(hud, {0, 0}, 95, 188, 50, kButtonBlue), 100);
+  EXPECT_GT(Around(hud, {0, 0}, 245, 188, 50, kButtonOrange), 100);
 
   Game().ShowPause();
   Driver::Frames(30);

@@ -197,12 +197,18 @@ def controls(side):
     # (640 x 100): the controls keep to the sides above it.
     stick_x = 220 if side == "left" else 1280 - 220
     btn_x = 1280 - 245 if side == "left" else 95
+
+    def corner(x, y, size):
+        # Kept to the nearer bottom corner, so a wider window moves them outwards with it.
+        if x > 640:
+            return rect(anchors=(1, 0, 1, 0), pos=(x - 1280, y), size=size)
+        return rect(anchors=(0, 0, 0, 0), pos=(x, y), size=size)
     stick = [
-        obj("survival", rect(anchors=(0, 0, 0, 0), pos=(stick_x, 200), size=(340, 170)),
+        obj("survival", corner(stick_x, 200, (340, 170)),
             [image("sprites/stick_track")]),
-        obj("arcade", rect(anchors=(0, 0, 0, 0), pos=(stick_x, 200), size=(290, 290)),
+        obj("arcade", corner(stick_x, 200, (290, 290)),
             [image("sprites/stick_round")], active=False),
-        obj("btn", rect(anchors=(0, 0, 0, 0), pos=(stick_x, 200), size=(210, 210)),
+        obj("btn", corner(stick_x, 200, (210, 210)),
             [image(color=[1, 1, 1, 0], ray=True), {"type": "Joystick", "MovementRange": 100,
                                                    "axesToUse": "OnlyHorizontal"}],
             [pic("knob", "sprites/stick_knob", rect(size=(130, 130)))]),
@@ -210,15 +216,15 @@ def controls(side):
 
     def touch(name, x, sprite, icon, bar, key):
         return [
-            obj(name, rect(anchors=(0, 0, 0, 0), pos=(x, 188), size=(130, 130)),
+            obj(name, corner(x, 188, (130, 130)),
                 [image(sprite, ray=True), {"type": "TouchCatcher"}],
                 [pic("ico", icon, rect(pos=(0, 6), size=(76, 76)))]),
-            obj(bar + "_frame", rect(anchors=(0, 0, 0, 0), pos=(x, 96), size=(130, 28)),
+            obj(bar + "_frame", corner(x, 96, (130, 28)),
                 [image("sprites/bar_frame", sliced=True)],
                 [obj(bar, rect(anchors=(0, 0, 1, 1), size=(-12, -12)),
                      [image("sprites/bar_fill", imageType="Filled", fillMethod="Horizontal")])]),
             label(name.replace("btn_", "txt_") + "_label", key, 24,
-                  rect(anchors=(0, 0, 0, 0), pos=(x, 60), size=(140, 36))),
+                  corner(x, 60, (140, 36))),
         ]
     buttons = touch("btn_break", btn_x, "sprites/btn_round_blue", "icons/brake", "pb_break", "txt_brake") + \
         touch("btn_nitro", btn_x + (150 if side == "right" else -150), "sprites/btn_round_orange", "icons/nitro", "pb_nitro", "txt_nitro")

@@ -1,5 +1,7 @@
 #include "platform/core/render.hpp"
 
+#include <cmath>
+
 #include "platform/core/input.hpp"
 #include "platform/core/state_registry.hpp"
 #include "platform/core/time.hpp"
@@ -22,10 +24,22 @@ Mat4 Camera::ViewMatrix() const {
   return Mat4::TRS(Go().Position(), Go().Rotation(), Vec3::One()).InverseAffine();
 }
 
+float Camera::ViewFieldOfView() const {
+  constexpr float kWide = 16.0f / 9.0f;
+  Vec2 s = Input::ScreenSize();
+  float aspect = s.y > 0 ? s.x / s.y : kWide;
+  // The field of view is vertical for windows of 16:9 and wider, which see
+  // more at the sides. A narrower window keeps the 16:9 width of view and
+  // sees more above and below instead, so the road's edges and the stage
+  // beside the menu stay in sight in any window.
+  if (aspect >= kWide || aspect <= 0) return fieldOfView;
+  return 2 * std::atan(std::tan(fieldOfView * 0.5f * kDeg2Rad) * kWide / aspect) * kRad2Deg;
+}
+
 Mat4 Camera::ProjectionMatrix() const {
   Vec2 s = Input::ScreenSize();
   float aspect = s.y > 0 ? s.x / s.y : 16.0f / 9.0f;
-  return Mat4::Perspective(fieldOfView, aspect, nearClip, farClip);
+  return Mat4::Perspective(ViewFieldOfView(), aspect, nearClip, farClip);
 }
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const {

@@ -24,6 +24,9 @@ class Camera : public ComponentT<Camera> {
   }
   /// The active camera with the highest depth (null when none).
   static Camera* Main();
+  /// The vertical field of view drawn in the current window, degrees: `fieldOfView`
+  /// at 16:9 and wider, widened in narrower windows to keep the 16:9 width of view.
+  float ViewFieldOfView() const;
   Mat4 ViewMatrix() const;
   Mat4 ProjectionMatrix() const;
   /// World point to window pixels (origin lower-left); z is the distance in front.

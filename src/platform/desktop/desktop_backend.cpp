@@ -317,6 +317,16 @@ struct DesktopBackend::Impl {
   }
 };
 
+void DefaultWindowSize(int usableW, int usableH, int* w, int* h) {
+  constexpr int kW = 1280, kH = 720;
+  *w = kW;
+  *h = kH;
+  if (usableW <= 0 || usableH <= 0 || (usableW >= kW && usableH >= kH)) return;
+  const double k = std::min(static_cast<double>(usableW) / kW, static_cast<double>(usableH) / kH);
+  *w = std::max(1, static_cast<int>(kW * k));
+  *h = std::max(1, static_cast<int>(kH * k));
+}
+
 DesktopBackend::DesktopBackend() : impl_(std::make_unique<Impl>()) {}
 DesktopBackend::~DesktopBackend() { Shutdown(); }
 
@@ -351,9 +361,14 @@ bool DesktopBackend::Init(const DesktopConfig& cfg, std::string* error) {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (cfg.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  int w = cfg.width > 0 ? cfg.width : 1280, h = cfg.height > 0 ? cfg.height : 720;
-  m.window = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
-                              h, flags);
+  int w = cfg.width, h = cfg.height;
+  if (w <= 0 || h <= 0) {
+    SDL_Rect room{};
+    if (SDL_GetDisplayUsableBounds(0, &room) != 0) room = {};
+    DefaultWindowSize(room.w, room.h, &w, &h);
+  }
+  m.window = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(0),
+                              SDL_WINDOWPOS_CENTERED_DISPLAY(0), w, h, flags);
   if (!m.window)
     return fail(std::string("no display: the window cannot open (") + SDL_GetError() + ")");
   m.context = SDL_GL_CreateContext(m.window);

@@ -9,7 +9,9 @@
 namespace eng::desktop {
 
 struct DesktopConfig {
-  int width = 1280, height = 720;
+  /// Window size in points; 0 (either): 1280×720, shrunk with its shape kept
+  /// when the display it opens on has less room (see DefaultWindowSize).
+  int width = 0, height = 0;
   bool fullscreen = false;
   int frames = -1;         ///< simulation steps to run in one Run; -1: until quit
   std::string screenshot;  ///< write a PNG of the last frame when `frames` ends
@@ -30,6 +32,11 @@ struct DesktopStats {
   double avgFps;
   double drawCallsPerFrame;
 };
+
+/// The window size used when none is asked for: 1280×720, or the largest size
+/// of that shape within `usableW`×`usableH` (the display's room without its
+/// panels) when that is smaller; 1280×720 when the room is unknown (0).
+void DefaultWindowSize(int usableW, int usableH, int* w, int* h);
 
 /// Every backend simulates in steps of this many seconds, so a seed and an
 /// input script give the same run in the window and headless.

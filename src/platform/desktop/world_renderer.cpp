@@ -451,7 +451,7 @@ void WorldRenderer::Render(Vec2 size) {
   viewProj_ = cam->ProjectionMatrix() * view_;
   near_ = cam->nearClip;
   far_ = cam->farClip;
-  tanY_ = std::tan(cam->fieldOfView * kDeg2Rad * 0.5f);
+  tanY_ = std::tan(cam->ViewFieldOfView() * kDeg2Rad * 0.5f);
   tanX_ = tanY_ * (size.y > 0 ? size.x / size.y : 16.0f / 9.0f);
   fogCull_ = RenderSettings::fog && RenderSettings::fogEnd > RenderSettings::fogStart
                  ? RenderSettings::fogEnd

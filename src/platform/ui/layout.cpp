@@ -16,10 +16,22 @@ UIXform UILayout::Compute(const GameObject& obj) {
     return x;
   }
   if (!parent || !parent->HasRect()) {
-    // A canvas root: the whole reference area, whatever its own rect says.
-    x.origin = {0, 0};
+    // A canvas root covers the whole window, whatever its own rect says: the
+    // reference area sits centred in it and keeps its coordinates, and a
+    // window of another shape adds room beside it (left and right when wider,
+    // above and below when taller). Stretched backgrounds and dimming thus
+    // reach the window's edges and corner-anchored bars sit in the corners,
+    // while everything anchored to the middle keeps its place.
+    const float k = CanvasScale();
+    const Vec2 screen = Input::ScreenSize();
     x.pivot = {0, 0};
-    x.size = kReferenceSize;
+    if (screen.x > 0 && screen.y > 0) {
+      x.origin = -CanvasOffset() / k;
+      x.size = {std::max(kReferenceSize.x, screen.x / k), std::max(kReferenceSize.y, screen.y / k)};
+    } else {
+      x.origin = {0, 0};
+      x.size = kReferenceSize;
+    }
     Vec3 s = obj.LocalScale();
     x.scale = {s.x, s.y};
     return x;

@@ -1,7 +1,8 @@
 #pragma once
 // Canvas layout: where an interface object sits on the canvas. The canvas
 // has a fixed reference size (1280×720 units, origin lower-left) and is
-// scaled into the window with its aspect kept.
+// scaled into the window with its aspect kept; a canvas root's own rect
+// grows past the reference area to the window's edges (see Compute).
 #include "platform/core/game_object.hpp"
 #include "platform/core/math.hpp"
 
