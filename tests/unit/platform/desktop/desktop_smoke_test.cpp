@@ -292,47 +292,51 @@ TEST_F(DesktopWindow, CanvasFillGreyMaskAndGroupAlpha) {
 // The reference area stays centred with its shape kept; stretched elements
 // (a dimming, a sky) grow with the root to the window's edges and corner
 // anchors move to the window's corners.
-TEST_F(DesktopWindow, CanvasKeepsItsAspectAndItsRootCoversAnyWindow) {
-  struct Case {
-    int w, h;
-    float bandX, bandY;  // the reference area's lower-left corner in window pixels
-    float k;             // window pixels per canvas unit
-  };
-  for (const Case c : {Case{1440, 720, 80, 0, 1}, Case{960, 720, 0, 90, 0.75f}}) {
-    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-    Camera({0, 0, 0}, {0, 0, 0}, kSky);
-    GameObject* root = CanvasRoot();
-    GameObject* dim = GameObject::Create("dim", root);
-    dim->Rect().anchorMin = {0, 0};
-    dim->Rect().anchorMax = {1, 1};
-    dim->Rect().sizeDelta = {0, 0};
-    dim->AddComponent<eng::Image>()->color = {0, 0, 1, 0.5f};
-    // Anchored to the middle, 640 and 360 units off: the reference area's corner.
-    eng::Image* band = Block(root, "band", -640, -360, 100, 100, {1, 0, 0, 1});
-    band->Go().Rect().anchorMin = band->Go().Rect().anchorMax = {0.5f, 0.5f};
-    GameObject* top = Element(root, "top_right", -60, -60, 60, 60);
-    top->Rect().anchorMin = top->Rect().anchorMax = {1, 1};
-    top->AddComponent<eng::Image>()->color = {0, 1, 0, 1};
-    eng::desktop::DesktopConfig cfg;
-    cfg.width = c.w;
-    cfg.height = c.h;
-    std::string err;
-    ASSERT_TRUE(backend.Init(cfg, &err)) << err;
-    Picture p = Shot("shape.png");
-    if (p.w != c.w) GTEST_SKIP() << "the X server did not give the asked size";
-    const Color dimmed{(kSky.r + 0) / 2, (kSky.g + 0) / 2, (kSky.b + 1) / 2, 1};
-    EXPECT_TRUE(Near(p.At(c.bandX + 50 * c.k, c.bandY + 50 * c.k), {1, 0, 0, 1}));
-    // Beside the reference area and in the window's corners the dimming still lies.
-    const float w = static_cast<float>(c.w), h = static_cast<float>(c.h);
-    for (Vec2 at : {Vec2{3, 3}, Vec2{w - 3, 3}, Vec2{c.bandX * 0.5f + 1, h * 0.5f},
-                    Vec2{w * 0.5f, c.bandY * 0.5f + 1}})
-      EXPECT_TRUE(Near(p.At(at.x, at.y), dimmed)) << at.x << "," << at.y;
-    EXPECT_TRUE(Near(p.At(w - 20, h - 20), {0, 1, 0, 1}));
-    backend.Shutdown();
-    kelvo_test::WorldTest::TearDown();
-    kelvo_test::WorldTest::SetUp();
-  }
+struct WindowShape {
+  int w, h;
+  float bandX, bandY;  // the reference area's lower-left corner in window pixels
+  float k;             // window pixels per canvas unit
+};
+class CanvasShape : public DesktopWindow, public ::testing::WithParamInterface<WindowShape> {};
+
+TEST_P(CanvasShape, CanvasKeepsItsAspectAndItsRootCoversTheWindow) {
+  const WindowShape c = GetParam();
+  Camera({0, 0, 0}, {0, 0, 0}, kSky);
+  GameObject* root = CanvasRoot();
+  GameObject* dim = GameObject::Create("dim", root);
+  dim->Rect().anchorMin = {0, 0};
+  dim->Rect().anchorMax = {1, 1};
+  dim->Rect().sizeDelta = {0, 0};
+  dim->AddComponent<eng::Image>()->color = {0, 0, 1, 0.5f};
+  // Anchored to the middle, 640 and 360 units off: the reference area's corner.
+  eng::Image* band = Block(root, "band", -640, -360, 100, 100, {1, 0, 0, 1});
+  band->Go().Rect().anchorMin = band->Go().Rect().anchorMax = {0.5f, 0.5f};
+  GameObject* top = Element(root, "top_right", -60, -60, 60, 60);
+  top->Rect().anchorMin = top->Rect().anchorMax = {1, 1};
+  top->AddComponent<eng::Image>()->color = {0, 1, 0, 1};
+  eng::desktop::DesktopConfig cfg;
+  cfg.width = c.w;
+  cfg.height = c.h;
+  std::string err;
+  ASSERT_TRUE(backend.Init(cfg, &err)) << err;
+  Picture p = Shot("shape.png");
+  if (p.w != c.w) GTEST_SKIP() << "the X server did not give the asked size";
+  const Color dimmed{(kSky.r + 0) / 2, (kSky.g + 0) / 2, (kSky.b + 1) / 2, 1};
+  EXPECT_TRUE(Near(p.At(c.bandX + 50 * c.k, c.bandY + 50 * c.k), {1, 0, 0, 1}));
+  // Beside the reference area and in the window's corners the dimming still lies.
+  const float w = static_cast<float>(c.w), h = static_cast<float>(c.h);
+  for (Vec2 at : {Vec2{3, 3}, Vec2{w - 3, 3}, Vec2{c.bandX * 0.5f + 1, h * 0.5f},
+                  Vec2{w * 0.5f, c.bandY * 0.5f + 1}})
+    EXPECT_TRUE(Near(p.At(at.x, at.y), dimmed)) << at.x << "," << at.y;
+  EXPECT_TRUE(Near(p.At(w - 20, h - 20), {0, 1, 0, 1}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, CanvasShape,
+                         ::testing::Values(WindowShape{1440, 720, 80, 0, 1},
+                                           WindowShape{960, 720, 0, 90, 0.75f}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
 
 class SmallDisplay : public DesktopWindow {
   const char* Geometry() const override { return "1024x768x24"; }
