@@ -7,6 +7,7 @@
 #include "data/data_storage.hpp"
 #include "data/levels.hpp"
 #include "data/player_model.hpp"
+#include "run/arcade_report.hpp"
 #include "run/flyer.hpp"
 #include "run/game_context.hpp"
 #include "run/game_data.hpp"
@@ -17,6 +18,17 @@ namespace {
 
 std::optional<std::string>& Kept() {
   static std::optional<std::string> kept;
+  return kept;
+}
+
+// An arcade run stores its result only when the player leaves its end
+// screens, after the run ended: its stored line is read when the report is.
+struct KeptArcade {
+  bool arcade = false;
+  std::string mission;  // empty for the endless road
+};
+KeptArcade& KeptRun() {
+  static KeptArcade kept;
   return kept;
 }
 
@@ -36,6 +48,11 @@ void SelectSurvivalLevel(int set, int level) {
 std::string BuildReport(const char* who, std::optional<bool> finished) {
   GameContext* ctx = GameContext::Instance;
   RunnerController* run = GameContext::Controller();
+  if (arcade_report::IsArcadeRun(run)) {
+    return arcade_report::RunReport(who, finished) +
+           arcade_report::StoredReport(GameData::ArcadeMission ? GameData::ArcadeMission->Name
+                                                               : std::string());
+  }
   char buf[256];
   std::string r;
   const LevelModel* level = GameData::LevelData();
@@ -73,18 +90,29 @@ std::string BuildReport(const char* who, std::optional<bool> finished) {
 
 void WatchRuns() {
   GameContext::OnRunEnded = [](bool finished) {
-    if (!Kept()) Kept() = BuildReport("run", finished);
+    if (Kept()) return;
+    if (arcade_report::IsArcadeRun(GameContext::Controller())) {
+      KeptRun().arcade = true;
+      KeptRun().mission = GameData::ArcadeMission ? GameData::ArcadeMission->Name : std::string();
+      Kept() = arcade_report::RunReport("run", finished);
+      return;
+    }
+    Kept() = BuildReport("run", finished);
   };
 }
 
 std::string Report() {
+  if (Kept() && KeptRun().arcade) return *Kept() + arcade_report::StoredReport(KeptRun().mission);
   if (Kept()) return *Kept();
   return GameContext::Controller() ? BuildReport("run", std::nullopt) : std::string();
 }
 
 bool Ended() { return Kept().has_value(); }
 
-void ResetForTests() { Kept().reset(); }
+void ResetForTests() {
+  Kept().reset();
+  KeptRun() = {};
+}
 
 const eng::ResetEntry kRunSessionReset{"run.session", reset_layer::kRun, &ResetForTests};
 

@@ -13,6 +13,7 @@ set(KELVO_RUN_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/arcade_blocks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/arcade_controller.cpp
   ${CMAKE_CURRENT_LIST_DIR}/arcade_joystick.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/arcade_report.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_controllers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/autopilot.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_session.cpp

@@ -62,7 +62,8 @@ void SetShown(eng::GameObject* obj, bool on);
 
 /// The menu's screens that result screens return to.
 inline constexpr const char* kTasksScreen = "tasks";
-inline constexpr const char* kMissionsScreen = "missions";
+/// The missions list over the arcade hub, so that its back button leads to the hub.
+inline constexpr const char* kMissionsScreen = "amap;missions";
 
 /// The id of the player's flyer for runs (the first flyer when the index is bad).
 std::string CurrentFlyerId();

@@ -262,6 +262,15 @@ TEST_F(ArcadeScreens, MissionOnePlayedFromTheMenuLeavesMissionTwoCurrent) {
     if (rec.GetString("name") == "1") stars = rec.GetInt("scores");
   EXPECT_GE(stars, 1);
   EXPECT_EQ(stars, Player().GetAScores("1").Scores);
+
+  // The list lies over the hub: back leads there, and from the hub to the
+  // main menu, which is the survival side again.
+  EXPECT_TRUE(kelvo::DataLoader::IsArcade());
+  ASSERT_TRUE(click("btn_back"));
+  ASSERT_TRUE(RunUntilScreen("amap", 120));
+  ASSERT_TRUE(click("btn_back"));
+  ASSERT_TRUE(RunUntilScreen("menu", 120));
+  EXPECT_TRUE(kelvo::DataLoader::IsSurvive());
 }
 
 }  // namespace

@@ -219,6 +219,8 @@ def menu_prefab(res):
         label("txt_best_score", rect(CENTER, (-290, 110), (640, 50)), "", 32, DARK, outline=False),
         button("btn_play", (-290, 10), (420, 132), "sprites/btn_orange", key="txt_play", font=62,
                focus=1),
+        # Which side of the game the play button opens, and where the other one is.
+        label("txt_mode_hint", rect(CENTER, (-290, -112), (640, 84)), "", 26, key="txt_menu_mode_hint"),
         top_bar(back=False, home=False),
         round_button("btn_rate_us", (70, -62), "green", "icons/star", anchors=(0, 1, 0, 1)),
         button("btn_offer_coin", (-560, 130), (150, 70), "sprites/btn_green", "bank_coin",

@@ -12,4 +12,11 @@ ROWS = [
      "Nouvel insecte", "新飞行器", "新しい虫"),
     ("txt_arcade_stars_needed", "звёзд", "stars", "stelle", "Sterne", "étoiles", "颗星", "スター"),
     ("txt_arcade_replay", "Ещё раз", "Replay", "Rigioca", "Nochmal", "Rejouer", "再玩一次", "もう一度"),
+    ("txt_menu_mode_hint", "Выживание: уровень за уровнем\nБесконечный полёт и миссии — в «Аркаде»",
+     "Survival: level after level\nEndless flight and missions are in Arcade",
+     "Sopravvivenza: livello dopo livello\nVolo infinito e missioni sono in Arcade",
+     "Überleben: Level für Level\nEndlosflug und Missionen gibt es in Arcade",
+     "Survie : niveau après niveau\nVol infini et missions sont dans Arcade",
+     "生存模式：一关一关往前飞\n无尽飞行和挑战请进「街机模式」",
+     "サバイバル：ステージを順に飛ぶ\nエンドレスとミッションは「アーケード」へ"),
 ]

@@ -7,6 +7,7 @@
 #include "run/arcade_blocks.hpp"
 #include "run/arcade_controller.hpp"
 #include "run/bonuses.hpp"
+#include "run/run_session.hpp"
 #include "run/traffic.hpp"
 
 namespace kelvo_test {
@@ -117,6 +118,28 @@ TEST_F(ArcadeRun, UnknownMissionNameFliesTheEndlessRoad) {
   EXPECT_NE(Endless(), nullptr);
   EXPECT_FALSE(GameData::ArcadeMission);
   EXPECT_EQ(Logged("no arcade mission named \"99\"", eng::LogLevel::Error), 1);
+}
+
+// A player's endless run left to fly straight on: its report tells the
+// arcade's figures, and the stored best as it is when the report is read,
+// since the best is stored only once the player gives up.
+TEST_F(ArcadeRun, PlayersEndlessReportReadsTheBestStoredAfterTheRun) {
+  kelvo::run_session::WatchRuns();
+  BootArcade();
+  ASSERT_TRUE(Driver::RunUntil([] { return kelvo::run_session::Ended(); }, 6000));
+  std::string report = kelvo::run_session::Report();
+  EXPECT_EQ(report.rfind("run: endless arcade crashed\nblocks passed ", 0), 0u) << report;
+  // The lose popup may have kept a provisional best (one below the run's).
+  EXPECT_NE(report.find("\nstored arcade: best "), std::string::npos) << report;
+  ASSERT_TRUE(Driver::RunUntil([] { return Driver::Click("btn_give_up"); }, 600));
+  ASSERT_TRUE(Driver::RunUntil(
+      [] { return kelvo::DataStorage::Player->GetScores("arcade").Scores > 0; }, 300));
+  const kelvo::LevelScores best = kelvo::DataStorage::Player->GetScores("arcade");
+  report = kelvo::run_session::Report();
+  EXPECT_NE(report.find("\nstored arcade: best " + std::to_string(best.Scores) + ", blocks " +
+                        std::to_string(best.Blocks) + ", "),
+            std::string::npos)
+      << report;
 }
 
 TEST_F(ArcadeRun, BotFinishesTheFirstMission) {
