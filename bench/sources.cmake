@@ -10,7 +10,7 @@ target_link_libraries(kelvo_frame_bench PRIVATE kelvo_app kelvo_headless benchma
 add_executable(kelvo_data_bench ${CMAKE_CURRENT_LIST_DIR}/data_bench.cpp)
 kelvo_target_defaults(kelvo_data_bench)
 target_compile_definitions(kelvo_data_bench PRIVATE KELVO_RESOURCE_DIR="${PROJECT_SOURCE_DIR}/resources")
-target_link_libraries(kelvo_data_bench PRIVATE kelvo_data benchmark::benchmark)
+target_link_libraries(kelvo_data_bench PRIVATE kelvo_data benchmark::benchmark nlohmann_json::nlohmann_json)
 include(${CMAKE_CURRENT_LIST_DIR}/desktop_bench.cmake)
 
 add_executable(kelvo_run_bench ${CMAKE_CURRENT_LIST_DIR}/run_bench.cpp $<TARGET_OBJECTS:kelvo_bench_alloc>)

@@ -148,18 +148,33 @@ Saver* Saver::Create(bool reset) {
   return owned.get();
 }
 
+const eng::JSONNode& Saver::Data() const {
+  if (stale_) {
+    stale_ = false;
+    std::string why;
+    if (auto tree = eng::JSONNode::FromBinary(unread_, &why))
+      data_ = std::move(*tree);
+    else
+      eng::Log::Error("Save store: the last save cannot be read back: " + why);
+    unread_.clear();
+  }
+  return data_;
+}
+
 void Saver::AddWanter(IWantSave* wanter) {
   if (!wanter) return;
   wanters_.push_back(wanter);
   const std::string name = wanter->WanterName();
+  names_.push_back(name);
   try {
-    wanter->Load(ObjectOrEmpty(data_.Get(name)));
+    wanter->Load(ObjectOrEmpty(Data().Get(name)));
   } catch (const std::exception& ex) {
     eng::Log::Error("Save store: loading \"" + name + "\" failed: " + ex.what());
   }
 }
 
 void Saver::Load() {
+  Data();
   for (IWantSave* w : wanters_) {
     const std::string name = w->WanterName();
     if (!data_.Has(name)) continue;
@@ -177,24 +192,64 @@ void Saver::Load() {
   }
 }
 
-bool Saver::Save() {
-  for (IWantSave* w : wanters_) {
-    const std::string name = w->WanterName();
-    eng::JSONNode& slot = data_[name];
-    slot = eng::JSONNode::MakeObject();  // replaces the old member in its place
+bool Saver::WriteBytes(std::vector<std::uint8_t>& bytes) {
+  // The tree's members in their places, each wanter's replaced by what it
+  // writes now (the last one of a name wins), then the members of wanters
+  // new to the file in the order they came. Only the wanters change the
+  // tree, so the one read last has every other member as it is (and the
+  // members in the file's order) without reading the last save back.
+  const eng::JSONNode& tree = data_;
+  auto owner = [this](std::string_view name) -> IWantSave* {
+    for (std::size_t k = wanters_.size(); k-- > 0;)
+      if (names_[k] == name) return wanters_[k];
+    return nullptr;
+  };
+  eng::JSONBinaryStream out(bytes);
+  out.Object(0);
+  auto write = [&](IWantSave* w, const std::string& name) {
+    out.Key(0, name);
     try {
+      if (w->Write(eng::FieldOut::Into(out, 1))) return true;
+      eng::JSONNode slot = eng::JSONNode::MakeObject();
       w->Save(slot);
+      out.Node(1, slot);
+      return true;
     } catch (const std::exception& ex) {
-      // A half-written member must not reach the disk.
       eng::Log::Error("Save store: saving \"" + name +
                       "\" failed, the file is not written: " + ex.what());
       return false;
     }
+  };
+  for (const eng::JSONNode::Member& m : tree.Members()) {
+    if (IWantSave* w = owner(m.first)) {
+      if (!write(w, m.first)) return false;
+    } else {
+      out.Key(0, m.first);
+      out.Node(1, m.second);
+    }
   }
-  if (eng::Log::InfoEnabled()) eng::Log::Info("Save: " + data_.ToString());
+  for (std::size_t k = 0; k < wanters_.size(); ++k) {
+    if (tree.Has(names_[k]) || owner(names_[k]) != wanters_[k]) continue;
+    if (!write(wanters_[k], names_[k])) return false;
+  }
+  if (!out.Finish()) {
+    eng::Log::Error("Save store: a wanter wrote no tree, the file is not written");
+    return false;
+  }
+  return true;
+}
+
+bool Saver::Save() {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(lastSize_ + lastSize_ / 4);
+  if (!WriteBytes(bytes)) return false;
+  lastSize_ = bytes.size();
+  unread_ = bytes;
+  stale_ = true;
+  if (eng::Log::InfoEnabled()) eng::Log::Info("Save: " + Data().ToString());
   // Written by the writer thread: the frame goes on at once. Each save keeps
   // the one before as the backup generation.
-  eng::DiskWriter::Submit(GetFileName(), data_.ToBinary(), /*keepBackup=*/true);
+  eng::DiskWriter::Submit(GetFileName(), std::move(bytes), /*keepBackup=*/true);
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/fields.hpp"
 #include "platform/json/json_node.hpp"
 
 namespace kelvo {
@@ -27,6 +28,10 @@ class IWantSave {
   virtual void Load(const eng::JSONNode& data) = 0;
   /// Writes the wanter's state into a fresh, empty object.
   virtual void Save(eng::JSONNode& data) = 0;
+  /// The same state written straight into the file's bytes (`out` is the
+  /// wanter's member, to be made an object); false when the wanter only
+  /// writes trees, and then Save is asked.
+  virtual bool Write(eng::FieldOut out) { return false; }
 };
 
 class Saver {
@@ -75,14 +80,25 @@ class Saver {
   /// The full path of the save file in the data folder.
   static std::string GetFileName();
 
-  const eng::JSONNode& Data() const { return data_; }
+  /// The tree of the last save (or of the file read).
+  const eng::JSONNode& Data() const;
 
   /// Forgets Instance and destroys the store made by Create.
   static void ResetForTests();
 
  private:
-  eng::JSONNode data_ = eng::JSONNode::MakeObject();
+  /// The bytes of the whole tree, straight from the wanters that write them;
+  /// false when one failed.
+  bool WriteBytes(std::vector<std::uint8_t>& bytes);
+
+  // The tree is read from the last save's bytes only when asked for: saves
+  // write from the wanters, not from it.
+  mutable eng::JSONNode data_ = eng::JSONNode::MakeObject();
+  mutable std::vector<std::uint8_t> unread_;
+  mutable bool stale_ = false;
   std::vector<IWantSave*> wanters_;
+  std::vector<std::string> names_;  // WanterName() of each, taken when added
+  std::size_t lastSize_ = 0;
 };
 
 }  // namespace kelvo

@@ -128,6 +128,10 @@ void PlayerModel::Load(const eng::JSONNode& data) {
 }
 
 void PlayerModel::Save(eng::JSONNode& data) { eng::WriteRecord(*this, data); }
+bool PlayerModel::Write(eng::FieldOut out) {
+  eng::WriteRecord(*this, out);
+  return true;
+}
 
 // ---------------------------------------------------------------- money
 

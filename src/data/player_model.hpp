@@ -167,6 +167,7 @@ class PlayerModel : public IWantSave {
   /// version 3 (or none) starts the player afresh.
   void Load(const eng::JSONNode& data) override;
   void Save(eng::JSONNode& data) override;
+  bool Write(eng::FieldOut out) override;
 
   /// The record's keys in the order they are written.
   static auto Fields() {

@@ -148,48 +148,80 @@ std::string FieldIn::Describe() const {
 }
 
 void FieldOut::SetBool(bool v) {
+  if (stream) {
+    stream->Bool(depth, v);
+    return;
+  }
   if (node)
     node->SetText(v ? "True" : "False");
   else
     *J(*this) = v;
 }
 void FieldOut::SetNumber(double v) {
+  if (stream) {
+    stream->Double(depth, v);
+    return;
+  }
   if (node)
     node->SetText(JSONNode::FormatDouble(v));
   else
     *J(*this) = v;
 }
 void FieldOut::SetFloat(float v) {
+  if (stream) {
+    stream->Float(depth, v);
+    return;
+  }
   if (node)
     node->SetText(JSONNode::FormatFloat(v));
   else
     *J(*this) = static_cast<double>(v);
 }
 void FieldOut::SetInt64(std::int64_t v) {
+  if (stream) {
+    stream->Integer(depth, v);
+    return;
+  }
   if (node)
     node->SetText(JSONNode::FormatInteger(v));
   else
     *J(*this) = v;
 }
 void FieldOut::SetString(const std::string& v) {
+  if (stream) {
+    stream->Text(depth, v);
+    return;
+  }
   if (node)
     node->SetText(v);
   else
     *J(*this) = v;
 }
 void FieldOut::SetNull() {
+  if (stream) {
+    stream->None(depth);
+    return;
+  }
   if (node)
     *node = JSONNode();
   else
     *J(*this) = nullptr;
 }
 void FieldOut::SetArray() {
+  if (stream) {
+    stream->Array(depth);
+    return;
+  }
   if (node)
     *node = JSONNode::MakeArray();
   else
     *J(*this) = json::array();
 }
 void FieldOut::SetObject() {
+  if (stream) {
+    stream->Object(depth);
+    return;
+  }
   if (node) {
     if (!node->IsObject()) *node = JSONNode::MakeObject();
   } else if (!J(*this)->is_object()) {
@@ -197,6 +229,10 @@ void FieldOut::SetObject() {
   }
 }
 FieldOut FieldOut::Append() {
+  if (stream) {
+    stream->Element(depth);
+    return Into(*stream, depth + 1);
+  }
   if (node) {
     node->Add(JSONNode());
     return Of(node->Elements().back());
@@ -207,6 +243,10 @@ FieldOut FieldOut::Append() {
   return {&me.back()};
 }
 FieldOut FieldOut::Member(const char* name) {
+  if (stream) {
+    stream->Key(depth, name);
+    return Into(*stream, depth + 1);
+  }
   if (node) return Of((*node)[std::string_view(name)]);
   json& me = *J(*this);
   if (!me.is_object()) me = json::object();

@@ -93,6 +93,7 @@ constexpr FieldDef<C, ElementAccess<C, M, N>> Field(const char* name, std::array
 }
 
 class JSONNode;
+class JSONBinaryStream;
 
 /// Read cursor over one JSON value (null when absent): a value of a template
 /// file, or a node of the game's own tree (data records, the save file).
@@ -121,7 +122,11 @@ struct FieldIn {
 struct FieldOut {
   void* j = nullptr;
   JSONNode* node = nullptr;
+  /// Or straight into the binary form, the value at `depth` of the stream.
+  JSONBinaryStream* stream = nullptr;
+  int depth = 0;
   static FieldOut Of(JSONNode& n) { return {nullptr, &n}; }
+  static FieldOut Into(JSONBinaryStream& s, int depth) { return {nullptr, nullptr, &s, depth}; }
   void SetBool(bool v);
   void SetNumber(double v);
   void SetFloat(float v);
@@ -512,6 +517,13 @@ void ReadValue(T& v, const JSONNode& node, LoadContext& ctx) {
 template <class T>
 void WriteRecord(const T& v, JSONNode& node) {
   FieldOut out = FieldOut::Of(node);
+  out.SetObject();
+  fields::DumpAll(v, T::Fields(), out);
+}
+/// The same, straight into the binary form: the record is the value at
+/// `out`'s depth of its stream.
+template <class T>
+void WriteRecord(const T& v, FieldOut out) {
   out.SetObject();
   fields::DumpAll(v, T::Fields(), out);
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/utf8.hpp"
@@ -667,7 +668,7 @@ struct JSONCodec {
     out.insert(out.end(), s.begin(), s.end());
   }
 
-  static void WriteValue(std::vector<std::uint8_t>& out, const std::string& t) {
+  static void WriteValue(std::vector<std::uint8_t>& out, std::string_view t) {
     // The first form that gives back exactly the same text wins.
     if (std::int32_t i = 0; ParseInteger(t, i) && JSONNode::FormatInteger(i) == t) {
       out.push_back(4);
@@ -865,6 +866,119 @@ std::string JSONNode::Quote(std::string_view text) {
   std::string out;
   JSONCodec::AppendEscaped(out, text);
   return out;
+}
+
+// --- JSONBinaryStream ----------------------------------------------------------
+
+void JSONBinaryStream::FillSlot() {
+  // A member or element that never got its value holds nothing.
+  if (!slotOpen_) return;
+  out_.push_back(3);
+  JSONCodec::PutString(out_, {});
+  slotOpen_ = false;
+}
+
+void JSONBinaryStream::Value(int depth) {
+  // Only the slot opened last, or the root once, takes a value.
+  const bool fits = slotOpen_ ? depth >= 0 && static_cast<std::size_t>(depth) == open_.size()
+                              : depth == 0 && !rootDone_;
+  if (!fits) bad_ = true;
+  slotOpen_ = false;
+  rootDone_ = true;
+}
+
+void JSONBinaryStream::Container(int depth, bool object) {
+  const auto d = static_cast<std::size_t>(depth);
+  if (depth >= 0 && d < open_.size()) {
+    // Already a container: kept, with what it holds.
+    if (d + 1 < open_.size()) FillSlot();
+    open_.resize(d + 1);
+    if (open_[d].object != object) bad_ = true;
+    return;
+  }
+  Value(depth);
+  out_.push_back(object ? 2 : 1);
+  open_.push_back({out_.size(), 0, object});
+  JSONCodec::PutInt32(out_, 0);
+}
+
+void JSONBinaryStream::Slot(int depth, bool object) {
+  const auto d = static_cast<std::size_t>(depth);
+  if (depth < 0) {
+    bad_ = true;
+    return;
+  }
+  if (d == open_.size()) {
+    // The value at `depth` becomes the container.
+    Container(depth, object);
+  } else {
+    FillSlot();
+    if (d < open_.size()) open_.resize(d + 1);
+  }
+  if (d + 1 != open_.size() || open_[d].object != object) {
+    bad_ = true;
+    return;
+  }
+  Open& o = open_[d];
+  ++o.count;
+  for (std::size_t i = 0; i < 4; ++i)
+    out_[o.countAt + i] = static_cast<std::uint8_t>(o.count >> (8 * i));
+  slotOpen_ = true;
+}
+
+void JSONBinaryStream::Object(int depth) { Container(depth, true); }
+void JSONBinaryStream::Array(int depth) { Container(depth, false); }
+
+void JSONBinaryStream::Key(int depth, std::string_view key) {
+  Slot(depth, true);
+  JSONCodec::PutString(out_, key);
+}
+
+void JSONBinaryStream::Element(int depth) { Slot(depth, false); }
+
+void JSONBinaryStream::Text(int depth, std::string_view text) {
+  Value(depth);
+  JSONCodec::WriteValue(out_, text);
+}
+
+void JSONBinaryStream::Integer(int depth, std::int64_t value) {
+  if (value < std::numeric_limits<std::int32_t>::min() ||
+      value > std::numeric_limits<std::int32_t>::max()) {
+    Text(depth, JSONNode::FormatInteger(value));
+    return;
+  }
+  // What the text of a 32-bit integer always turns into.
+  Value(depth);
+  out_.push_back(4);
+  JSONCodec::PutInt32(out_, static_cast<std::uint32_t>(static_cast<std::int32_t>(value)));
+}
+
+void JSONBinaryStream::Float(int depth, float value) { Text(depth, JSONNode::FormatFloat(value)); }
+void JSONBinaryStream::Double(int depth, double value) {
+  Text(depth, JSONNode::FormatDouble(value));
+}
+
+void JSONBinaryStream::Bool(int depth, bool value) {
+  Value(depth);
+  out_.push_back(3);
+  JSONCodec::PutString(out_, value ? "True" : "False");
+}
+
+void JSONBinaryStream::None(int depth) {
+  Value(depth);
+  out_.push_back(3);
+  JSONCodec::PutString(out_, {});
+}
+
+void JSONBinaryStream::Node(int depth, const JSONNode& node) {
+  Value(depth);
+  JSONCodec::WriteBinary(node, out_);
+}
+
+bool JSONBinaryStream::Finish() {
+  FillSlot();
+  open_.clear();
+  return !bad_ && rootDone_;
 }
 
 std::vector<std::uint8_t> JSONNode::ToBinary() const {

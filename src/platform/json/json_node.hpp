@@ -30,6 +30,8 @@ namespace eng {
 
 enum class JSONKind : std::uint8_t { None, Object, Array, Value };
 
+class JSONBinaryStream;
+
 class JSONNode {
  public:
   using Member = std::pair<std::string, JSONNode>;
@@ -216,6 +218,57 @@ class JSONNode {
   // Open-addressed hash of member positions (position + 1; 0 = empty slot),
   // kept only for objects large enough that a linear scan would show.
   std::vector<std::uint32_t> index_;
+};
+
+/// Writes the binary form (JSONNode::ToBinary) as a tree is described, without
+/// building the tree: the bytes are those ToBinary gives for the tree the same
+/// calls would build. A value at depth d (0: the root) belongs to the object or
+/// array last opened at depth d - 1; opening a member or an element closes
+/// everything deeper. For writers that walk their own records (the save file).
+class JSONBinaryStream {
+ public:
+  explicit JSONBinaryStream(std::vector<std::uint8_t>& out) : out_(out) {}
+  /// The value at `depth` is an object (kept when it already is one).
+  void Object(int depth);
+  /// The value at `depth` is an array (kept when it already is one).
+  void Array(int depth);
+  /// A member of the object at `depth` (which it becomes when it is no
+  /// container yet); its value follows at depth + 1. Keys are not looked up:
+  /// each is written once.
+  void Key(int depth, std::string_view key);
+  /// An element of the array at `depth`; its value follows at depth + 1.
+  void Element(int depth);
+  void Text(int depth, std::string_view text);
+  void Integer(int depth, std::int64_t value);
+  void Float(int depth, float value);
+  void Double(int depth, double value);
+  /// Written as "True" / "False", as JSONNode::Set does.
+  void Bool(int depth, bool value);
+  /// Nothing, as a None node is written.
+  void None(int depth);
+  /// A whole tree.
+  void Node(int depth, const JSONNode& node);
+  /// Writes what a member or element opened last and never given a value
+  /// holds (nothing); false when the calls did not describe a tree (a
+  /// member of an array, say), and then the bytes are no tree either.
+  bool Finish();
+
+ private:
+  struct Open {
+    std::size_t countAt;
+    std::uint32_t count;
+    bool object;
+  };
+  void FillSlot();
+  void Container(int depth, bool object);
+  void Slot(int depth, bool object);
+  void Value(int depth);
+
+  std::vector<std::uint8_t>& out_;
+  std::vector<Open> open_;
+  bool slotOpen_ = false;  // a member or element waits for its value
+  bool rootDone_ = false;
+  bool bad_ = false;
 };
 
 }  // namespace eng

@@ -393,6 +393,96 @@ TEST(JSONNode, BinaryLayoutOfATree) {
   EXPECT_EQ(bytes[2], 0x01);
 }
 
+// The stream writes the bytes of the tree the same calls would build.
+TEST(JSONNode, StreamWritesTheBytesOfTheTreeItDescribes) {
+  using eng::JSONBinaryStream;
+  JSONNode tree;
+  std::vector<std::uint8_t> bytes;
+  JSONBinaryStream out(bytes);
+  out.Object(0);
+  const std::int64_t ints[] = {0,          -3,          500,          2147483647, -2147483647 - 1,
+                               2147483648, -2147483649, 1234567890123};
+  for (std::int64_t v : ints) {
+    const std::string key = "i" + std::to_string(v);
+    tree.Set(key, v);
+    out.Key(0, key);
+    out.Integer(1, v);
+  }
+  const float floats[] = {0.5f, 0.1f, 1.0f, 1234567.0f, 3e9f, -0.0f, 1e-7f};
+  for (std::size_t k = 0; k < std::size(floats); ++k) {
+    tree.Set("f" + std::to_string(k), floats[k]);
+    out.Key(0, "f" + std::to_string(k));
+    out.Float(1, floats[k]);
+  }
+  tree.Set("d", 3.14159265358979);
+  out.Key(0, "d");
+  out.Double(1, 3.14159265358979);
+  // Texts that read as numbers or flags take those forms, as in a tree.
+  const char* const texts[] = {"123", "1.50", "true", "", "小蜜蜂 \"Bee\"", "007", "0.5"};
+  out.Key(0, "texts");
+  out.Array(1);
+  for (const char* t : texts) {
+    tree["texts"].Add(t);
+    out.Element(1);
+    out.Text(2, t);
+  }
+  tree.Set("on", true);
+  out.Key(0, "on");
+  out.Bool(1, true);
+  // A record inside a list, a member left without a value, and an object
+  // declared twice.
+  JSONNode rec = JSONNode::MakeObject();
+  rec.Set("name", "set0_01");
+  rec["missing"];
+  rec["inner"] = JSONNode::MakeObject();
+  tree["list"].Add(rec);
+  tree["list"].Add(JSONNode::MakeArray());
+  out.Key(0, "list");
+  out.Element(1);
+  out.Object(2);
+  out.Key(2, "name");
+  out.Text(3, "set0_01");
+  out.Key(2, "missing");
+  out.Key(2, "inner");
+  out.Object(3);
+  out.Object(3);
+  out.Element(1);
+  out.Array(2);
+  tree.Set("tail", JSONNode());
+  out.Key(0, "tail");
+  out.Node(1, JSONNode());
+  ASSERT_TRUE(out.Finish());
+  EXPECT_EQ(bytes, tree.ToBinary());
+}
+
+TEST(JSONNode, StreamRefusesCallsThatDescribeNoTree) {
+  using eng::JSONBinaryStream;
+  auto check = [](const char* what, auto calls) {
+    std::vector<std::uint8_t> bytes;
+    JSONBinaryStream out(bytes);
+    calls(out);
+    EXPECT_FALSE(out.Finish()) << what;
+  };
+  check("a member of an array", [](JSONBinaryStream& o) {
+    o.Array(0);
+    o.Key(0, "x");
+  });
+  check("two roots", [](JSONBinaryStream& o) {
+    o.Integer(0, 1);
+    o.Integer(0, 2);
+  });
+  check("a value with no member for it", [](JSONBinaryStream& o) {
+    o.Object(0);
+    o.Integer(1, 1);
+  });
+  check("a value skipping a depth", [](JSONBinaryStream& o) {
+    o.Object(0);
+    o.Key(0, "a");
+    o.Integer(2, 1);
+  });
+  check("nothing at all", [](JSONBinaryStream&) {});
+}
+
 TEST(JSONNode, BinaryReadsAnyTagBackAsText) {
   const std::pair<std::vector<std::uint8_t>, const char*> cases[] = {
       {Bytes({4, 0xF4, 0x01, 0, 0}), "500"},
