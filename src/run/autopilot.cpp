@@ -22,6 +22,7 @@
 #include "run/arcade_controller.hpp"
 #include "run/contacts.hpp"
 #include "run/flyer.hpp"
+#include "run/flyer_motion.hpp"
 #include "run/game_context.hpp"
 #include "run/game_data.hpp"
 #include "run/road_controller.hpp"
@@ -37,17 +38,14 @@ namespace {
 // where every vehicle and pickup ahead will be, and keeps the line with the
 // best score (no crash, close passes for dodge points, pickups). The speed
 // buttons are chosen by planning again at nitro and at brake speed.
-constexpr float kStep = 0.05f;      // seconds per planning step
-constexpr int kSteps = 48;          // planning horizon: 2.4 s
-constexpr int kCap = 128;           // things tracked at once
-constexpr int kPlanEvery = 5;       // frames between two plans (1/12 s)
-constexpr float kLineMin = -5.75f;  // candidate lateral lines
-constexpr float kLineMax = 5.75f;
-constexpr float kLineStep = 0.25f;
-constexpr int kLines = 47;
-static_assert(kLineMin + kLineStep * (kLines - 1) == kLineMax);
-constexpr float kMarginNow = 0.12f;           // extra clearance from a vehicle's side...
-constexpr float kMarginGrow = 0.1f;           // ...growing with the time of the pass
+constexpr float kStep = 0.05f;       // seconds per planning step
+constexpr int kSteps = 48;           // planning horizon: 2.4 s
+constexpr int kCap = 128;            // things tracked at once
+constexpr int kPlanEvery = 5;        // frames between two plans (1/12 s)
+constexpr float kLineStep = 0.25f;   // candidate lateral lines, over the flyer's whole range
+constexpr int kMaxLines = 65;        // a range of up to ±8
+constexpr float kMarginNow = 0.12f;  // extra clearance from a vehicle's side...
+constexpr float kMarginGrow = 0.1f;  // ...growing with the time of the pass
 constexpr float kTurbulenceCloseness = 0.2f;  // a swarm passing closer shakes the flyer
 constexpr float kCrashCost = 20000;
 constexpr float kArcadeCalm = 3.0f;  // the plan's steadiness on arcade roads (see Flyer::calm)
@@ -71,7 +69,9 @@ struct Thing {
 struct Flyer {
   float x = 0, vx = 0, y = 0, z = 0;
   float vel = 0, maxVel = 0, minVel = 0, acc = 0, nitro = 0, brake = 0;
-  float force = 9;                                 // sideways acceleration at full stick
+  float handling = 1.2f;  // the flyer's handling for the weather (see flyer_motion)
+  float lo = -flyer_motion::kDefaultRoadLimit, hi = flyer_motion::kDefaultRoadLimit;  // its range
+  int lines = 1;                                   // candidate lines from `lo` to `hi`
   float turbulence = -1;                           // seconds the flyer still spins without control
   float body = 0.25f, bodyY = 0.2f, bodyZ = 0.3f;  // half sizes of "dead_box"
   float outer = 1.6f, outerY = 0.8f, outerZ = 0.6f;  // of "max_box"
@@ -303,17 +303,16 @@ void Fly(const Flyer& f, float line, float then, int turn, Plan& p) {
   float x = f.x, v = f.vx, turb = f.turbulence;
   p.bx[0] = x;
   for (int k = 0; k < kSteps; ++k) {
-    float a = 0;
+    float axis = 0;
     if (turb > -0.5f) {
       turb -= kStep;
       if (turb < 0) turb = -1;
     } else {
-      a = f.force * StickFor(k < turn ? line : then, x, v);
+      axis = StickFor(k < turn ? line : then, x, v);
     }
-    if (v != 0 && a != 0 && (v > 0) != (a > 0)) a *= 2;
-    v = eng::math::Clamp(v + a * kStep, -10, 10);
-    x += v * kStep;
-    if (std::fabs(a) < 0.001f) v -= v * (2 * kStep);
+    const Across next = StepAcross({x, v}, f.handling, axis, kStep, f.lo, f.hi);
+    x = next.x;
+    v = next.v;
     p.bx[k + 1] = x;
   }
 }
@@ -404,7 +403,7 @@ constexpr int kTurns[] = {8, 18};  // steps after which a two-leg flight turns
 // that first take something near and then head for one of the best lines.
 Choice Best(const Flyer& f, Mode m, float previous, bool x2, Plan& p) {
   Predict(f, m, p);
-  auto line = [](int l) { return kLineMin + kLineStep * static_cast<float>(l); };
+  auto line = [&f](int l) { return std::min(f.lo + kLineStep * static_cast<float>(l), f.hi); };
   // Keeping to a plan and to the middle of the road breaks ties calmly.
   auto calm = [&](float first) {
     return f.calm * std::fabs(first - previous) + 0.1f * std::fabs(first);
@@ -414,7 +413,7 @@ Choice Best(const Flyer& f, Mode m, float previous, bool x2, Plan& p) {
   int dest[kDestinations];
   float destValue[kDestinations];
   int destCount = 0;
-  for (int l = 0; l < kLines; ++l) {
+  for (int l = 0; l < f.lines; ++l) {
     Fly(f, line(l), line(l), kSteps, p);
     Score s = Judge(f, p, x2);
     s.value += calm(line(l));
@@ -438,7 +437,7 @@ Choice Best(const Flyer& f, Mode m, float previous, bool x2, Plan& p) {
   bool passing = false;
   for (int i = 0; i < p.count && !passing; ++i) passing = p.first[i] <= p.last[i];
   // With nothing passing within the horizon every flight scores alike.
-  for (int l = 0; passing && l < kLines; l += 2) {
+  for (int l = 0; passing && l < f.lines; l += 2) {
     for (int d = 0; d < destCount; ++d) {
       if (dest[d] == l) continue;
       for (int turn : kTurns) {
@@ -561,10 +560,12 @@ void Steer(RunnerController& run) {
   f.acc = params.acc;
   f.nitro = params.nitro;
   f.brake = params.acc_break;
-  const float handling = !raining              ? params.handling * 1.2f
-                         : view->UmbrellaVis() ? params.umbrella_handling * 1.2f
-                                               : params.rain_handling;
-  f.force = 9 * handling;
+  f.handling = run.Bee().Handling();
+  const eng::Vec2 range = view->RoadHorLimit();
+  f.lo = range.x;
+  f.hi = std::max(range.y, range.x);
+  f.lines =
+      std::min(kMaxLines, 1 + static_cast<int>(std::ceil((f.hi - f.lo) / kLineStep - 0.001f)));
   f.turbulence = view->TurbulentTime();
   f.body = view->BeeSize() > 0 ? view->BeeSize() : f.body;
   f.outer = view->MaxSize() > f.body ? view->MaxSize() : f.body + 1;
@@ -799,6 +800,14 @@ void Hand() {
 }
 
 }  // namespace
+
+Across StepAcross(Across s, float handling, float axis, float dt, float lo, float hi) {
+  const float force = flyer_motion::Force(handling, axis);
+  s.v = flyer_motion::Accelerate(s.v, force / flyer_motion::kMass, dt);
+  s.x = flyer_motion::StepAcross(s.x, s.v, dt, lo, hi);
+  if (flyer_motion::Idle(force * force)) s.v = flyer_motion::Damp(s.v, dt);
+  return s;
+}
 
 void Prepare() {
   State& s = S();

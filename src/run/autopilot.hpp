@@ -26,6 +26,14 @@ bool Finished();
 /// (the same seed gives the same text).
 std::string Report();
 
+/// The bot's picture of the flyer's sideways motion, the one its plans fly:
+/// local position `x` and velocity `v` after a step of `dt` seconds with the
+/// stick at `axis` (-1..1), for the flyer's `handling` and its range lo..hi.
+struct Across {
+  float x = 0, v = 0;
+};
+Across StepAcross(Across s, float handling, float axis, float dt, float lo, float hi);
+
 void ResetForTests();
 
 }  // namespace autoplay

@@ -17,6 +17,7 @@
 #include "platform/physics/triggers.hpp"
 #include "platform/ui/ui.hpp"
 #include "run/contacts.hpp"
+#include "run/flyer_motion.hpp"
 #include "run/game_context.hpp"
 #include "run/runner_controller.hpp"
 #include "run/world_dressing.hpp"
@@ -45,8 +46,6 @@ bool RainOn() {
 
 // How far behind the flyer's centre its nitro trail starts (world z).
 constexpr float kNitroTail = -0.45f;
-
-float Sign(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
 
 void SetShown(const eng::Ref<GameObject>& o, bool on) {
   if (GameObject* g = o.Get()) g->SetActive(on);
@@ -314,22 +313,14 @@ void BeeView::DoUpdate(float dt) {
   }
   acc_ = force_ / mass_;
 
-  // Pushing against the motion turns it twice as fast as it builds up.
-  auto axis = [dt](float& v, float a) {
-    if (Sign(v) != Sign(a)) a *= 2;
-    v = eng::math::Clamp(v + a * dt, -10, 10);
-  };
-  axis(velocity_.x, acc_.x);
-  axis(velocity_.y, acc_.y);
+  velocity_.x = flyer_motion::Accelerate(velocity_.x, acc_.x, dt);
+  velocity_.y = flyer_motion::Accelerate(velocity_.y, acc_.y, dt);
 
   Vec3 p = Go().LocalPosition() + velocity_ * dt;
   const float maxLen = roadHorLimit_.y;
   if (const float len = p.Length(); len > maxLen && len > 0) p = p * (maxLen / len);
-  // Outside the range the flyer is drawn back only as fast as it still moves.
-  if (p.x < roadHorLimit_.x) p.x = Lerp(p.x, roadHorLimit_.x, std::fabs(velocity_.x * dt));
-  if (p.x > roadHorLimit_.y) p.x = Lerp(p.x, roadHorLimit_.y, std::fabs(velocity_.x * dt));
-  if (p.y < roadVertLimit_.x) p.y = Lerp(p.y, roadVertLimit_.x, std::fabs(velocity_.y * dt));
-  if (p.y > roadVertLimit_.y) p.y = Lerp(p.y, roadVertLimit_.y, std::fabs(velocity_.y * dt));
+  p.x = flyer_motion::DrawBack(p.x, roadHorLimit_.x, roadHorLimit_.y, velocity_.x, dt);
+  p.y = flyer_motion::DrawBack(p.y, roadVertLimit_.x, roadVertLimit_.y, velocity_.y, dt);
   Go().SetLocalPosition(p);
 
   // The run may step the flyer in the frame it is created, before its
@@ -352,7 +343,11 @@ void BeeView::DoUpdate(float dt) {
       nitro->SetPosition(tail);
     }
 
-  if (force_.SqrLength() < 0.001f) velocity_ -= velocity_ * (2 * mass_ * dt);
+  if (flyer_motion::Idle(force_.SqrLength())) {
+    velocity_.x = flyer_motion::Damp(velocity_.x, dt);
+    velocity_.y = flyer_motion::Damp(velocity_.y, dt);
+    velocity_.z = flyer_motion::Damp(velocity_.z, dt);
+  }
 
   const bool turbulence = turbulentTime_ > -0.5f;
   if (GameObject* model = bee_.Get()) {
@@ -445,11 +440,17 @@ void BeeController::GameStart() {
   break_ = params_.acc_break;
   nitro_ = params_.nitro;
   rainHandling_ = params_.rain_handling;
-  umbrellaHandlig_ = params_.umbrella_handling * 1.2f;
-  handling_ = params_.handling * 1.2f;
+  umbrellaHandlig_ = params_.umbrella_handling * flyer_motion::kHandlingBoost;
+  handling_ = params_.handling * flyer_motion::kHandlingBoost;
   turbulent_ = params_.turbulent;
   velocity_ = startSpeed_;
   if (BeeView* v = view_.Get()) v->StartLive(turbulent_);
+}
+
+float BeeController::Handling() const {
+  if (!RainOn()) return handling_;
+  const BeeView* view = view_.Get();
+  return view && view->UmbrellaVis() ? umbrellaHandlig_ : rainHandling_;
 }
 
 void BeeController::DoUpdate(float dt) {
@@ -460,10 +461,10 @@ void BeeController::DoUpdate(float dt) {
     rain_ = false;
     if (view) view->SetUmbrellaVis(false);  // the umbrella ends with the rain
   }
-  const float handling =
-      !rainNow ? handling_ : (view && view->UmbrellaVis() ? umbrellaHandlig_ : rainHandling_);
+  const float handling = Handling();
   if (view)
-    view->SetForce(Vec3{handling * JoystickAxes::AxeX * 9, handling * JoystickAxes::AxeY * 9, 0});
+    view->SetForce(Vec3{flyer_motion::Force(handling, JoystickAxes::AxeX),
+                        flyer_motion::Force(handling, JoystickAxes::AxeY), 0});
 
   if (Break)
     velocity_ = eng::math::Clamp(velocity_ - break_ * dt, minSpeed_, maxSpeed_);

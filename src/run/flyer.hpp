@@ -15,6 +15,7 @@
 #include "data/flyers.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/object.hpp"
+#include "run/flyer_motion.hpp"
 
 namespace eng {
 class AudioSource;
@@ -126,6 +127,8 @@ class BeeView : public eng::ComponentT<BeeView, ExtMonoBeh> {
   void DoUpdate(float dt);
   void Die() { SetVisible(false); }
   void SetRoadLimit(eng::Vec2 hor, eng::Vec2 vert);
+  /// The range of the local position across the road (min, max).
+  eng::Vec2 RoadHorLimit() const { return roadHorLimit_; }
   void SetHelmetVisible(bool on);
   bool HelmetVisible() const;
   bool UmbrellaVis() const;
@@ -186,7 +189,7 @@ class BeeView : public eng::ComponentT<BeeView, ExtMonoBeh> {
   eng::Ref<eng::MeshRenderer> shadow_;
   eng::Ref<eng::Image> whop_;
   eng::Ref<eng::Camera> camera_;
-  float mass_ = 1;
+  float mass_ = flyer_motion::kMass;
   eng::Vec3 acc_{}, force_{}, velocity_{};
   float beeSize_ = 0, maxSize_ = 0;
   float cameraY_ = 0;
@@ -194,7 +197,8 @@ class BeeView : public eng::ComponentT<BeeView, ExtMonoBeh> {
   float turbulentTime_ = -1;
   float turbulentParam_ = 0;
   int helmetSaves_ = 0;
-  eng::Vec2 roadHorLimit_{-6.5f, 6.5f}, roadVertLimit_{-6.5f, 6.5f};
+  eng::Vec2 roadHorLimit_{-flyer_motion::kDefaultRoadLimit, flyer_motion::kDefaultRoadLimit};
+  eng::Vec2 roadVertLimit_{-flyer_motion::kDefaultRoadLimit, flyer_motion::kDefaultRoadLimit};
   std::vector<eng::Ref<eng::GameObject>> collizions_;
   std::vector<std::pair<eng::Ref<eng::GameObject>, eng::Ref<eng::GameObject>>> dodgesFx_;
 };
@@ -204,8 +208,9 @@ class BeeView : public eng::ComponentT<BeeView, ExtMonoBeh> {
 class PlayerLoader : public eng::ComponentT<PlayerLoader, ExtMonoBeh> {
  public:
   static constexpr const char* kTypeName = "PlayerLoader";
-  eng::Vec2 _roadHorizontalMinMax{-6.5f, 6.5f};
-  eng::Vec2 _roadVerticalMinMax{-6.5f, 6.5f};
+  eng::Vec2 _roadHorizontalMinMax{-flyer_motion::kDefaultRoadLimit,
+                                  flyer_motion::kDefaultRoadLimit};
+  eng::Vec2 _roadVerticalMinMax{-flyer_motion::kDefaultRoadLimit, flyer_motion::kDefaultRoadLimit};
   bool _followCamera = true;
   float _cameraElastic = 320;
   static auto Fields() {
@@ -252,6 +257,8 @@ class BeeController {
   void SetCurVel(float v) { velocity_ = v; }
   void SetStartSpeed() { velocity_ = startSpeed_; }
   float GetDodgeScore() const { return params_.dodge_score; }
+  /// The handling steering uses now: dry, or in rain with or without the umbrella.
+  float Handling() const;
   const FlyerModel& Params() const { return params_; }
   float Pos() const;
   eng::Vec3 Position() const;

@@ -19,6 +19,8 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_RES = os.path.normpath(os.path.join(HERE, "..", "..", "resources"))
+sys.path.insert(0, HERE)
+from gen_content import EXPERT_FREE_LEVELS  # noqa: E402  (the rule the generator keeps)
 
 TASK_TYPES = ["None", "NoBreak", "TakeScores", "TakeCoins", "DodgeScores", "DodgeBike", "DodgeCar",
               "DodgeBus", "UseHelmet", "UseUmbrella", "UseNitro", "Last"]
@@ -450,12 +452,14 @@ class Checker:
         doc = self.load("levels/levels")
         if doc is None or blocks_doc is None:
             return
-        blocks = {}
+        blocks, expert = {}, set()
         for g in blocks_doc.get("groups", []):
             for b in g.get("blocks", []):
                 if b["name"] in blocks:
                     self.err("levels/blocks", "block %r is listed twice" % b["name"])
                 blocks[b["name"]] = b
+                if g.get("difficulty") == "expert":
+                    expert.add(b["name"])
         sidings = {s["name"] for s in blocks_doc.get("sidings", [])}
         sets = self.want("levels/levels", doc, "sets", "list") or []
         if len(sets) < 3:
@@ -476,7 +480,7 @@ class Checker:
             kinds = set()
             prev_stars = None
             prev_dist = None
-            for ln in names:
+            for li, ln in enumerate(names):
                 if ln in in_sets:
                     self.err(sw, "level %r is in two sets" % ln)
                 if ln in RESERVED_SCORE_NAMES or ln.startswith("survivel"):
@@ -488,6 +492,8 @@ class Checker:
                 lv = self.check_level(ln, blocks, sidings)
                 if not lv:
                     continue
+                if li < EXPERT_FREE_LEVELS:
+                    self.check_expert_free(ln, lv, expert)
                 s = lv.get("settings", {})
                 kinds.add(s.get("achiev_icon"))
                 stars = (s.get("star1"), s.get("star2"), s.get("star3"))
@@ -512,6 +518,14 @@ class Checker:
             base = fn[:-5] if fn.endswith(".json") else None
             if base and base not in in_sets and base not in ("levels", "alevels", "blocks", "endless"):
                 self.check_level(base, blocks, sidings)
+
+    def check_expert_free(self, name, lv, expert):
+        """A set's first levels teach its road: none of their blocks is one of
+        the `expert` group's."""
+        for e in lv.get("blocks", []):
+            if e.get("prefab") in expert:
+                self.err("levels/" + name, "expert block %r at %s in one of its set's first %d levels"
+                         % (e.get("prefab"), e.get("dist"), EXPERT_FREE_LEVELS))
 
     def check_alevels(self, blocks_doc):
         doc = self.load("levels/alevels")
