@@ -25,9 +25,9 @@ TEST_F(FlyerModel, TheBotsPictureOfTheFlyerMatchesTheFlyerFrameByFrame) {
     float pad;
     int frames;
   };
-  const Leg legs[] = {{eng::Key::Right, 0, 25},   {eng::Key::Escape, 0, 20},
-                      {eng::Key::Left, 0, 130},   {eng::Key::Escape, 0.7f, 40},
-                      {eng::Key::Escape, 0, 30},  {eng::Key::Right, 0, 110},
+  const Leg legs[] = {{eng::Key::Right, 0, 25},     {eng::Key::Escape, 0, 20},
+                      {eng::Key::Left, 0, 130},     {eng::Key::Escape, 0.7f, 40},
+                      {eng::Key::Escape, 0, 30},    {eng::Key::Right, 0, 110},
                       {eng::Key::Escape, -0.6f, 20}};
   Across model{View().Go().LocalPosition().x, View().Velocity().x};
   bool pinned = false;
