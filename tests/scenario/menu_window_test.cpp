@@ -11,9 +11,8 @@
 #include "platform/desktop/desktop_backend.hpp"
 #include "run/game_data.hpp"
 #include "screens/menu_screens.hpp"
-#include "support/game_scenario.hpp"
 #include "support/picture.hpp"
-#include "unit/platform/desktop/xvfb.hpp"
+#include "support/window_scenario.hpp"
 
 namespace kelvo_test {
 namespace {
@@ -24,19 +23,9 @@ struct Size {
   const char* tag;
 };
 
-class MenuWindow : public GameScenario, public ::testing::WithParamInterface<Size> {
+class MenuWindow : public WindowScenario, public ::testing::WithParamInterface<Size> {
  protected:
-  void SetUp() override {
-    GameScenario::SetUp();
-    std::string why;
-    if (!xvfb_.Start(&why, GetParam().geometry)) GTEST_SKIP() << why;
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-  }
-  void TearDown() override {
-    kelvo::ResetAll();
-    backend_.Shutdown();
-    GameScenario::TearDown();
-  }
+  const char* Geometry() const override { return GetParam().geometry; }
   void Open() {
     Boot("loading");
     eng::desktop::DesktopConfig cfg;
@@ -52,30 +41,9 @@ class MenuWindow : public GameScenario, public ::testing::WithParamInterface<Siz
     for (int i = 0; i < n; ++i) backend_.Run();
   }
   Picture Shot(const std::string& name) {
-    const std::string file = name + "_" + GetParam().tag + ".png";
-    auto path = DataDir() / file;
-    EXPECT_TRUE(backend_.SaveScreenshot(path.string()));
-    Picture p;
-    EXPECT_TRUE(p.Load(path.string()));
-    if (const char* keep = std::getenv("KELVO_SHOTS_DIR"))
-      std::filesystem::copy_file(path, std::filesystem::path(keep) / file,
-                                 std::filesystem::copy_options::overwrite_existing);
-    return p;
-  }
-  static int DistinctColours(const Picture& p) {
-    std::set<int> seen;
-    for (int y = 0; y < p.h; y += 8)
-      for (int x = 0; x < p.w; x += 8) {
-        eng::Color c = p.At(static_cast<float>(x), static_cast<float>(y));
-        seen.insert(static_cast<int>(c.r * 7) * 64 + static_cast<int>(c.g * 7) * 8 +
-                    static_cast<int>(c.b * 7));
-      }
-    return static_cast<int>(seen.size());
+    return WindowScenario::Shot(name + "_" + GetParam().tag);
   }
   static kelvo::ScreenManager& Manager() { return *kelvo::ScreenManager::CurManager(); }
-
-  XvfbSession xvfb_;
-  eng::desktop::DesktopBackend backend_;
 };
 
 TEST_P(MenuWindow, EveryMenuScreenIsDrawn) {

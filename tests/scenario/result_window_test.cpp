@@ -12,9 +12,8 @@
 #include "run/game_context.hpp"
 #include "run/game_data.hpp"
 #include "run/runner_controller.hpp"
-#include "support/game_scenario.hpp"
 #include "support/picture.hpp"
-#include "unit/platform/desktop/xvfb.hpp"
+#include "support/window_scenario.hpp"
 
 namespace kelvo_test {
 namespace {
@@ -22,45 +21,7 @@ namespace {
 // The gold of a filled star.
 bool Gold(eng::Color c) { return c.r > 0.85f && c.g > 0.6f && c.g < 0.9f && c.b < 0.35f; }
 
-class ResultWindow : public GameScenario {
- protected:
-  void SetUp() override {
-    GameScenario::SetUp();
-    std::string why;
-    if (!xvfb_.Start(&why)) GTEST_SKIP() << why;
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-  }
-  void TearDown() override {
-    kelvo::ResetAll();
-    backend_.Shutdown();
-    GameScenario::TearDown();
-  }
-  void OpenWindowOn(const std::string& target) {
-    Boot("loading");
-    eng::desktop::DesktopConfig cfg;
-    cfg.frames = 1;
-    std::string err;
-    ASSERT_TRUE(backend_.Init(cfg, &err)) << err;
-    for (int i = 0; i < 3000 && Scene() != target; ++i) backend_.Run();
-    ASSERT_EQ(Scene(), target);
-  }
-  void DrawFrames(int n) {
-    for (int i = 0; i < n; ++i) backend_.Run();
-  }
-  Picture Shot(const std::string& name) {
-    auto path = DataDir() / (name + ".png");
-    EXPECT_TRUE(backend_.SaveScreenshot(path.string()));
-    Picture p;
-    EXPECT_TRUE(p.Load(path.string()));
-    if (const char* keep = std::getenv("KELVO_SHOTS_DIR"))
-      std::filesystem::copy_file(path, std::filesystem::path(keep) / (name + ".png"),
-                                 std::filesystem::copy_options::overwrite_existing);
-    return p;
-  }
-
-  XvfbSession xvfb_;
-  eng::desktop::DesktopBackend backend_;
-};
+class ResultWindow : public WindowScenario {};
 
 TEST_F(ResultWindow, LevelResultShowsItsStars) {
   kelvo::GameData::Set = 0;

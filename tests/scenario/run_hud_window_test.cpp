@@ -18,7 +18,7 @@
 #include "screens/run_panels.hpp"
 #include "support/game_scenario.hpp"
 #include "support/picture.hpp"
-#include "unit/platform/desktop/xvfb.hpp"
+#include "support/window_scenario.hpp"
 
 namespace kelvo_test {
 namespace {
@@ -31,19 +31,9 @@ struct Shape {
   int w, h;
 };
 
-class RunHudWindow : public GameScenario, public ::testing::WithParamInterface<Shape> {
+class RunHudWindow : public WindowScenario, public ::testing::WithParamInterface<Shape> {
  protected:
-  void SetUp() override {
-    GameScenario::SetUp();
-    std::string why;
-    if (!xvfb_.Start(&why, "1920x1080x24")) GTEST_SKIP() << why;
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-  }
-  void TearDown() override {
-    kelvo::ResetAll();
-    backend_.Shutdown();
-    GameScenario::TearDown();
-  }
+  const char* Geometry() const override { return "1920x1080x24"; }
 
   // Boots into a run in a window of the given shape. The simulation runs
   // undrawn (fast) until the run is up; only the pictures are drawn.
@@ -73,15 +63,7 @@ class RunHudWindow : public GameScenario, public ::testing::WithParamInterface<S
     eng::World::Hooks().render = render_;
     for (int i = 0; i < 2; ++i) backend_.Run();
     eng::World::Hooks().render = nullptr;
-    const std::string name = std::string("run_") + what + "_" + GetParam().name;
-    auto path = DataDir() / (name + ".png");
-    EXPECT_TRUE(backend_.SaveScreenshot(path.string()));
-    Picture p;
-    EXPECT_TRUE(p.Load(path.string()));
-    if (const char* keep = std::getenv("KELVO_SHOTS_DIR"))
-      std::filesystem::copy_file(path, std::filesystem::path(keep) / (name + ".png"),
-                                 std::filesystem::copy_options::overwrite_existing);
-    return p;
+    return WindowScenario::Shot(std::string("run_") + what + "_" + GetParam().name);
   }
 
   // Pixels of the colour near a canvas point (a box of `r` canvas units) of
@@ -97,8 +79,6 @@ class RunHudWindow : public GameScenario, public ::testing::WithParamInterface<S
     return p.Count(x0, y0, x1, y1, [&](eng::Color c) { return Near(c, want, 0.12f); });
   }
 
-  XvfbSession xvfb_;
-  eng::desktop::DesktopBackend backend_;
   std::function<void()> render_;
 };
 

@@ -16,7 +16,7 @@
 #include "platform/ui/layout.hpp"
 #include "support/game_scenario.hpp"
 #include "support/picture.hpp"
-#include "unit/platform/desktop/xvfb.hpp"
+#include "support/window_scenario.hpp"
 
 namespace kelvo_test {
 namespace {
@@ -27,19 +27,9 @@ struct Shape {
 };
 constexpr Shape kShapes[] = {{"16x9", 1280, 720}, {"4x3", 960, 720}, {"21x9", 1680, 720}};
 
-class ScreensWindow : public GameScenario {
+class ScreensWindow : public WindowScenario {
  protected:
-  void SetUp() override {
-    GameScenario::SetUp();
-    std::string why;
-    if (!xvfb_.Start(&why, "1680x720x24")) GTEST_SKIP() << why;
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-  }
-  void TearDown() override {
-    kelvo::ResetAll();
-    backend_.Shutdown();
-    GameScenario::TearDown();
-  }
+  const char* Geometry() const override { return "1680x720x24"; }
   void OpenMenu(const Shape& shape) {
     Boot("loading");
     eng::desktop::DesktopConfig cfg;
@@ -66,13 +56,6 @@ class ScreensWindow : public GameScenario {
   void Draw(int n) {
     for (int i = 0; i < n; ++i) backend_.Run();
   }
-  void Shot(const std::string& name) {
-    auto path = DataDir() / (name + ".png");
-    ASSERT_TRUE(backend_.SaveScreenshot(path.string()));
-    if (const char* keep = std::getenv("KELVO_SHOTS_DIR"))
-      std::filesystem::copy_file(path, std::filesystem::path(keep) / (name + ".png"),
-                                 std::filesystem::copy_options::overwrite_existing);
-  }
   // Every shown text of the current screen needs no more room than its box.
   static void ExpectTextsFit(const std::string& where) {
     kelvo::GuiScreen* screen = kelvo::ScreenManager::CurManager()->CurScreen();
@@ -95,11 +78,8 @@ class ScreensWindow : public GameScenario {
     kelvo::ScreenManager::CurManager()->SwitchScreen(command);
     Draw(3);
     ExpectTextsFit(name);
-    Shot(name);
+    SavePicture(name);
   }
-
-  XvfbSession xvfb_;
-  eng::desktop::DesktopBackend backend_;
 };
 
 TEST_F(ScreensWindow, TasksMessagesAndOptionsFitInBothLanguagesAndEveryShape) {

@@ -14,9 +14,8 @@
 #include "platform/headless/input_recorder.hpp"
 #include "run/autopilot.hpp"
 #include "run/run_session.hpp"
-#include "support/game_scenario.hpp"
 #include "support/picture.hpp"
-#include "unit/platform/desktop/xvfb.hpp"
+#include "support/window_scenario.hpp"
 
 namespace kelvo_test {
 namespace {
@@ -27,42 +26,8 @@ bool GreyRoad(eng::Color c) {
   return mx - mn < 0.08f && Luma(c) > 0.15f && Luma(c) < 0.45f;
 }
 
-class Window : public GameScenario {
+class Window : public WindowScenario {
  protected:
-  void SetUp() override {
-    GameScenario::SetUp();
-    std::string why;
-    if (!xvfb_.Start(&why)) GTEST_SKIP() << why;
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-  }
-  void TearDown() override {
-    kelvo::ResetAll();
-    backend_.Shutdown();
-    GameScenario::TearDown();
-  }
-  // Boots into `scene` and draws frames in real time until `target` is up.
-  void OpenWindowOn(const std::string& target) {
-    Boot("loading");
-    eng::desktop::DesktopConfig cfg;
-    cfg.frames = 1;
-    std::string err;
-    ASSERT_TRUE(backend_.Init(cfg, &err)) << err;
-    for (int i = 0; i < 3000 && Scene() != target; ++i) backend_.Run();
-    ASSERT_EQ(Scene(), target);
-  }
-  void DrawFrames(int n) {
-    for (int i = 0; i < n; ++i) backend_.Run();
-  }
-  Picture Shot(const std::string& name) {
-    auto path = DataDir() / (name + ".png");
-    EXPECT_TRUE(backend_.SaveScreenshot(path.string()));
-    Picture p;
-    EXPECT_TRUE(p.Load(path.string()));
-    if (const char* keep = std::getenv("KELVO_SHOTS_DIR"))
-      std::filesystem::copy_file(path, std::filesystem::path(keep) / (name + ".png"),
-                                 std::filesystem::copy_options::overwrite_existing);
-    return p;
-  }
   // Pixels clearly lighter or darker than the median of the area: glyphs.
   static int Contrasting(const Picture& p, int x0, int y0, int x1, int y1) {
     std::vector<float> l;
@@ -73,16 +38,6 @@ class Window : public GameScenario {
     float median = l[l.size() / 2];
     return p.Count(x0, y0, x1, y1,
                    [&](eng::Color c) { return std::fabs(Luma(c) - median) > 0.3f; });
-  }
-  static int DistinctColours(const Picture& p) {
-    std::set<int> seen;
-    for (int y = 0; y < p.h; y += 8)
-      for (int x = 0; x < p.w; x += 8) {
-        eng::Color c = p.At(static_cast<float>(x), static_cast<float>(y));
-        seen.insert(static_cast<int>(c.r * 7) * 64 + static_cast<int>(c.g * 7) * 8 +
-                    static_cast<int>(c.b * 7));
-      }
-    return static_cast<int>(seen.size());
   }
 
   // A second start of the game from nothing: every store reset, the data
@@ -133,9 +88,6 @@ class Window : public GameScenario {
     }
     SDL_PushEvent(&e);
   }
-
-  XvfbSession xvfb_;
-  eng::desktop::DesktopBackend backend_;
 };
 
 TEST_F(Window, MenuShowsItsRoadAndTexts) {
