@@ -2,7 +2,10 @@
 // menu-like canvas over a small world, and a run with full traffic (500
 // vehicles of six parts each, a bent road, rain). Prints fps, draw calls and
 // heap allocations per steady frame (counted by replacing operator new).
+// Frames are not paced: each shown frame steps the world once.
 // Needs a display: xvfb-run -a -s "-screen 0 1280x720x24" kelvo_desktop_bench
+// (KELVO_MSAA=4 measures with multisampling on a software renderer too).
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -103,28 +106,26 @@ void Canvas(int images, int texts) {
   }
 }
 
-void Measure(const char* name, int frames) {
-  eng::desktop::DesktopBackend b;
-  eng::desktop::DesktopConfig cfg;
-  cfg.frames = frames;
-  std::string err;
-  if (!b.Init(cfg, &err)) {
-    std::fprintf(stderr, "desktop bench: %s\n", err.c_str());
-    std::exit(1);
-  }
-  eng::Time::SetTargetFrameRate(-1);
+// Every shown frame steps the world once, as fast as the machine draws: the
+// clock the backend reads moves one step per look.
+double gClock = 0;
+
+void Measure(eng::desktop::DesktopBackend& b, const char* name, int frames) {
   b.Run();  // warm-up: meshes, textures, text and particle pools are made here
   auto s0 = b.Stats();
   long long a0 = bench::Allocations();
+  auto t0 = std::chrono::steady_clock::now();
   b.Run();
+  double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   long long allocs = bench::Allocations() - a0;
   auto s1 = b.Stats();
-  double fps = static_cast<double>(s1.frames - s0.frames) / (s1.seconds - s0.seconds);
-  double calls = (s1.drawCallsPerFrame * s1.frames - s0.drawCallsPerFrame * s0.frames) /
-                 (s1.frames - s0.frames);
+  double shown = static_cast<double>(s1.frames - s0.frames);
+  double fps = shown / secs;
+  double calls = (s1.drawCallsPerFrame * static_cast<double>(s1.frames) -
+                  s0.drawCallsPerFrame * static_cast<double>(s0.frames)) /
+                 shown;
   std::printf("%-5s %7.1f fps  %6.1f draw calls/frame  %6.2f allocations/frame (steady)\n", name,
-              fps, calls, static_cast<double>(allocs) / static_cast<double>(frames));
-  b.Shutdown();
+              fps, calls, static_cast<double>(allocs) / shown);
 }
 
 }  // namespace
@@ -133,13 +134,27 @@ int main() {
   eng::Log::SetEcho(false);
   eng::Resources::SetRoot(KELVO_RESOURCE_DIR);
   eng::World::Reset();
+  eng::desktop::DesktopBackend b;
+  eng::desktop::DesktopConfig cfg;
+  cfg.frames = 300;
+  cfg.width = 1280;
+  cfg.height = 720;
+  cfg.clock = [] { return gClock += eng::desktop::kStepSeconds; };
+  std::string err;
+  if (!b.Init(cfg, &err)) {
+    std::fprintf(stderr, "desktop bench: %s\n", err.c_str());
+    return 1;
+  }
+  eng::Time::SetTargetFrameRate(-1);
+  std::printf("%dx multisampling\n", b.Samples());
   World(false);
   Canvas(40, 24);
-  Measure("menu", 300);
-  eng::World::Reset();
+  Measure(b, "menu", cfg.frames);
+  eng::World::Clear();  // keeps the backend plugged into the frame
   World(true);
   Canvas(4, 6);
-  Measure("run", 300);
+  Measure(b, "run", cfg.frames);
   eng::World::Reset();
+  b.Shutdown();
   return 0;
 }

@@ -33,7 +33,7 @@ class Camera : public ComponentT<Camera> {
   Vec3 WorldToScreenPoint(Vec3 world) const;
 };
 
-/// Built-in meshes: "box", "quad", "cylinder", "sphere", "capsule"; any other
+/// Built-in meshes: "box", "quad", "cylinder", "sphere", "capsule", "cone"; any other
 /// name is a mesh resource (PATH.mesh).
 class MeshRenderer : public ComponentT<MeshRenderer> {
  public:
@@ -43,10 +43,15 @@ class MeshRenderer : public ComponentT<MeshRenderer> {
   std::shared_ptr<Sprite> texture;
   bool lit = true;
   bool castShadow = false;
+  /// 0 matte .. 1 polished: the size and strength of the sun's highlight.
+  float gloss = 0;
   static auto Fields() {
-    return std::tuple{Field("mesh", &MeshRenderer::mesh), Field("color", &MeshRenderer::color),
-                      Field("texture", &MeshRenderer::texture), Field("lit", &MeshRenderer::lit),
-                      Field("castShadow", &MeshRenderer::castShadow)};
+    return std::tuple{Field("mesh", &MeshRenderer::mesh),
+                      Field("color", &MeshRenderer::color),
+                      Field("texture", &MeshRenderer::texture),
+                      Field("lit", &MeshRenderer::lit),
+                      Field("castShadow", &MeshRenderer::castShadow),
+                      Field("gloss", &MeshRenderer::gloss)};
   }
 };
 
@@ -73,6 +78,24 @@ class Light : public ComponentT<Light> {
     return std::tuple{Field("color", &Light::color), Field("intensity", &Light::intensity)};
   }
   static Light* Main();
+};
+
+/// A local light: a point light or, with a cone angle, a spot shining along
+/// the object's forward axis. Local lights show against the dark: the
+/// renderer fades them out as the sun grows strong, so lamps left on at noon
+/// light nothing. The nearest few to the camera are drawn.
+class PointLight : public ComponentT<PointLight> {
+ public:
+  static constexpr const char* kTypeName = "PointLight";
+  Color color{1, 0.9f, 0.7f, 1};
+  float intensity = 1;
+  float range = 8;      ///< world units to where the light has faded out
+  float spotAngle = 0;  ///< full cone angle in degrees; 0 shines every way
+  static auto Fields() {
+    return std::tuple{
+        Field("color", &PointLight::color), Field("intensity", &PointLight::intensity),
+        Field("range", &PointLight::range), Field("spotAngle", &PointLight::spotAngle)};
+  }
 };
 
 /// Ambient light in three colours and fog towards the horizon.
@@ -106,6 +129,12 @@ class ParticleEmitter : public ComponentT<ParticleEmitter> {
   bool loop = true;
   float duration = 1;  ///< seconds of emission when not looping
   std::shared_ptr<Sprite> sprite;
+  /// Seconds of travel a particle shows as a streak along its motion (rain);
+  /// 0 draws round dots of `size`, a streak is `size` wide.
+  float stretch = 0;
+  /// How wet the ground looks while the emitter runs (0 dry .. 1 soaked):
+  /// darker, glossier surfaces that mirror the lights.
+  float wetness = 0;
   static auto Fields() {
     return std::tuple{Field("rate", &ParticleEmitter::rate),
                       Field("lifetime", &ParticleEmitter::lifetime),
@@ -119,7 +148,9 @@ class ParticleEmitter : public ComponentT<ParticleEmitter> {
                       Field("playOnAwake", &ParticleEmitter::playOnAwake),
                       Field("loop", &ParticleEmitter::loop),
                       Field("duration", &ParticleEmitter::duration),
-                      Field("sprite", &ParticleEmitter::sprite)};
+                      Field("sprite", &ParticleEmitter::sprite),
+                      Field("stretch", &ParticleEmitter::stretch),
+                      Field("wetness", &ParticleEmitter::wetness)};
   }
   void Play();
   void Stop();

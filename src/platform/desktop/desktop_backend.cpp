@@ -64,6 +64,8 @@ struct DesktopBackend::Impl {
   bool paused = false;
   Vec2 drawable{1280, 720};
   Vec2 windowSize{1280, 720};
+  bool stencil = false;  // the sky is drawn after the world, behind it
+  int samples = 0;
 
   long frames = 0;
   long long steps = 0;
@@ -267,10 +269,30 @@ struct DesktopBackend::Impl {
     gl::DepthMask(GL_TRUE);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     long long frame = Time::FrameCount();
-    canvas.Render(drawable, true, frame);
-    int calls = canvas.DrawCalls();
-    world.Render(drawable);
-    calls += world.DrawCalls();
+    int calls = 0;
+    if (stencil) {
+      // The world first, marking its opaque pixels; then what stands behind
+      // it (the sky) only where nothing covers it; then the see-through part
+      // of the world over both.
+      gl::Clear(GL_STENCIL_BUFFER_BIT);
+      world.Render(drawable, true);
+      gl::Enable(GL_STENCIL_TEST);
+      gl::StencilMask(0);
+      gl::StencilFunc(GL_EQUAL, 0, 0xFF);
+      gl::StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+      canvas.Render(drawable, true, frame);
+      calls += canvas.DrawCalls();
+      gl::Disable(GL_STENCIL_TEST);
+      gl::StencilMask(0xFF);
+      world.RenderTransparent();
+      calls += world.DrawCalls();
+    } else {
+      canvas.Render(drawable, true, frame);
+      calls += canvas.DrawCalls();
+      world.Render(drawable);
+      world.RenderTransparent();
+      calls += world.DrawCalls();
+    }
     canvas.Render(drawable, false, frame);
     calls += canvas.DrawCalls();
     lastDrawCalls = calls;
@@ -359,6 +381,7 @@ bool DesktopBackend::Init(const DesktopConfig& cfg, std::string* error) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (cfg.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   int w = cfg.width, h = cfg.height;
@@ -367,12 +390,56 @@ bool DesktopBackend::Init(const DesktopConfig& cfg, std::string* error) {
     if (SDL_GetDisplayUsableBounds(0, &room) != 0) room = {};
     DefaultWindowSize(room.w, room.h, &w, &h);
   }
-  m.window = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(0),
-                              SDL_WINDOWPOS_CENTERED_DISPLAY(0), w, h, flags);
-  if (!m.window)
-    return fail(std::string("no display: the window cannot open (") + SDL_GetError() + ")");
-  m.context = SDL_GL_CreateContext(m.window);
-  if (!m.context) return fail(std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")");
+  // Smooth edges where the driver offers multisampling. A software
+  // rasteriser pays for every sample on the CPU (a run frame costs three
+  // times as much), so there it stays off unless KELVO_MSAA asks for it;
+  // without it, or when the window cannot have it, the window opens plain.
+  auto open = [&](int samples) {
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+    m.window = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(0),
+                                SDL_WINDOWPOS_CENTERED_DISPLAY(0), w, h, flags);
+    if (m.window) m.context = SDL_GL_CreateContext(m.window);
+    if (m.context) return true;
+    if (m.window) SDL_DestroyWindow(m.window);
+    m.window = nullptr;
+    return false;
+  };
+  // The renderer's name comes from a hidden probe window, so the real one
+  // opens once and the game sees no focus change from a window that went.
+  auto softwareRenderer = [&] {
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_GLContext ctx = probe ? SDL_GL_CreateContext(probe) : nullptr;
+    std::string name;
+    using GetString = const unsigned char*(APIENTRY*)(GLenum);
+    if (ctx)
+      if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
+        if (const unsigned char* s = get(GL_RENDERER)) name = reinterpret_cast<const char*>(s);
+    if (ctx) SDL_GL_DeleteContext(ctx);
+    if (probe) SDL_DestroyWindow(probe);
+    for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader"})
+      if (name.find(soft) != std::string::npos) {
+        Log::Info("desktop: software renderer (" + name +
+                  "): multisampling off; KELVO_MSAA=4 turns it on");
+        return true;
+      }
+    return false;
+  };
+  const char* askedSamples = SDL_getenv("KELVO_MSAA");
+  int wanted = askedSamples ? std::max(0, SDL_atoi(askedSamples)) : cfg.samples;
+  if (wanted > 0 && !askedSamples && softwareRenderer()) wanted = 0;
+  bool ok = wanted > 0 && open(wanted);
+  if (!ok && wanted > 0)
+    Log::Warning(std::string("desktop: no ") + std::to_string(wanted) + "x multisampling here (" +
+                 SDL_GetError() + "); edges stay hard");
+  if (!ok && !open(0))
+    return fail(std::string("no display: the window or its OpenGL 3.3 core context cannot open (") +
+                SDL_GetError() + ")");
+  int stencil = 0, sampleCount = 0;
+  SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil);
+  SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &sampleCount);
+  m.stencil = stencil > 0;
+  m.samples = sampleCount;
   const char* missing = nullptr;
   if (!gl::Load(&missing))
     return fail(std::string("OpenGL 3.3 is incomplete: ") + (missing ? missing : "?") +
@@ -381,7 +448,8 @@ bool DesktopBackend::Init(const DesktopConfig& cfg, std::string* error) {
   // wait for a lower target frame rate.
   if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
   Log::Info(std::string("desktop: ") + reinterpret_cast<const char*>(gl::GetString(GL_VERSION)) +
-            ", " + reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)));
+            ", " + reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)) + ", " +
+            std::to_string(m.samples) + "x multisampling");
 
   if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
     return fail(std::string("no PNG decoder (") + IMG_GetError() + ")");
@@ -522,6 +590,7 @@ DesktopStats DesktopBackend::Stats() const {
   return s;
 }
 
+int DesktopBackend::Samples() const { return impl_->samples; }
 bool DesktopBackend::HasAudio() const { return impl_->audio.IsOpen(); }
 bool DesktopBackend::HasCjkFont() const { return impl_->text.Source() == FontSource::SystemCjk; }
 

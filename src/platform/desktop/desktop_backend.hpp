@@ -16,6 +16,8 @@ struct DesktopConfig {
   int frames = -1;         ///< simulation steps to run in one Run; -1: until quit
   std::string screenshot;  ///< write a PNG of the last frame when `frames` ends
   std::string title = "Kelvo";
+  /// Multisampling per pixel where the driver offers it (0: off).
+  int samples = 4;
   /// Seconds on a steady clock (any origin); empty: the performance counter.
   /// Tests pass their own to drive the fixed steps faster than real time.
   std::function<double()> clock;
@@ -71,6 +73,8 @@ class DesktopBackend {
 
   /// Whether sound is playing through a device (false: silent fallback).
   bool HasAudio() const;
+  /// Samples per pixel of the window (0: no multisampling).
+  int Samples() const;
   /// Whether texts use a CJK font (false: the bundled Latin font).
   bool HasCjkFont() const;
 

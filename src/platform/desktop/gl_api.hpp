@@ -67,6 +67,10 @@ namespace eng::desktop::gl {
   X(PFNGLUNIFORM2FPROC, Uniform2f)                             \
   X(PFNGLUNIFORM3FPROC, Uniform3f)                             \
   X(PFNGLUNIFORM4FPROC, Uniform4f)                             \
+  X(PFNGLUNIFORM4FVPROC, Uniform4fv)                           \
+  X(PFNGLSTENCILFUNCPROC, StencilFunc)                         \
+  X(PFNGLSTENCILOPPROC, StencilOp)                             \
+  X(PFNGLSTENCILMASKPROC, StencilMask)                         \
   X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)
 
 #define KELVO_GL_DECLARE(type, name) extern type name;

@@ -96,6 +96,16 @@ MeshData Cylinder() {
   return m;
 }
 
+// Open at the base: a lamp shade, a pointed roof or a beam of light seen
+// from both sides.
+MeshData Cone() {
+  MeshData m;
+  const int seg = 14;
+  const float h = 2, r = 0.5f;
+  Lathe(m, {{r, -1, h, r, 1}, {0, 1, h, r, 0}}, seg);
+  return m;
+}
+
 // Half sphere caps at +-offset (0 for a sphere), stacked with the body.
 MeshData Capsuled(float offset) {
   MeshData m;
@@ -146,7 +156,8 @@ void MeshData::ComputeRadius() {
 }
 
 bool IsBuiltinMesh(std::string_view n) {
-  return n == "box" || n == "quad" || n == "cylinder" || n == "sphere" || n == "capsule";
+  return n == "box" || n == "quad" || n == "cylinder" || n == "sphere" || n == "capsule" ||
+         n == "cone";
 }
 
 MeshData BuildBuiltinMesh(std::string_view name) {
@@ -161,6 +172,8 @@ MeshData BuildBuiltinMesh(std::string_view name) {
     m = Capsuled(0);
   else if (name == "capsule")
     m = Capsuled(0.5f);
+  else if (name == "cone")
+    m = Cone();
   m.ComputeRadius();
   return m;
 }

@@ -5,7 +5,8 @@
 // Built-in sizes (object space, centred on the origin): "box" 1×1×1, "quad"
 // 1×1 in the x-y plane facing -z (towards a camera looking along +z),
 // "cylinder" radius 0.5 and height 2 along y, "sphere" radius 0.5, "capsule"
-// radius 0.5 and height 2 along y.
+// radius 0.5 and height 2 along y, "cone" open at its base (radius 0.5 at
+// y = -1) with its tip at y = 1; texture v runs from 0 at the tip to 1 at the base.
 //
 // Mesh file (PATH.mesh), text, one record a line, '#' starts a comment:
 //   v px py pz [nx ny nz [u v]]   a vertex (3, 6 or 8 numbers)

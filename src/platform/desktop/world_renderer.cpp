@@ -20,9 +20,9 @@ namespace eng::desktop {
 namespace {
 
 // Attribute slots shared by the shader and the vertex arrays.
-enum Attr : GLuint { kPos, kNormal, kUv, kM0, kM1, kM2, kM3, kColor, kAttrCount };
-const char* const kAttrNames[kAttrCount] = {"aPos", "aNormal", "aUv", "aM0",
-                                            "aM1",  "aM2",     "aM3", "aColor"};
+enum Attr : GLuint { kPos, kNormal, kUv, kM0, kM1, kM2, kM3, kColor, kParams, kAttrCount };
+const char* const kAttrNames[kAttrCount] = {"aPos", "aNormal", "aUv",    "aM0",    "aM1",
+                                            "aM2",  "aM3",     "aColor", "aParams"};
 
 // The bend must match WorldBend::Apply exactly (x up/down, y sideways), so
 // what the player sees and what the game computes for bent points agree.
@@ -35,6 +35,7 @@ in vec4 aM1;
 in vec4 aM2;
 in vec4 aM3;
 in vec4 aColor;
+in vec4 aParams;
 uniform mat4 uViewProj;
 uniform vec3 uBendPivot;
 uniform vec3 uBend;
@@ -43,6 +44,7 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vBent;
+out float vGloss;
 void main() {
   mat4 model = mat4(aM0, aM1, aM2, aM3);
   vec4 w = model * vec4(aPos, 1.0);
@@ -57,15 +59,19 @@ void main() {
   vUv = aUv;
   vColor = aColor;
   vBent = w.xyz;
+  vGloss = aParams.x;
   gl_Position = uViewProj * w;
 }
 )";
 
+// One body for both passes: opaque meshes are built without KELVO_BLEND, so
+// their shader never discards and the depth test can run before shading.
 const char* const kFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vBent;
+in float vGloss;
 uniform vec3 uCamPos;
 uniform sampler2D uTex;
 uniform int uLit;
@@ -77,15 +83,62 @@ uniform vec3 uAmbGround;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform float uFogOn;
+uniform float uWet;
+uniform int uLightCount;
+uniform vec4 uLightPos[KELVO_MAX_LIGHTS];    // bent position, 1 / range
+uniform vec4 uLightColor[KELVO_MAX_LIGHTS];  // colour x intensity, cosine of the cone's edge
+uniform vec4 uLightDir[KELVO_MAX_LIGHTS];    // the way a spot shines, 1 / width of its soft edge
 out vec4 fragColor;
 void main() {
   vec4 c = texture(uTex, vUv) * vColor;
+#ifdef KELVO_BLEND
   if (c.a < 0.004) discard;
+#endif
   vec3 rgb = c.rgb;
   if (uLit == 1) {
+    // Software renderers run both sides of a branch, so the costly parts are
+    // compiled in only for the frames that need them (KELVO_RICH: rain or
+    // local lights), and highlights use products instead of pow().
     vec3 n = normalize(vNormal);
     vec3 amb = n.y >= 0.0 ? mix(uAmbEq, uAmbSky, n.y) : mix(uAmbEq, uAmbGround, -n.y);
-    rgb *= amb + uSunColor * max(dot(n, uSunDir), 0.0);
+    vec3 light = amb + uSunColor * max(dot(n, uSunDir), 0.0);
+    vec3 v = normalize(uCamPos - vBent);
+    float s = max(dot(n, normalize(uSunDir + v)), 0.0);
+    float s4 = s * s;
+    s4 *= s4;
+    float s16 = s4 * s4;
+    s16 *= s16;
+#ifdef KELVO_RICH
+    // Rain soaks what faces the sky: darker, and as glossy as wet asphalt.
+    float wet = uWet * clamp(n.y * 2.0 - 1.0, 0.0, 1.0);
+    float s64 = s16 * s16;
+    s64 *= s64;
+    vec3 spec = uSunColor * (s16 * vGloss + s64 * wet);
+    float gloss = max(vGloss, wet);
+    for (int i = 0; i < uLightCount; ++i) {
+      vec3 d = uLightPos[i].xyz - vBent;
+      float dist = max(length(d), 0.001);
+      vec3 l = d / dist;
+      float fall = clamp(1.0 - dist * uLightPos[i].w, 0.0, 1.0);
+      float cone = clamp((dot(-l, uLightDir[i].xyz) - uLightColor[i].w) * uLightDir[i].w, 0.0, 1.0);
+      float k = fall * fall * cone;
+      float h = max(dot(n, normalize(l + v)), 0.0);
+      h *= h;
+      h *= h;
+      h *= h;
+      h *= h;
+      h *= h;
+      light += uLightColor[i].rgb * (max(dot(n, l), 0.0) * k);
+      spec += uLightColor[i].rgb * (h * gloss * k * 2.0);
+    }
+    rgb = rgb * light * (1.0 - 0.45 * wet) + spec;
+    // A wet surface mirrors the sky at a grazing look.
+    float fres = 1.0 - max(dot(n, v), 0.0);
+    fres *= fres;
+    rgb = mix(rgb, uFogColor, wet * 0.45 * fres * fres);
+#else
+    rgb = rgb * light + uSunColor * (s16 * vGloss);
+#endif
   }
   // The distance is taken per fragment: interpolated from the corners of a
   // wide ground piece it would fog the ground right under the camera.
@@ -136,34 +189,51 @@ float Det3(const Mat4& m) {
 
 }  // namespace
 
+bool WorldRenderer::BuildProgram(Program& p, bool blend, bool rich, std::string* error) {
+  std::string body = "#define KELVO_MAX_LIGHTS " + std::to_string(kMaxLights) + "\n";
+  if (blend) body += "#define KELVO_BLEND 1\n";
+  if (rich) body += "#define KELVO_RICH 1\n";
+  body += kFragment;
+  p.id = desktop::BuildProgram(kVertex, body.c_str(), kAttrNames, kAttrCount, error);
+  if (!p.id) return false;
+  auto u = [&](const char* n) { return gl::GetUniformLocation(p.id, n); };
+  p.viewProj = u("uViewProj");
+  p.bendPivot = u("uBendPivot");
+  p.bend = u("uBend");
+  p.bendStrength = u("uBendStrength");
+  p.camPos = u("uCamPos");
+  p.tex = u("uTex");
+  p.lit = u("uLit");
+  p.sunDir = u("uSunDir");
+  p.sunColor = u("uSunColor");
+  p.ambSky = u("uAmbSky");
+  p.ambEq = u("uAmbEq");
+  p.ambGround = u("uAmbGround");
+  p.fogColor = u("uFogColor");
+  p.fogRange = u("uFogRange");
+  p.fogOn = u("uFogOn");
+  p.wet = u("uWet");
+  p.lightCount = u("uLightCount");
+  p.lightPos = u("uLightPos");
+  p.lightColor = u("uLightColor");
+  p.lightDir = u("uLightDir");
+  return true;
+}
+
 bool WorldRenderer::Init(std::string* error) {
-  program_ = BuildProgram(kVertex, kFragment, kAttrNames, kAttrCount, error);
-  if (!program_) return false;
-  auto u = [&](const char* n) { return gl::GetUniformLocation(program_, n); };
-  uViewProj_ = u("uViewProj");
-  uBendPivot_ = u("uBendPivot");
-  uBend_ = u("uBend");
-  uBendStrength_ = u("uBendStrength");
-  uCamPos_ = u("uCamPos");
-  uTex_ = u("uTex");
-  uLit_ = u("uLit");
-  uSunDir_ = u("uSunDir");
-  uSunColor_ = u("uSunColor");
-  uAmbSky_ = u("uAmbSky");
-  uAmbEq_ = u("uAmbEq");
-  uAmbGround_ = u("uAmbGround");
-  uFogColor_ = u("uFogColor");
-  uFogRange_ = u("uFogRange");
-  uFogOn_ = u("uFogOn");
+  for (int v = 0; v < 4; ++v)
+    if (!BuildProgram(programs_[v], (v & 1) != 0, (v & 2) != 0, error)) return false;
   gl::GenBuffers(1, &instanceVbo_);
   boxMesh_ = MeshIndex("box");
   quadMesh_ = MeshIndex("quad");
-  for (const char* n : {"cylinder", "sphere", "capsule"}) MeshIndex(n);
+  for (const char* n : {"cylinder", "sphere", "capsule", "cone"}) MeshIndex(n);
   instances_.reserve(8192);
   opaque_.reserve(8192);
   transparent_.reserve(2048);
+  opaqueGroups_.reserve(256);
+  transparentGroups_.reserve(2048);
   upload_.reserve(8192);
-  batches_.reserve(256);
+  lights_.reserve(512);
   return true;
 }
 
@@ -175,13 +245,16 @@ void WorldRenderer::Shutdown() {
       gl::DeleteBuffers(1, &m.ebo);
     }
     if (instanceVbo_) gl::DeleteBuffers(1, &instanceVbo_);
-    if (program_) gl::DeleteProgram(program_);
+    for (Program& p : programs_)
+      if (p.id) gl::DeleteProgram(p.id);
     if (particleTex_ && particleTexGen_ == gl::Generation()) gl::DeleteTextures(1, &particleTex_);
   }
   meshes_.clear();
   meshByName_.clear();
-  program_ = instanceVbo_ = particleTex_ = 0;
+  for (Program& p : programs_) p = Program{};
+  instanceVbo_ = particleTex_ = 0;
   instanceCapacity_ = 0;
+  frameReady_ = false;
 }
 
 int WorldRenderer::Upload(const MeshData& m) {
@@ -206,7 +279,7 @@ int WorldRenderer::Upload(const MeshData& m) {
   gl::BufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)),
                  m.indices.data(), GL_STATIC_DRAW);
-  for (GLuint a = kM0; a <= kColor; ++a) {
+  for (GLuint a = kM0; a <= kParams; ++a) {
     gl::EnableVertexAttribArray(a);
     gl::VertexAttribDivisor(a, 1);
   }
@@ -273,16 +346,18 @@ GLuint WorldRenderer::ParticleTexture() {
   return particleTex_;
 }
 
+Vec3 WorldRenderer::Bent(Vec3 p) const {
+  if (!hasBend_) return p;
+  float d = std::max(p.z - bendPivot_.z, 0.0f);
+  float k = d * d * WorldBend::kStrength;
+  return p + Vec3{bend_.y, bend_.x, bend_.z} * k;
+}
+
 void WorldRenderer::AddItem(int mesh, GLuint texture, bool lit, bool transparent, const Mat4& model,
-                            Color color) {
+                            Color color, float gloss) {
   // Cull against the view frustum with the bent centre, so geometry the bend
   // lifts into view is still drawn.
-  Vec3 center{model.m[12], model.m[13], model.m[14]};
-  if (hasBend_) {
-    float d = std::max(center.z - bendPivot_.z, 0.0f);
-    float k = d * d * WorldBend::kStrength;
-    center += Vec3{bend_.y, bend_.x, bend_.z} * k;
-  }
+  Vec3 center = Bent({model.m[12], model.m[13], model.m[14]});
   float r = meshes_[static_cast<std::size_t>(mesh)].radius * MaxScale(model) * 1.1f + 0.1f;
   Vec3 v = view_.MultiplyPoint3x4(center);
   if (v.z + r < near_ || v.z - r > far_) return;
@@ -299,10 +374,71 @@ void WorldRenderer::AddItem(int mesh, GLuint texture, bool lit, bool transparent
   inst.color[1] = color.g;
   inst.color[2] = color.b;
   inst.color[3] = color.a;
+  inst.params[0] = math::Clamp01(gloss);
+  inst.params[1] = inst.params[2] = inst.params[3] = 0;
   std::uint64_t key = (static_cast<std::uint64_t>(mirrored) << 62) |
                       (static_cast<std::uint64_t>(lit) << 61) |
                       (static_cast<std::uint64_t>(mesh & 0xFFFFF) << 32) | texture;
-  (transparent ? transparent_ : opaque_).push_back({key, v.z, idx});
+  // Opaque pieces are ordered by where they end away from the camera: a long
+  // road or ground piece goes after the vehicles and houses standing on it.
+  if (transparent)
+    transparent_.push_back({key, v.z, idx});
+  else
+    opaque_.push_back({key, v.z + r, idx});
+}
+
+void WorldRenderer::AddLight(GameObject& go, const PointLight& l) {
+  if (l.intensity <= 0 || l.range <= 0 || lights_.size() >= lights_.capacity()) return;
+  LocalLight& out = lights_.emplace_back();
+  out.pos = Bent(go.Position());
+  out.dir = go.Forward();
+  out.color = {l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity, 1};
+  out.range = l.range;
+  if (l.spotAngle > 0 && l.spotAngle < 179) {
+    // A soft edge over the outer fifth of the cone.
+    float edge = std::cos(l.spotAngle * 0.5f * kDeg2Rad);
+    float inner = std::cos(l.spotAngle * 0.4f * kDeg2Rad);
+    out.cosEdge = edge;
+    out.soft = 1.0f / std::max(inner - edge, 0.01f);
+  } else {
+    out.cosEdge = -2;
+    out.soft = 1;
+  }
+  out.dist = (out.pos - camPos_).Length();
+}
+
+void WorldRenderer::ChooseLights() {
+  lightCount_ = 0;
+  // Local lights show against the dark: none in full sun, all of them at night.
+  float sunLum = 0;
+  if (Light* sun = Light::Main(); sun && sun->IsActiveAndEnabled())
+    sunLum = (0.3f * sun->color.r + 0.59f * sun->color.g + 0.11f * sun->color.b) * sun->intensity;
+  float dark = math::Clamp01((0.85f - sunLum) / 0.45f);
+  if (dark <= 0 || lights_.empty()) {
+    lights_.clear();
+    return;
+  }
+  // Only lights whose reach is in front of the camera and short of the fog.
+  auto gone = [&](const LocalLight& l) {
+    Vec3 v = view_.MultiplyPoint3x4(l.pos);
+    return v.z + l.range < near_ || (fogCull_ > 0 && l.dist - l.range > fogCull_);
+  };
+  lights_.erase(std::remove_if(lights_.begin(), lights_.end(), gone), lights_.end());
+  auto n = std::min<std::size_t>(lights_.size(), kMaxLights);
+  std::partial_sort(lights_.begin(), lights_.begin() + static_cast<std::ptrdiff_t>(n),
+                    lights_.end(),
+                    [](const LocalLight& a, const LocalLight& b) { return a.dist < b.dist; });
+  for (std::size_t i = 0; i < n; ++i) {
+    const LocalLight& l = lights_[i];
+    float* p = lightPos_ + i * 4;
+    float* c = lightColor_ + i * 4;
+    float* d = lightDir_ + i * 4;
+    p[0] = l.pos.x, p[1] = l.pos.y, p[2] = l.pos.z, p[3] = 1.0f / l.range;
+    c[0] = l.color.r * dark, c[1] = l.color.g * dark, c[2] = l.color.b * dark, c[3] = l.cosEdge;
+    d[0] = l.dir.x, d[1] = l.dir.y, d[2] = l.dir.z, d[3] = l.soft;
+  }
+  lightCount_ = static_cast<int>(n);
+  lights_.clear();
 }
 
 void WorldRenderer::SimulateAndAddParticles(ParticleEmitter& e) {
@@ -316,6 +452,7 @@ void WorldRenderer::SimulateAndAddParticles(ParticleEmitter& e) {
     st.capacity = cap;
   }
   GameObject& go = e.Go();
+  if (e.wetness > 0 && e.IsEmitting()) wetTarget_ = std::max(wetTarget_, e.wetness);
   if (simulate_) {
     float dt = Time::DeltaTime();
     for (std::size_t i = 0; i < st.pool.size();) {
@@ -352,8 +489,27 @@ void WorldRenderer::SimulateAndAddParticles(ParticleEmitter& e) {
   for (const Particle& p : st.pool) {
     float t = p.age / p.life;
     Color c = math::Lerp(e.color, e.endColor, t);
-    AddItem(quadMesh_, tex, false, true, Billboard(p.pos, camRot_, Vec3{e.size, e.size, e.size}),
-            c);
+    float speed = p.vel.Length();
+    if (e.stretch > 0 && speed > 1e-4f) {
+      // A streak: the quad's height runs along the motion, its width faces
+      // the camera as far as the motion allows.
+      Vec3 along = p.vel * e.stretch;
+      Vec3 toCam = camPos_ - p.pos;
+      Vec3 side = Vec3::Cross(along, toCam);
+      if (side.SqrLength() < 1e-10f) side = Vec3::Cross(along, Vec3{1, 0, 0});
+      side = side.Normalized() * e.size;
+      Vec3 face = Vec3::Cross(side, along).Normalized();
+      Vec3 mid = p.pos - along * 0.5f;
+      Mat4 m;
+      m.m[0] = side.x, m.m[1] = side.y, m.m[2] = side.z;
+      m.m[4] = along.x, m.m[5] = along.y, m.m[6] = along.z;
+      m.m[8] = face.x, m.m[9] = face.y, m.m[10] = face.z;
+      m.m[12] = mid.x, m.m[13] = mid.y, m.m[14] = mid.z;
+      AddItem(quadMesh_, tex, false, true, m, c);
+    } else {
+      AddItem(quadMesh_, tex, false, true, Billboard(p.pos, camRot_, Vec3{e.size, e.size, e.size}),
+              c);
+    }
   }
 }
 
@@ -366,7 +522,7 @@ void WorldRenderer::Gather(GameObject* obj) {
       GLuint tex = WhiteTexture();
       if (auto* t = SpriteTexture(mr->texture.get())) tex = t->id;
       AddItem(MeshIndex(mr->mesh), tex, mr->lit, mr->color.a < 0.999f, obj->LocalToWorld(),
-              mr->color);
+              mr->color, mr->gloss);
     } else if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) {
       GpuTexture* t = SpriteTexture(sr->sprite.get());
       if (!t) continue;
@@ -377,72 +533,140 @@ void WorldRenderer::Gather(GameObject* obj) {
       AddItem(quadMesh_, t->id, false, true, Billboard(obj->Position(), rot, size), sr->color);
     } else if (auto* pe = dynamic_cast<ParticleEmitter*>(c)) {
       SimulateAndAddParticles(*pe);
+    } else if (auto* pl = dynamic_cast<PointLight*>(c)) {
+      AddLight(*obj, *pl);
     }
   }
   for (std::size_t i = 0; i < obj->ChildCount(); ++i) Gather(obj->Child(i));
 }
 
-void WorldRenderer::DrawItems(std::vector<Item>& items, bool transparent) {
+void WorldRenderer::Order(std::vector<Item>& items, std::vector<Group>& groups, bool transparent) {
+  groups.clear();
   if (items.empty()) return;
-  if (transparent)
+  if (transparent) {
+    // Far to near; neighbours that share a key still share a draw call.
     std::sort(items.begin(), items.end(),
               [](const Item& a, const Item& b) { return a.depth > b.depth; });
-  else
-    std::sort(items.begin(), items.end(),
-              [](const Item& a, const Item& b) { return a.key < b.key; });
+  } else {
+    // One draw call per key, its instances near to far, and the calls in the
+    // order of their nearest instance: what is in front is drawn first.
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+      return a.key != b.key ? a.key < b.key : a.depth < b.depth;
+    });
+  }
+  for (std::size_t start = 0; start < items.size();) {
+    std::size_t end = start + 1;
+    while (end < items.size() && items[end].key == items[start].key) ++end;
+    groups.push_back(
+        {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end), items[start].depth});
+    start = end;
+  }
+  if (!transparent)
+    std::sort(groups.begin(), groups.end(),
+              [](const Group& a, const Group& b) { return a.depth < b.depth; });
+}
+
+void WorldRenderer::UploadInstances() {
+  // One upload a frame into a buffer that only grows: opaque instances in
+  // draw order, then the see-through ones.
   upload_.clear();
-  for (const Item& it : items) upload_.push_back(instances_[it.instance]);
+  for (const Group& g : opaqueGroups_)
+    for (std::uint32_t i = g.start; i < g.end; ++i)
+      upload_.push_back(instances_[opaque_[i].instance]);
+  for (const Item& it : transparent_) upload_.push_back(instances_[it.instance]);
+  if (upload_.empty()) return;
   gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   std::size_t bytes = upload_.size() * sizeof(Instance);
   if (bytes > instanceCapacity_) {
     instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
-                   GL_STREAM_DRAW);
-  } else {
-    // Orphan the old storage so the driver need not wait for last frame's draws.
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
-                   GL_STREAM_DRAW);
+                   GL_DYNAMIC_DRAW);
   }
   gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), upload_.data());
+}
 
+void WorldRenderer::DrawGroups(const std::vector<Item>& items, const std::vector<Group>& groups,
+                               std::size_t base) {
+  if (groups.empty()) return;
+  const Program& prog = ProgramFor(&items != &opaque_);
   int curLit = -1, curMirror = -1;
   GLuint curTex = 0;
-  for (std::size_t start = 0; start < items.size();) {
-    std::size_t end = start + 1;
-    while (end < items.size() && items[end].key == items[start].key) ++end;
-    std::uint64_t key = items[start].key;
+  std::size_t slot = base;
+  for (const Group& g : groups) {
+    std::uint64_t key = items[g.start].key;
     int mesh = static_cast<int>((key >> 32) & 0xFFFFF);
     GLuint tex = static_cast<GLuint>(key & 0xFFFFFFFFu);
     int lit = static_cast<int>((key >> 61) & 1), mirrored = static_cast<int>((key >> 62) & 1);
-    if (lit != curLit) gl::Uniform1i(uLit_, curLit = lit);
+    if (lit != curLit) gl::Uniform1i(prog.lit, curLit = lit);
     if (tex != curTex) gl::BindTexture(GL_TEXTURE_2D, curTex = tex);
     if (mirrored != curMirror) gl::FrontFace((curMirror = mirrored) ? GL_CW : GL_CCW);
     const GpuMesh& m = meshes_[static_cast<std::size_t>(mesh)];
     gl::BindVertexArray(m.vao);
     gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    auto base = static_cast<std::uintptr_t>(start * sizeof(Instance));
+    auto at = static_cast<std::uintptr_t>(slot * sizeof(Instance));
     for (GLuint a = 0; a < 4; ++a)
       gl::VertexAttribPointer(kM0 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<void*>(base + a * 16));
+                              reinterpret_cast<void*>(at + a * 16));
     gl::VertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                            reinterpret_cast<void*>(base + offsetof(Instance, color)));
-    gl::DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
-                              static_cast<GLsizei>(end - start));
+                            reinterpret_cast<void*>(at + offsetof(Instance, color)));
+    gl::VertexAttribPointer(kParams, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            reinterpret_cast<void*>(at + offsetof(Instance, params)));
+    GLsizei count = static_cast<GLsizei>(g.end - g.start);
+    gl::DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, count);
     ++drawCalls_;
-    start = end;
+    slot += static_cast<std::size_t>(count);
   }
   gl::FrontFace(GL_CCW);
   gl::BindVertexArray(0);
 }
 
-void WorldRenderer::Render(Vec2 size) {
+void WorldRenderer::SetFrameUniforms(const Program& p) {
+  gl::UseProgram(p.id);
+  gl::UniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj_.m);
+  gl::Uniform3f(p.bendPivot, bendPivot_.x, bendPivot_.y, bendPivot_.z);
+  gl::Uniform3f(p.bend, bend_.x, bend_.y, bend_.z);
+  gl::Uniform1f(p.bendStrength, WorldBend::kStrength);
+  gl::Uniform3f(p.camPos, camPos_.x, camPos_.y, camPos_.z);
+  gl::Uniform1i(p.tex, 0);
+  Light* sun = Light::Main();
+  if (sun && sun->IsActiveAndEnabled()) {
+    // The sun shines along its forward axis; the shader wants the way to it.
+    Vec3 to = -sun->Go().Forward();
+    gl::Uniform3f(p.sunDir, to.x, to.y, to.z);
+    gl::Uniform3f(p.sunColor, sun->color.r * sun->intensity, sun->color.g * sun->intensity,
+                  sun->color.b * sun->intensity);
+  } else {
+    gl::Uniform3f(p.sunDir, 0, 1, 0);
+    gl::Uniform3f(p.sunColor, 0, 0, 0);
+  }
+  float ai = RenderSettings::ambientIntensity;
+  auto amb = [&](GLint loc, Color c) { gl::Uniform3f(loc, c.r * ai, c.g * ai, c.b * ai); };
+  amb(p.ambSky, RenderSettings::ambientSky);
+  amb(p.ambEq, RenderSettings::ambientEquator);
+  amb(p.ambGround, RenderSettings::ambientGround);
+  Color fc = RenderSettings::fogColor;
+  gl::Uniform3f(p.fogColor, fc.r, fc.g, fc.b);
+  gl::Uniform2f(p.fogRange, RenderSettings::fogStart, RenderSettings::fogEnd);
+  gl::Uniform1f(p.fogOn, RenderSettings::fog ? 1.0f : 0.0f);
+  gl::Uniform1f(p.wet, wet_);
+  gl::Uniform1i(p.lightCount, lightCount_);
+  if (lightCount_ > 0) {
+    gl::Uniform4fv(p.lightPos, lightCount_, lightPos_);
+    gl::Uniform4fv(p.lightColor, lightCount_, lightColor_);
+    gl::Uniform4fv(p.lightDir, lightCount_, lightDir_);
+  }
+}
+
+void WorldRenderer::Render(Vec2 size, bool markStencil) {
   drawCalls_ = 0;
   instanceCount_ = 0;
+  frameReady_ = false;
   Camera* cam = Camera::Main();
-  if (!cam || !program_) return;
+  if (!cam || !programs_[0].id) return;
   instances_.clear();
   opaque_.clear();
   transparent_.clear();
+  lights_.clear();
 
   GameObject& cgo = cam->Go();
   camPos_ = cgo.Position();
@@ -463,39 +687,25 @@ void WorldRenderer::Render(Vec2 size) {
   // Particles step once per world frame, however often the frame is drawn.
   simulate_ = Time::FrameCount() != lastSimFrame_;
   lastSimFrame_ = Time::FrameCount();
+  wetTarget_ = 0;
 
   for (std::size_t i = 0; i < World::RootCount(); ++i) Gather(World::RootAt(i));
   instanceCount_ = static_cast<int>(instances_.size());
-
-  gl::UseProgram(program_);
-  gl::UniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProj_.m);
-  gl::Uniform3f(uBendPivot_, bendPivot_.x, bendPivot_.y, bendPivot_.z);
-  gl::Uniform3f(uBend_, bend_.x, bend_.y, bend_.z);
-  gl::Uniform1f(uBendStrength_, WorldBend::kStrength);
-  gl::Uniform3f(uCamPos_, camPos_.x, camPos_.y, camPos_.z);
-  gl::Uniform1i(uTex_, 0);
-  Light* sun = Light::Main();
-  if (sun && sun->IsActiveAndEnabled()) {
-    // The sun shines along its forward axis; the shader wants the way to it.
-    Vec3 to = -sun->Go().Forward();
-    gl::Uniform3f(uSunDir_, to.x, to.y, to.z);
-    gl::Uniform3f(uSunColor_, sun->color.r * sun->intensity, sun->color.g * sun->intensity,
-                  sun->color.b * sun->intensity);
-  } else {
-    gl::Uniform3f(uSunDir_, 0, 1, 0);
-    gl::Uniform3f(uSunColor_, 0, 0, 0);
+  ChooseLights();
+  // The ground soaks and dries over a few seconds, not at once.
+  if (simulate_) {
+    float step = Time::DeltaTime() * 0.35f;
+    wet_ =
+        wet_ < wetTarget_ ? std::min(wetTarget_, wet_ + step) : std::max(wetTarget_, wet_ - step);
   }
-  float ai = RenderSettings::ambientIntensity;
-  auto amb = [&](GLint loc, Color c) { gl::Uniform3f(loc, c.r * ai, c.g * ai, c.b * ai); };
-  amb(uAmbSky_, RenderSettings::ambientSky);
-  amb(uAmbEq_, RenderSettings::ambientEquator);
-  amb(uAmbGround_, RenderSettings::ambientGround);
-  Color fc = RenderSettings::fogColor;
-  gl::Uniform3f(uFogColor_, fc.r, fc.g, fc.b);
-  gl::Uniform2f(uFogRange_, RenderSettings::fogStart, RenderSettings::fogEnd);
-  gl::Uniform1f(uFogOn_, RenderSettings::fog ? 1.0f : 0.0f);
-  gl::ActiveTexture(GL_TEXTURE0);
 
+  Order(opaque_, opaqueGroups_, false);
+  Order(transparent_, transparentGroups_, true);
+  UploadInstances();
+  frameReady_ = true;
+
+  SetFrameUniforms(ProgramFor(false));
+  gl::ActiveTexture(GL_TEXTURE0);
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LEQUAL);
   gl::DepthMask(GL_TRUE);
@@ -503,15 +713,34 @@ void WorldRenderer::Render(Vec2 size) {
   gl::Enable(GL_CULL_FACE);
   gl::CullFace(GL_BACK);
   gl::Disable(GL_BLEND);
-  DrawItems(opaque_, false);
+  if (markStencil) {
+    gl::Enable(GL_STENCIL_TEST);
+    gl::StencilMask(0xFF);
+    gl::StencilFunc(GL_ALWAYS, 1, 0xFF);
+    gl::StencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+  }
+  DrawGroups(opaque_, opaqueGroups_, 0);
+  if (markStencil) gl::Disable(GL_STENCIL_TEST);
+  gl::Disable(GL_CULL_FACE);
+  gl::Disable(GL_DEPTH_TEST);
+  gl::UseProgram(0);
+}
 
-  // Transparent things (particles, sprites, see-through meshes) far to near,
-  // both faces, without writing depth.
+void WorldRenderer::RenderTransparent() {
+  if (!frameReady_ || transparentGroups_.empty()) return;
+  // Particles, sprites and see-through meshes far to near, both faces,
+  // tested against the opaque depth without writing it.
+  SetFrameUniforms(ProgramFor(true));
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthFunc(GL_LEQUAL);
   gl::Disable(GL_CULL_FACE);
   gl::Enable(GL_BLEND);
   gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   gl::DepthMask(GL_FALSE);
-  DrawItems(transparent_, true);
+  std::size_t base = 0;
+  for (const Group& g : opaqueGroups_) base += g.end - g.start;
+  DrawGroups(transparent_, transparentGroups_, base);
   gl::DepthMask(GL_TRUE);
   gl::Disable(GL_DEPTH_TEST);
   gl::UseProgram(0);

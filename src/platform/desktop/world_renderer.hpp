@@ -1,8 +1,10 @@
 #pragma once
 // Draws the 3D world of the live scene through the main camera: meshes,
-// sprites and particles, lit by the sun and the three-colour ambient light,
-// fogged towards the horizon and bent by the scene's WorldBend. Draws are
-// batched by mesh, texture and material and drawn instanced.
+// sprites and particles, lit by the sun, the three-colour ambient light and
+// the nearest local lights, wet under rain, fogged towards the horizon and
+// bent by the scene's WorldBend. Draws are batched by mesh, texture and
+// material and drawn instanced; opaque batches go front to back so hidden
+// pixels are rejected before they are shaded.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -15,6 +17,7 @@ namespace eng {
 class Camera;
 class GameObject;
 class ParticleEmitter;
+class PointLight;
 }  // namespace eng
 
 namespace eng::desktop {
@@ -23,14 +26,23 @@ struct MeshData;
 
 class WorldRenderer {
  public:
+  /// Local lights drawn per frame at most (the nearest to the camera).
+  static constexpr int kMaxLights = 8;
+
   /// Compiles the shaders and builds the primitive meshes; false with a message.
   bool Init(std::string* error);
   void Shutdown();
-  /// Draws the world into the current viewport of `size` pixels (depth is
-  /// cleared first; colour is left as the caller painted it).
-  void Render(Vec2 size);
+  /// Gathers the world and draws its opaque part into the current viewport of
+  /// `size` pixels (depth is cleared first; colour is left as the caller
+  /// painted it). Opaque pixels get stencil value 1 when `markStencil`, so
+  /// what is drawn behind the world afterwards covers only the rest.
+  void Render(Vec2 size, bool markStencil = false);
+  /// Draws the see-through part gathered by the last Render, far to near.
+  void RenderTransparent();
   int DrawCalls() const { return drawCalls_; }
   int Instances() const { return instanceCount_; }
+  /// Local lights in last frame's picture.
+  int LightCount() const { return lightCount_; }
 
  private:
   struct GpuMesh {
@@ -41,33 +53,55 @@ class WorldRenderer {
   struct Instance {
     float model[16];
     float color[4];
+    float params[4];  // gloss, unused
   };
   struct Item {
     std::uint64_t key;
-    float depth;
+    float depth;  // opaque: where the item ends away from the camera; see-through: its centre
     std::uint32_t instance;
   };
-  struct Batch {
-    int mesh;
-    GLuint texture;
-    bool lit, mirrored, transparent;
+  struct Group {  // items sharing one draw call
+    std::uint32_t start, end;
+    float depth;
+  };
+  struct Program {
+    GLuint id = 0;
+    GLint viewProj = -1, bendPivot = -1, bend = -1, bendStrength = -1, camPos = -1, tex = -1,
+          lit = -1, sunDir = -1, sunColor = -1, ambSky = -1, ambEq = -1, ambGround = -1,
+          fogColor = -1, fogRange = -1, fogOn = -1, wet = -1, lightCount = -1, lightPos = -1,
+          lightColor = -1, lightDir = -1;
+  };
+  struct LocalLight {
+    Vec3 pos, dir;
+    Color color;
+    float range, cosEdge, soft, dist;
   };
 
+  bool BuildProgram(Program& p, bool blend, bool rich, std::string* error);
+  /// The shader for this frame: see-through or opaque, with rain and local
+  /// lights only when the frame has them.
+  const Program& ProgramFor(bool blend) const {
+    return programs_[(blend ? 1 : 0) + (wet_ > 0 || lightCount_ > 0 ? 2 : 0)];
+  }
+  void SetFrameUniforms(const Program& p);
   int MeshIndex(const std::string& name);
   int Upload(const MeshData& m);
   void Gather(GameObject* obj);
-  void AddItem(int mesh, GLuint texture, bool lit, bool transparent, const Mat4& model,
-               Color color);
+  void AddItem(int mesh, GLuint texture, bool lit, bool transparent, const Mat4& model, Color color,
+               float gloss = 0);
+  void AddLight(GameObject& go, const PointLight& l);
+  void ChooseLights();
   void SimulateAndAddParticles(ParticleEmitter& e);
-  void DrawItems(std::vector<Item>& items, bool transparent);
+  void Order(std::vector<Item>& items, std::vector<Group>& groups, bool transparent);
+  void UploadInstances();
+  void DrawGroups(const std::vector<Item>& items, const std::vector<Group>& groups,
+                  std::size_t base);
   GLuint ParticleTexture();
+  Vec3 Bent(Vec3 p) const;
 
-  GLuint program_ = 0;
+  Program programs_[4];  // [rich * 2 + blend]
   GLuint instanceVbo_ = 0;
   std::size_t instanceCapacity_ = 0;
-  GLint uViewProj_ = -1, uBendPivot_ = -1, uBend_ = -1, uBendStrength_ = -1, uCamPos_ = -1,
-        uTex_ = -1, uLit_ = -1, uSunDir_ = -1, uSunColor_ = -1, uAmbSky_ = -1, uAmbEq_ = -1,
-        uAmbGround_ = -1, uFogColor_ = -1, uFogRange_ = -1, uFogOn_ = -1;
   std::vector<GpuMesh> meshes_;
   std::unordered_map<std::string, int> meshByName_;
   int quadMesh_ = 0, boxMesh_ = 0;
@@ -77,8 +111,9 @@ class WorldRenderer {
   // Per-frame lists: cleared, never shrunk, so steady frames do not allocate.
   std::vector<Instance> instances_;
   std::vector<Item> opaque_, transparent_;
+  std::vector<Group> opaqueGroups_, transparentGroups_;
   std::vector<Instance> upload_;
-  std::vector<Batch> batches_;
+  std::vector<LocalLight> lights_;
 
   // Frame state used while gathering.
   Mat4 view_, viewProj_;
@@ -88,6 +123,11 @@ class WorldRenderer {
   float tanX_ = 1, tanY_ = 1, near_ = 0.3f, far_ = 1000, fogCull_ = 0;
   long long lastSimFrame_ = -1;
   bool simulate_ = true;
+  bool frameReady_ = false;
+  float wetTarget_ = 0, wet_ = 0;
+  int lightCount_ = 0;
+  float lightPos_[kMaxLights * 4] = {}, lightColor_[kMaxLights * 4] = {},
+                               lightDir_[kMaxLights * 4] = {};
   int drawCalls_ = 0;
   int instanceCount_ = 0;
 };

@@ -26,6 +26,7 @@ void RegisterEngineComponents() {
   ComponentRegistry::Register<SpriteRenderer>();
   ComponentRegistry::Register<Light>();
   ComponentRegistry::Register<ParticleEmitter>();
+  ComponentRegistry::Register<PointLight>();
   ComponentRegistry::Register<WorldBend>();
   ComponentRegistry::Register<BoxTrigger>();
 }

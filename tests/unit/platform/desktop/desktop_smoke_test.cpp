@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -236,6 +237,121 @@ TEST_F(DesktopWindow, ParticlesAndBillboardSpritesDraw) {
   int gold =
       p.Count(0, 0, 640, 720, [](Color c) { return c.r > 0.8f && c.g > 0.6f && c.b < 0.4f; });
   EXPECT_GT(gold, 1500) << "the billboard sprite is missing or edge-on";
+}
+
+TEST_F(DesktopWindow, SkyBehindTheWorldShowsOnlyWhereNothingStandsAndUnderWhatIsSeeThrough) {
+  eng::RenderSettings::fog = false;
+  Camera({0, 0, 0}, {0, 0, 0}, kSky);
+  Mesh("box", {-2, 0, 8}, {2, 2, 2}, {1, 0, 0, 1}, false);
+  Mesh("quad", {2, 0, 8}, {2, 2, 1}, {0, 1, 0, 0.5f}, false);  // see-through, over the sky
+  auto* sky = CanvasRoot();
+  sky->GetComponent<eng::Canvas>()->behindWorld = true;
+  Block(sky, "sky", 0, 0, 1280, 720, {0, 0, 1, 1});
+  Open();
+  Picture p = Shot("sky.png");
+  auto* cam = eng::Camera::Main();
+  Vec3 red = cam->WorldToScreenPoint({-2, 0, 8}), glass = cam->WorldToScreenPoint({2, 0, 8});
+  EXPECT_TRUE(Near(p.At(red.x, red.y), {1, 0, 0, 1})) << "the sky covers the world";
+  EXPECT_TRUE(Near(p.At(640, 650), {0, 0, 1, 1})) << "no sky where nothing stands";
+  EXPECT_TRUE(Near(p.At(glass.x, glass.y), {0, 0.5f, 0.5f, 1}))
+      << "see-through things blend with the sky, not with the clear colour";
+}
+
+TEST_F(DesktopWindow, LocalLightsPoolOnTheGroundInTheDarkOnly) {
+  eng::RenderSettings::fog = false;
+  eng::RenderSettings::ambientIntensity = 0.2f;
+  Camera({0, 6, -4}, {55, 0, 0}, kSky);
+  auto* sunObj = GameObject::Create("Sun");
+  sunObj->SetLocalEulerAngles({60, 0, 0});
+  auto* sun = sunObj->AddComponent<eng::Light>();
+  Mesh("box", {0, -0.1f, 10}, {30, 0.2f, 30}, {0.5f, 0.5f, 0.5f, 1});
+  auto* lamp = GameObject::Create("lamp");
+  lamp->SetLocalPosition({-2, 3, 4});
+  lamp->SetLocalEulerAngles({90, 0, 0});  // shining straight down
+  auto* light = lamp->AddComponent<eng::PointLight>();
+  light->range = 6;
+  light->spotAngle = 70;
+  light->intensity = 2;
+  Open();
+  auto* cam = eng::Camera::Main();
+  Vec3 under = cam->WorldToScreenPoint({-2, 0, 4}), away = cam->WorldToScreenPoint({3, 0, 4});
+  struct Case {
+    float sun;
+    bool pool;
+  } cases[] = {{0.2f, true}, {1.0f, false}};
+  for (const auto& c : cases) {
+    sun->intensity = c.sun;
+    Picture p = Shot(c.pool ? "lamp_night.png" : "lamp_day.png");
+    float lit = p.At(under.x, under.y).g, dark = p.At(away.x, away.y).g;
+    if (c.pool)
+      EXPECT_GT(lit, dark + 0.15f) << "no pool of light under the lamp at night";
+    else
+      EXPECT_NEAR(lit, dark, 0.03f) << "a lamp lights the road in full sun";
+  }
+}
+
+TEST_F(DesktopWindow, RainWetsTheGroundAndFallsInStreaks) {
+  eng::RenderSettings::fog = false;
+  Camera({0, 5, -2}, {45, 0, 0}, kSky);
+  GameObject::Create("Sun")->AddComponent<eng::Light>()->intensity = 0.8f;
+  Mesh("box", {0, -0.1f, 10}, {30, 0.2f, 30}, {0.6f, 0.6f, 0.6f, 1});
+  auto* rainObj = GameObject::Create("rain");
+  rainObj->SetLocalPosition({0, 4, 4});
+  auto* rain = rainObj->AddComponent<eng::ParticleEmitter>();
+  rain->rate = 8;
+  rain->speed = 0;
+  rain->spread = 0;
+  rain->size = 0.03f;
+  rain->lifetime = 0.5f;
+  rain->gravity = {0, -40, 0};
+  rain->stretch = 0.06f;
+  rain->color = rain->endColor = {1, 0, 1, 1};
+  rain->wetness = 0.5f;
+  Open();
+  Vec3 groundAt = eng::Camera::Main()->WorldToScreenPoint({3, 0, 2});
+  Picture dry = Shot("dry.png");
+  Step(90);  // the ground soaks over a second or two
+  Picture wet = Shot("wet.png");
+  EXPECT_LT(wet.At(groundAt.x, groundAt.y).g, dry.At(groundAt.x, groundAt.y).g - 0.08f)
+      << "the ground did not darken under rain";
+  // Each drop is a thin streak along its fall, not a dot.
+  int minX = 1 << 30, maxX = -1, minY = 1 << 30, maxY = -1;
+  for (int y = 0; y < wet.h; ++y)
+    for (int x = 560; x < 720; ++x) {
+      Color c = wet.At(static_cast<float>(x), static_cast<float>(y));
+      if (c.r > c.g + 0.15f && c.b > c.g + 0.15f) {
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        minY = std::min(minY, y), maxY = std::max(maxY, y);
+      }
+    }
+  ASSERT_GE(maxX, 0) << "no rain drawn";
+  EXPECT_GT(maxY - minY, 3 * (maxX - minX + 1)) << "drops are not streaks along their fall";
+}
+
+TEST_F(DesktopWindow, MultisamplingIsAskedForAndOffWhenRefused) {
+  eng::RenderSettings::fog = false;
+  Camera({0, 0, 0}, {0, 0, 0}, {0, 0, 0, 1});
+  auto* edge = Mesh("box", {0, 0, 6}, {3, 3, 3}, {1, 1, 1, 1}, false);
+  edge->GetGameObject()->SetLocalEulerAngles({0, 0, 20});  // slanted edges
+  for (const char* samples : {"4", "0"}) {
+    setenv("KELVO_MSAA", samples, 1);
+    Open();
+    Picture p = Shot(samples[0] == '4' ? "edges_4.png" : "edges_0.png");
+    const bool on = samples[0] == '4';
+    // Asked for, the window has samples where the display offers them (or
+    // opens plain); refused, it has none.
+    if (!on) {
+      EXPECT_EQ(backend.Samples(), 0);
+    }
+    // Either way the world is drawn; without samples every edge pixel is hard.
+    EXPECT_TRUE(Near(p.At(640, 360), {1, 1, 1, 1})) << samples;
+    int between = p.Count(0, 0, 1280, 720, [](Color c) { return c.r > 0.15f && c.r < 0.85f; });
+    if (!on) {
+      EXPECT_EQ(between, 0) << "edges blended with multisampling off";
+    }
+    backend.Shutdown();
+  }
+  unsetenv("KELVO_MSAA");
 }
 
 TEST_F(DesktopWindow, CanvasFillGreyMaskAndGroupAlpha) {

@@ -37,11 +37,8 @@ TEST(DesktopMesh, BuiltinsAreClosedFrontFacingAndSized) {
   struct Case {
     const char* name;
     float radius;  // bounding sphere of the documented size
-  } cases[] = {{"box", std::sqrt(0.75f)},
-               {"quad", std::sqrt(0.5f)},
-               {"cylinder", std::sqrt(1.25f)},
-               {"sphere", 0.5f},
-               {"capsule", 1.0f}};
+  } cases[] = {{"box", std::sqrt(0.75f)}, {"quad", std::sqrt(0.5f)}, {"cylinder", std::sqrt(1.25f)},
+               {"sphere", 0.5f},          {"capsule", 1.0f},         {"cone", std::sqrt(1.25f)}};
   for (const auto& c : cases) {
     EXPECT_TRUE(IsBuiltinMesh(c.name));
     MeshData m = BuildBuiltinMesh(c.name);
