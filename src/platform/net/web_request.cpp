@@ -2,7 +2,7 @@
 
 #include "platform/core/state_registry.hpp"
 
-#include <curl/curl.h>
+#include "platform/net/curl_shim.hpp"  // libcurl, opened on the first request
 
 #include <algorithm>
 #include <chrono>
