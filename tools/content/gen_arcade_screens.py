@@ -54,6 +54,14 @@ def backdrop():
                  anchors=[0, 0, 1, 0], pivot=[0.5, 0])]
 
 
+def top_bar(coin=True):
+    """The menu's currency bar; the arcade screens keep their own back buttons."""
+    fields = {"type": "TopPlacer", "showBack": False, "showHome": False}
+    if not coin:
+        fields["showCoin"] = False
+    return node("top", (0, 0), (0, 0), [fields], anchors=FULL)
+
+
 def title(key, pos=(0, 300), width=560):
     return node("ribbon", pos, (width, 104), [image("sprites/ribbon", sliced=True)],
                 [node("txt_title", (0, 8), (-170, -30), [text(40), loc(key)], anchors=FULL)])
@@ -79,7 +87,7 @@ def amap():
     tasks_badge = [badge("fon_task", "txt_task_col", (120, 120))]
     achieve_badge = [badge("fon_rating", "txt_rating_col", (140, 34))]
     children = backdrop() + [
-        title("txt_arcade"),
+        title("txt_arcade", width=470),
         node("txt_score", (0, 218), (700, 50), [text(34, WHITE, True, True, "")]),
         hub_card("arcade", (-400, 10), (330, 320), "sprites/btn_orange", "icons/speedometer", "txt_endless",
                  "txt_arcade_endless_desc"),
@@ -90,6 +98,7 @@ def amap():
         button("btn_achievements", (0, -250), (360, 96), "sprites/btn_green", key="txt_achievements",
                ico="icons/trophy", action="achievements", children=achieve_badge),
         node("corner", (0, 0), (0, 0), [], [back_button()], anchors=[0, 1, 0, 1]),
+        top_bar(),
     ]
     return screen("amap", {"type": "AMapWnd"}, children)
 
@@ -194,16 +203,17 @@ def achieve_row(n, y):
         node("txt_reward%d_dis" % n, (24, 0), (120, 56), [text(30, WHITE, True, True, "0", "MiddleLeft")])])
     return node("row%d" % n, (0, y), (900, 104), [image("sprites/tile", sliced=True, color="#FFF3D6")], [
         icon("icon", LADDER_ICONS[n - 1], (-390, 0), 84),
-        node("txt_achieve%d" % n, (-60, 0), (540, 90), [text(28, INK, True, False, "", "MiddleLeft")]),
+        node("txt_achieve%d" % n, (-50, 0), (560, 90), [text(27, INK, True, False, "", "MiddleLeft")]),
         claim, claim_dis])
 
 
 def achievements():
-    rows = [achieve_row(n, 150 - 118 * (n - 1)) for n in range(1, 5)]
-    body = panel((1000, 620), rows + [
-        button("btn_close", (455, 265), (80, 80), "sprites/btn_round_red", ico="icons/close", action="_back_",
-               round_=True)], pos=(0, -20), title_key="txt_achievements")
-    return screen("achievements", {"type": "AchieveWnd"}, backdrop() + [body])
+    rows = [achieve_row(n, 140 - 116 * (n - 1)) for n in range(1, 5)]
+    body = panel((1000, 600), rows + [
+        button("btn_close", (455, 255), (80, 80), "sprites/btn_round_red", ico="icons/close", action="_back_",
+               round_=True)], pos=(0, -30), title_key="txt_achievements")
+    # The jems the claims pay show at once in the bar.
+    return screen("achievements", {"type": "AchieveWnd"}, backdrop() + [body, top_bar(coin=False)])
 
 
 def write(path, data):
