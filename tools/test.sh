@@ -1,7 +1,9 @@
 #!/bin/sh
 # Builds everything and runs every test: once as a normal build (then the
-# static checks), once with AddressSanitizer and UndefinedBehaviorSanitizer,
-# then each fuzz target for a short while. Warnings are errors in both builds.
+# static checks), once with AddressSanitizer and UndefinedBehaviorSanitizer
+# (the window backend included: its tests start a private Xvfb each, as in the
+# normal build), then each fuzz target for a short while. Warnings are errors
+# in both builds.
 # Any failure stops the script.
 set -e
 cd "$(dirname "$0")/.."
