@@ -216,6 +216,47 @@ TEST_F(TrafficTest, VehicleWithoutMotionOfItsOwnKeepsItsExactPlaceInItsBlock) {
   EXPECT_EQ(car->Go().LocalPosition().z, local.z);
 }
 
+// A block updates only slots whose vehicles move by themselves; the others
+// still follow the hour, start moving once the magnet pulls them, and a slot
+// shown later is picked up.
+TEST_F(TrafficTest, BlockFollowsItsRidersThroughTheHourTheMagnetAndShownSlots) {
+  GameObject* b = GameObject::Create("block");
+  b->SetActive(false);
+  b->SetLocalPosition({0, 0, 100});
+  auto* block = b->AddComponent<kelvo::BlockView>();
+  auto addSlot = [&](float acc) {
+    GameObject* s = GameObject::Create("slot", b);
+    auto* o = s->AddComponent<kelvo::ObstacleView>();
+    o->_accDist = 1000;
+    o->_acc = acc;
+    MakeCar({0, 0, 0})->Go().SetParent(s);
+    return o;
+  };
+  kelvo::ObstacleView* rider = addSlot(0);
+  kelvo::ObstacleView* mover = addSlot(2);
+  mover->SetVisible(false);
+  b->SetActive(true);
+  kelvo::DayTimeSettings::CurDayTime = 12;
+  block->DoUpdate(0.5f, 0);
+  EXPECT_FALSE(LightsOn(rider->Car()));
+  kelvo::DayTimeSettings::CurDayTime = 22;
+  block->DoUpdate(0.5f, 0);
+  EXPECT_TRUE(LightsOn(rider->Car()));
+  EXPECT_NEAR(rider->Car()->Pos(), 94, 1e-4) << "riders go with their block";
+
+  mover->SetVisible(true);
+  block->DoUpdate(0.5f, 0);
+  EXPECT_NEAR(mover->Car()->Pos(), 90, 1e-4) << "shown now: 3 with the block, 1 on its own";
+
+  GameObject* player = GameObject::Create("player");
+  player->SetLocalPosition({0, 0, 0});
+  rider->Car()->FlyToPlayer(player);
+  const float before = rider->Car()->Pos();
+  block->DoUpdate(0.1f, 0);
+  EXPECT_LT(rider->Car()->Pos(), before - 0.6f - 1.0f) << "pulled, not only carried";
+  kelvo::DayTimeSettings::CurDayTime = 12;
+}
+
 TEST_F(TrafficTest, RoadChunkShowsOneVariantAndMovesOnlyAlongTheRoad) {
   GameObject* g = GameObject::Create("chunk");
   g->SetLocalPosition({1, 2, 3});
