@@ -58,7 +58,8 @@ struct Walker {
     if (type == "Image" || type == "SpriteRenderer" || type == "ParticleEmitter")
       Need(c, "sprite", {".png"}, "picture");
     if (type == "MeshRenderer") {
-      static const std::set<std::string> builtIn = {"box", "quad", "cylinder", "sphere", "capsule"};
+      static const std::set<std::string> builtIn = {"box",    "quad",    "cylinder",
+                                                    "sphere", "capsule", "cone"};
       if (!builtIn.count(c.value("mesh", "box"))) Need(c, "mesh", {".mesh"}, "mesh");
       Need(c, "texture", {".png"}, "picture");
     }

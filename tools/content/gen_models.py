@@ -82,16 +82,52 @@ def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, active=
     return o
 
 
-def mesh(kind, color, lit=True):
+def mesh(kind, color, lit=True, tex=None, gloss=0):
     c = {"type": "MeshRenderer", "mesh": kind, "color": color}
     if not lit:
         c["lit"] = False
+    if tex:
+        c["texture"] = tex
+    if gloss:
+        c["gloss"] = gloss
     return c
 
 
-def part(name, kind, color, pos, size, rot=None, lit=True, children=None, comps=None, active=None):
+def part(name, kind, color, pos, size, rot=None, lit=True, children=None, comps=None, active=None, tex=None,
+         gloss=0):
     """A primitive mesh of the given size (the object's scale)."""
-    return obj(name, pos, rot, size, [mesh(kind, color, lit)] + (comps or []), children, active)
+    return obj(name, pos, rot, size, [mesh(kind, color, lit, tex, gloss)] + (comps or []), children, active)
+
+
+# Where the kerb stone ends, seen from the road's middle.
+ROADSIDE_KERB = 6.9
+
+# Surface textures (gen_textures.py): white-based, tinted by the part's colour.
+PAINT = "textures/panel"
+GLASS_TEX = "textures/glass"
+BARK = "textures/bark"
+LEAVES = "textures/leaves"
+WARM_LIGHT = "#FFE7B0"
+
+
+def unscaled(size, children):
+    """A holder that undoes its parent's scale `size`, so lights and beams
+    under a scaled lamp keep their own proportions."""
+    return obj("unscaled", scale=[1.0 / size[0], 1.0 / size[1], 1.0 / size[2]], children=children)
+
+
+def beam(name, pos, rot, length, radius, colour="#FFF2C833"):
+    """A see-through cone of light from its tip at `pos`, `rot` turning it from
+    pointing along -y (downwards) to where it shines."""
+    cone = part("cone", "cone", colour, [0, -length / 2, 0], [radius * 2, length / 2, radius * 2],
+                lit=False, tex="textures/beam")
+    return obj(name, pos, rot, children=[cone])
+
+
+def headlight_spot(range_=15, angle=52, intensity=1.5):
+    """A spot shining ahead of a vehicle (its front faces -z), a little down."""
+    return obj("spot", rot=[7, 180, 0], comps=[{"type": "PointLight", "color": WARM_LIGHT, "intensity": intensity,
+                                                  "range": range_, "spotAngle": angle}])
 
 
 def trigger(center, size, detector=False):
@@ -127,10 +163,16 @@ def wheels(w, l, radius, axles):
 
 
 def lamps(w, l, y, inset=0.35):
-    """Two headlights named "light" (switched by the hour) and two tail lights."""
+    """Two headlights named "light" (switched by the hour: glowing, throwing
+    a beam, and one of them lighting the road ahead) in their housings, and
+    two tail lights."""
     out = []
-    for x in (w / 2 - inset, -(w / 2 - inset)):
-        out.append(part("light", "box", HEADLIGHT, [x, y, -l / 2 - 0.02], [0.35, 0.18, 0.06], lit=False))
+    size = [0.35, 0.18, 0.06]
+    for i, x in enumerate((w / 2 - inset, -(w / 2 - inset))):
+        out.append(part("headlamp", "box", "#D8DEE4", [x, y, -l / 2 + 0.01], [0.39, 0.22, 0.04], gloss=0.9))
+        glow = [beam("beam", [0, 0, 0], [84, 0, 0], 6.5, 1.0)] + ([headlight_spot()] if i == 0 else [])
+        out.append(part("light", "box", HEADLIGHT, [x, y, -l / 2 - 0.02], size, lit=False,
+                        children=[unscaled(size, glow)]))
     for i, x in enumerate((w / 2 - inset, -(w / 2 - inset))):
         out.append(part("tail_%d" % i, "box", TAIL, [x, y, l / 2 + 0.02], [0.3, 0.15, 0.05], lit=False))
     return out
@@ -151,11 +193,15 @@ def signals(w, l, y):
 def motor_car(name, car_type, w, l, h, body, roof=None, extras=None, special=None, sign=True):
     cabin_l = l * 0.5
     children = [
-        part("body", "box", body, [0, h * 0.32 + 0.25, 0], [w, h * 0.45, l]),
-        part("cabin", "box", roof or body, [0, h * 0.75 + 0.05, l * 0.05], [w * 0.9, h * 0.42, cabin_l]),
+        part("body", "box", body, [0, h * 0.32 + 0.25, 0], [w, h * 0.45, l], tex=PAINT, gloss=0.6),
+        part("cabin", "box", roof or body, [0, h * 0.75 + 0.05, l * 0.05], [w * 0.9, h * 0.42, cabin_l], tex=PAINT,
+             gloss=0.6),
         part("windscreen", "box", GLASS, [0, h * 0.75 + 0.05, l * 0.05 - cabin_l / 2 - 0.01],
-             [w * 0.8, h * 0.34, 0.04]),
-        part("side_glass", "box", GLASS, [0, h * 0.78 + 0.05, l * 0.05], [w * 0.92, h * 0.24, cabin_l * 0.85]),
+             [w * 0.8, h * 0.34, 0.04], tex=GLASS_TEX, gloss=0.9),
+        part("side_glass", "box", GLASS, [0, h * 0.78 + 0.05, l * 0.05], [w * 0.92, h * 0.24, cabin_l * 0.85],
+             tex=GLASS_TEX, gloss=0.9),
+        part("bumper_f", "box", "#2E3338", [0, 0.32, -l / 2 - 0.03], [w * 0.96, 0.16, 0.1]),
+        part("bumper_r", "box", "#2E3338", [0, 0.32, l / 2 + 0.03], [w * 0.96, 0.16, 0.1]),
     ]
     children += wheels(w * 0.98, l, 0.34, [-l * 0.32, l * 0.32])
     children += lamps(w, l, h * 0.4)
@@ -167,11 +213,15 @@ def motor_car(name, car_type, w, l, h, body, roof=None, extras=None, special=Non
 
 def bus(name, w, l, h, body, stripe, extras=None):
     children = [
-        part("body", "box", body, [0, h / 2 + 0.3, 0], [w, h - 0.3, l]),
-        part("windows_l", "box", GLASS, [w / 2 + 0.01, h * 0.68, 0], [0.04, h * 0.28, l * 0.8]),
-        part("windows_r", "box", GLASS, [-w / 2 - 0.01, h * 0.68, 0], [0.04, h * 0.28, l * 0.8]),
-        part("windscreen", "box", GLASS, [0, h * 0.62, -l / 2 - 0.01], [w * 0.85, h * 0.4, 0.04]),
+        part("body", "box", body, [0, h / 2 + 0.3, 0], [w, h - 0.3, l], tex=PAINT, gloss=0.45),
+        part("windows_l", "box", GLASS, [w / 2 + 0.01, h * 0.68, 0], [0.04, h * 0.28, l * 0.8], tex=GLASS_TEX,
+             gloss=0.9),
+        part("windows_r", "box", GLASS, [-w / 2 - 0.01, h * 0.68, 0], [0.04, h * 0.28, l * 0.8], tex=GLASS_TEX,
+             gloss=0.9),
+        part("windscreen", "box", GLASS, [0, h * 0.62, -l / 2 - 0.01], [w * 0.85, h * 0.4, 0.04], tex=GLASS_TEX,
+             gloss=0.9),
         part("stripe", "box", stripe, [0, h * 0.38, 0], [w + 0.02, 0.2, l + 0.02]),
+        part("bumper_f", "box", "#2E3338", [0, 0.45, -l / 2 - 0.04], [w * 0.98, 0.25, 0.1]),
     ]
     children += wheels(w * 0.96, l, 0.5, [-l * 0.36, l * 0.22, l * 0.36])
     children += lamps(w, l, 0.75, inset=0.4)
@@ -183,12 +233,14 @@ def bus(name, w, l, h, body, stripe, extras=None):
 def bike(name, w, l, body, rider, helmet, extras=None, low=False):
     seat = 0.75 if not low else 0.65
     children = [
-        part("frame", "box", body, [0, 0.6, 0], [w * 0.45, 0.35, l * 0.7]),
+        part("frame", "box", body, [0, 0.6, 0], [w * 0.45, 0.35, l * 0.7], tex=PAINT, gloss=0.6),
         part("wheel_front", "cylinder", TYRE, [0, 0.32, -l * 0.36], [0.64, 0.12, 0.64], rot=[0, 0, 90]),
         part("wheel_rear", "cylinder", TYRE, [0, 0.32, l * 0.36], [0.64, 0.14, 0.64], rot=[0, 0, 90]),
         part("rider", "capsule", rider, [0, seat + 0.35, l * 0.08], [0.45, 0.45, 0.4]),
         part("helmet", "sphere", helmet, [0, seat + 0.85, l * 0.02], [0.32, 0.32, 0.34]),
-        part("light", "box", HEADLIGHT, [0, 0.8, -l / 2 - 0.02], [0.2, 0.15, 0.05], lit=False),
+        part("light", "box", HEADLIGHT, [0, 0.8, -l / 2 - 0.02], [0.2, 0.15, 0.05], lit=False,
+             children=[unscaled([0.2, 0.15, 0.05], [beam("beam", [0, 0, 0], [84, 0, 0], 5.0, 0.8),
+                                                    headlight_spot(12, 46, 1.2)])]),
         part("tail", "box", TAIL, [0, 0.7, l / 2 + 0.02], [0.15, 0.1, 0.05], lit=False),
     ]
     children += extras or []
@@ -253,9 +305,17 @@ def vehicles():
         return obj(name, comps=[car_view(car_type), trigger([0, 0, 0], [size, size, size])],
                    children=[obj("model", children=children)])
 
-    v["pickup_coin"] = pickup("coin", "Coin", [
-        part("disc", "cylinder", "#FFC107", [0, 0, 0], [0.6, 0.08, 0.6], rot=[90, 0, 0]),
-        part("rim", "cylinder", "#FFA000", [0, 0, 0.01], [0.66, 0.06, 0.66], rot=[90, 0, 0])], size=0.8)
+    # A gold coin turning about its upright axis: a raised rim around a
+    # lighter face with a star struck on both sides.
+    emblem = []
+    for side, z in (("f", -0.062), ("b", 0.062)):
+        for k in range(2):
+            emblem.append(part("star_%s%d" % (side, k), "box", "#FFF3B0", [0, 0, z], [0.2, 0.2, 0.02],
+                               rot=[0, 0, 45 * k], gloss=0.8))
+    coin = obj("model", comps=[{"type": "AnimationPlayer", "clip": "cars/anims/coin_spin"}], children=[
+        part("rim", "cylinder", "#E09A00", [0, 0, 0], [0.66, 0.05, 0.66], rot=[90, 0, 0], gloss=0.7),
+        part("face", "cylinder", "#FFC928", [0, 0, 0], [0.5, 0.06, 0.5], rot=[90, 0, 0], gloss=0.7)] + emblem)
+    v["pickup_coin"] = obj("coin", comps=[car_view("Coin"), trigger([0, 0, 0], [0.8, 0.8, 0.8])], children=[coin])
     v["pickup_helmet"] = pickup("helmet", "Helmet", [
         part("shell", "sphere", "#E53935", [0, 0.06, 0.04], [0.72, 0.58, 0.78]),
         part("rim", "cylinder", "#212121", [0, -0.2, 0.04], [0.74, 0.03, 0.8]),
@@ -263,9 +323,11 @@ def vehicles():
         part("visor", "box", GLASS, [0, -0.04, -0.34], [0.5, 0.2, 0.06]),
         part("shine", "sphere", "#FFCDD2", [0.14, 0.22, -0.2], [0.14, 0.1, 0.1], lit=False)])
     v["pickup_umbrella"] = pickup("umbrella", "Umbrella", [
-        part("canopy", "sphere", "#8E24AA", [0, 0.25, 0], [1.0, 0.35, 1.0]),
-        part("stick", "cylinder", "#4E342E", [0, -0.15, 0], [0.05, 0.4, 0.05]),
-        part("handle", "box", "#4E342E", [0.06, -0.55, 0], [0.16, 0.05, 0.05])], size=1.0)
+        part("canopy", "cone", "#8E24AA", [0, 0.3, 0], [1.1, 0.16, 1.1], gloss=0.3),
+        part("lining", "cone", "#CE93D8", [0, 0.27, 0], [1.06, 0.15, 1.06]),
+        part("tip", "sphere", "#FAFAFA", [0, 0.48, 0], [0.07, 0.07, 0.07]),
+        part("stick", "cylinder", "#4E342E", [0, -0.1, 0], [0.05, 0.4, 0.05]),
+        part("hook", "cylinder", "#4E342E", [0.07, -0.5, 0], [0.16, 0.025, 0.05], rot=[90, 0, 0])], size=1.0)
     v["pickup_honey"] = pickup("honey", "Special", [
         part("drop", "sphere", "#FFB300", [0, 0, 0], [0.45, 0.55, 0.45]),
         part("tip", "sphere", "#FFCA28", [0, 0.3, 0], [0.2, 0.3, 0.2]),
@@ -313,10 +375,13 @@ def tram():
     spark = {"type": "ParticleEmitter", "rate": 30, "lifetime": 0.35, "speed": 3, "size": 0.12, "spread": 1,
              "color": "#B3E5FC", "endColor": "#FFFFFF00", "gravity": [0, -4, 0]}
     children = [
-        part("body", "box", "#D84315", [0, h / 2 + 0.3, 0], [w, h - 0.3, l]),
-        part("windows_l", "box", GLASS, [w / 2 + 0.01, h * 0.66, 0], [0.04, h * 0.3, l * 0.85]),
-        part("windows_r", "box", GLASS, [-w / 2 - 0.01, h * 0.66, 0], [0.04, h * 0.3, l * 0.85]),
-        part("windscreen", "box", GLASS, [0, h * 0.62, -l / 2 - 0.01], [w * 0.85, h * 0.4, 0.04]),
+        part("body", "box", "#D84315", [0, h / 2 + 0.3, 0], [w, h - 0.3, l], tex=PAINT, gloss=0.45),
+        part("windows_l", "box", GLASS, [w / 2 + 0.01, h * 0.66, 0], [0.04, h * 0.3, l * 0.85], tex=GLASS_TEX,
+             gloss=0.9),
+        part("windows_r", "box", GLASS, [-w / 2 - 0.01, h * 0.66, 0], [0.04, h * 0.3, l * 0.85], tex=GLASS_TEX,
+             gloss=0.9),
+        part("windscreen", "box", GLASS, [0, h * 0.62, -l / 2 - 0.01], [w * 0.85, h * 0.4, 0.04], tex=GLASS_TEX,
+             gloss=0.9),
         part("skirt", "box", "#FFF3E0", [0, 0.5, 0], [w + 0.02, 0.35, l + 0.02]),
         part("pole", "box", "#37474F", [0, h + 0.6, 0.5], [0.08, 1.3, 0.08], rot=[-30, 0, 0]),
         obj("fx_lighting", [0, h + 1.2, 0.9], comps=[spark]),
@@ -345,6 +410,13 @@ def flap_clip(period, up, down):
     return {"length": period, "loop": True,
             "tracks": [{"path": "wing_l", "prop": "rot", "keys": keys(1)},
                        {"path": "wing_r", "prop": "rot", "keys": keys(-1)}]}
+
+
+def coin_spin_clip(period=1.4):
+    """A coin turning once about its upright axis, over and over."""
+    return {"length": period, "loop": True,
+            "tracks": [{"path": "", "prop": "rot",
+                        "keys": [[0, [0, 0, 0]], [period / 2, [0, 180, 0]], [period, [0, 360, 0]]]}]}
 
 
 # Wing beat of each kind: (seconds per beat, upper and lower angle in degrees).
@@ -441,10 +513,11 @@ def flyer(fid):
         obj("helmet", [0, 0.16, 0.28], active=False, children=[
             part("shell", "sphere", "#E53935", [0, 0, 0], [0.32, 0.24, 0.32]),
             part("stripe", "box", "#FAFAFA", [0, 0.1, 0], [0.06, 0.06, 0.32])]),
-        obj("umbrella", [0, 0.8, 0], active=False, children=[
-            part("canopy", "sphere", "#8E24AA", [0, 0.18, 0], [1.1, 0.3, 1.1]),
-            part("tip", "sphere", "#FAFAFA", [0, 0.34, 0], [0.08, 0.08, 0.08]),
-            part("stick", "cylinder", "#4E342E", [0, -0.2, 0], [0.035, 0.4, 0.035])]),
+        # Low and see-through, so the road ahead shows through it.
+        obj("umbrella", [0, 0.42, -0.05], active=False, children=[
+            part("canopy", "cone", "#AB47BC8C", [0, 0.1, 0], [0.9, 0.1, 0.9], lit=False),
+            part("tip", "sphere", "#FAFAFA", [0, 0.21, 0], [0.05, 0.05, 0.05]),
+            part("stick", "cylinder", "#4E342E", [0, -0.08, 0], [0.025, 0.17, 0.025])]),
         obj("suit", active=False, children=[part("overall", "sphere", "#1565C0", [0, 0, -0.1], [0.52, 0.42, 0.7])]),
         # A soft round shadow on the road under the flyer.
         part("Quad", "cylinder", "#00000038", [0, -FLYER_Y + 0.03, 0], [0.55, 0.005, 0.7], lit=False),
@@ -457,18 +530,18 @@ def prop(kind, x, z, rng, side):
     if kind in ("tree", "lawn_tree"):
         s = rng.between(0.8, 1.3)
         return obj(n, [x, 0, z], scale=s, children=[
-            part("trunk", "cylinder", "#6D4C41", [0, 1.0, 0], [0.35, 1.0, 0.35]),
-            part("crown", "sphere", "#388E3C", [0, 2.6, 0], [2.2, 2.0, 2.2])])
+            part("trunk", "cylinder", "#6D4C41", [0, 1.0, 0], [0.35, 1.0, 0.35], tex=BARK),
+            part("crown", "sphere", "#388E3C", [0, 2.6, 0], [2.2, 2.0, 2.2], tex=LEAVES)])
     if kind == "pine":
         s = rng.between(0.9, 1.5)
         return obj(n, [x, 0, z], scale=s, children=[
-            part("trunk", "cylinder", "#5D4037", [0, 0.8, 0], [0.3, 0.8, 0.3]),
-            part("low", "sphere", "#1B5E20", [0, 2.0, 0], [1.9, 1.6, 1.9]),
-            part("high", "sphere", "#2E7D32", [0, 3.3, 0], [1.2, 1.6, 1.2])])
+            part("trunk", "cylinder", "#5D4037", [0, 0.8, 0], [0.3, 0.8, 0.3], tex=BARK),
+            part("low", "cone", "#1B5E20", [0, 2.2, 0], [2.1, 1.0, 2.1], tex=LEAVES),
+            part("high", "cone", "#2E7D32", [0, 3.4, 0], [1.4, 0.9, 1.4], tex=LEAVES)])
     if kind == "birch":
         return obj(n, [x, 0, z], children=[
             part("trunk", "cylinder", "#F5F5F5", [0, 1.6, 0], [0.25, 1.6, 0.25]),
-            part("crown", "sphere", "#9CCC65", [0, 3.4, 0], [1.5, 1.8, 1.5])])
+            part("crown", "sphere", "#9CCC65", [0, 3.4, 0], [1.5, 1.8, 1.5], tex=LEAVES)])
     if kind in ("bush", "hedge"):
         w = 3.0 if kind == "hedge" else rng.between(0.8, 1.6)
         return part(n, "sphere" if kind == "bush" else "box", "#43A047", [x, 0.45, z], [w, 0.9, 1.0])
@@ -482,13 +555,14 @@ def prop(kind, x, z, rng, side):
         w, h = (4, 3) if kind == "cottage" else (6, 3.5)
         wall = "#FFF8E1" if kind == "cottage" else ["#ECEFF1", "#FFE0B2", "#E1F5FE"][rng.index(3)]
         return obj(n, [x, 0, z], rot=[0, rng.between(-10, 10), 0], children=[
-            part("walls", "box", wall, [0, h / 2, 0], [w, h, w * 0.8]),
+            part("walls", "box", wall, [0, h / 2, 0], [w, h, w * 0.8], tex="textures/windows3"),
+            part("plinth", "box", "#8D8D8D", [0, 0.2, 0], [w + 0.06, 0.4, w * 0.8 + 0.06], tex="textures/plaster"),
             part("roof", "box", "#B71C1C" if kind == "cottage" else "#5D4037", [0, h + 0.6, 0],
-                 [w * 0.75, w * 0.75, w * 0.85], rot=[0, 0, 45]),
+                 [w * 0.75, w * 0.75, w * 0.85], rot=[0, 0, 45], tex="textures/tiles"),
             part("door", "box", "#4E342E", [-side * (w / 2 + 0.01), 0.9, 0], [0.04, 1.8, 0.9]),
             part("window", "box", GLASS, [-side * (w / 2 + 0.01), 2.0, 1.2], [0.04, 0.8, 0.9])])
     if kind == "garage":
-        return part(n, "box", "#BDBDBD", [x, 1.2, z], [3.5, 2.4, 4.0])
+        return part(n, "box", "#BDBDBD", [x, 1.2, z], [3.5, 2.4, 4.0], tex="textures/plaster")
     if kind == "garden":
         return obj(n, [x, 0, z], children=[
             part("bed", "box", "#6D4C41", [0, 0.1, 0], [3, 0.2, 2]),
@@ -503,17 +577,26 @@ def prop(kind, x, z, rng, side):
         h = rng.between(14, 32)
         colour = ["#90A4AE", "#B0BEC5", "#78909C", "#A1887F"][rng.index(4)]
         return obj(n, [x, 0, z], children=[
-            part("block", "box", colour, [0, h / 2, 0], [8, h, 9]),
+            part("block", "box", colour, [0, h / 2, 0], [8, h, 9], tex="textures/windows8"),
             part("glass", "box", GLASS, [-side * 4.02, h / 2, 0], [0.04, h * 0.9, 7.5])])
     if kind == "shop":
         return obj(n, [x, 0, z], children=[
-            part("front", "box", "#D7CCC8", [0, 2.5, 0], [5, 5, 8]),
+            part("front", "box", "#D7CCC8", [0, 2.5, 0], [5, 5, 8], tex="textures/windows3"),
             part("awning", "box", ["#E53935", "#43A047", "#1E88E5"][rng.index(3)], [-side * 2.8, 3.2, 0],
                  [1.2, 0.12, 7])])
     if kind == "lamp":
+        # A street lamp at the kerb, its head over the outer lane: a pool of
+        # light on the road at night and a faint cone down to it.
+        x = side * (ROADSIDE_KERB + 1.2)
+        head = -side * 2.6
+        glow = {"type": "PointLight", "color": "#FFD59A", "intensity": 2.6, "range": 14, "spotAngle": 110}
         return obj(n, [x, 0, z], children=[
-            part("pole", "cylinder", "#424242", [0, 2.5, 0], [0.15, 2.5, 0.15]),
-            part("lamp", "box", HEADLIGHT, [-side * 0.6, 5.0, 0], [1.0, 0.15, 0.4], lit=False)])
+            part("pole", "cylinder", "#424242", [0, 2.6, 0], [0.16, 2.6, 0.16], tex=PAINT, gloss=0.4),
+            part("arm", "box", "#424242", [head / 2, 5.15, 0], [abs(head), 0.1, 0.1], tex=PAINT),
+            part("head", "box", "#37474F", [head, 5.1, 0], [0.8, 0.16, 0.36], tex=PAINT, gloss=0.4),
+            part("lamp", "box", HEADLIGHT, [head, 5.01, 0], [0.7, 0.04, 0.3], lit=False),
+            obj("light", [head, 4.95, 0], rot=[90, 0, 0], comps=[glow]),
+            beam("beam", [head, 4.98, 0], None, 5.0, 1.7, "#FFE3B01C")])
     if kind == "bench":
         return part(n, "box", "#795548", [x, 0.45, z], [0.6, 0.15, 2.0])
     if kind == "pond":

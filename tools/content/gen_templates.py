@@ -40,8 +40,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 from gen_models import (  # noqa: E402,F401  (gen_arcade.py takes its helpers from here)
-    FLYER_Y, FLYERS, FLAPS, GLASS, HEADLIGHT, Rng, car_view, flap_clip, flyer, mesh, obj, part, prop, r3,
-    seed_of, trigger, vehicles)
+    FLYER_Y, FLYERS, FLAPS, GLASS, HEADLIGHT, Rng, car_view, coin_spin_clip, flap_clip, flyer, mesh, obj, part,
+    prop, r3, seed_of, trigger, vehicles)
 
 DEFAULT_RES = os.path.normpath(os.path.join(HERE, "..", "..", "resources"))
 
@@ -347,6 +347,8 @@ def main():
     for kind, (period, up, down) in sorted(FLAPS.items()):
         write(os.path.join(res, "cars", "anims", "flap_" + kind + ".anim"), flap_clip(period, up, down))
         written += 1
+    write(os.path.join(res, "cars", "anims", "coin_spin.anim"), coin_spin_clip())
+    written += 1
     for fid in FLYERS:
         with open(os.path.join(res, "params", fid + ".json"), encoding="utf-8") as f:
             prefab = json.load(f).get("prefab", "cars/" + fid)

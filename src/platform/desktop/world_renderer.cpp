@@ -97,8 +97,8 @@ void main() {
   vec3 rgb = c.rgb;
   if (uLit == 1) {
     // Software renderers run both sides of a branch, so the costly parts are
-    // compiled in only for the frames that need them (KELVO_RICH: rain or
-    // local lights), and highlights use products instead of pow().
+    // compiled in only for the frames that need them (KELVO_WET: rain,
+    // KELVO_LIGHTS: local lights), and highlights use products, not pow().
     vec3 n = normalize(vNormal);
     vec3 amb = n.y >= 0.0 ? mix(uAmbEq, uAmbSky, n.y) : mix(uAmbEq, uAmbGround, -n.y);
     vec3 light = amb + uSunColor * max(dot(n, uSunDir), 0.0);
@@ -108,13 +108,17 @@ void main() {
     s4 *= s4;
     float s16 = s4 * s4;
     s16 *= s16;
-#ifdef KELVO_RICH
+#if defined(KELVO_WET) || defined(KELVO_LIGHTS)
+#ifdef KELVO_WET
     // Rain soaks what faces the sky: darker, and as glossy as wet asphalt.
     float wet = uWet * clamp(n.y * 2.0 - 1.0, 0.0, 1.0);
     float s64 = s16 * s16;
     s64 *= s64;
     vec3 spec = uSunColor * (s16 * vGloss + s64 * wet);
-    float gloss = max(vGloss, wet);
+#else
+    vec3 spec = uSunColor * (s16 * vGloss);
+#endif
+#ifdef KELVO_LIGHTS
     for (int i = 0; i < uLightCount; ++i) {
       vec3 d = uLightPos[i].xyz - vBent;
       float dist = max(length(d), 0.001);
@@ -122,20 +126,28 @@ void main() {
       float fall = clamp(1.0 - dist * uLightPos[i].w, 0.0, 1.0);
       float cone = clamp((dot(-l, uLightDir[i].xyz) - uLightColor[i].w) * uLightDir[i].w, 0.0, 1.0);
       float k = fall * fall * cone;
+      light += uLightColor[i].rgb * (max(dot(n, l), 0.0) * k);
+#ifdef KELVO_WET
+      // Lamps and headlights glint in the wet road.
       float h = max(dot(n, normalize(l + v)), 0.0);
       h *= h;
       h *= h;
       h *= h;
       h *= h;
       h *= h;
-      light += uLightColor[i].rgb * (max(dot(n, l), 0.0) * k);
-      spec += uLightColor[i].rgb * (h * gloss * k * 2.0);
+      spec += uLightColor[i].rgb * (h * wet * k * 2.5);
+#endif
     }
+#endif
+#ifdef KELVO_WET
     rgb = rgb * light * (1.0 - 0.45 * wet) + spec;
     // A wet surface mirrors the sky at a grazing look.
     float fres = 1.0 - max(dot(n, v), 0.0);
     fres *= fres;
-    rgb = mix(rgb, uFogColor, wet * 0.45 * fres * fres);
+    rgb = mix(rgb, uFogColor, wet * 0.6 * fres);
+#else
+    rgb = rgb * light + spec;
+#endif
 #else
     rgb = rgb * light + uSunColor * (s16 * vGloss);
 #endif
@@ -189,10 +201,11 @@ float Det3(const Mat4& m) {
 
 }  // namespace
 
-bool WorldRenderer::BuildProgram(Program& p, bool blend, bool rich, std::string* error) {
+bool WorldRenderer::BuildProgram(Program& p, int variant, std::string* error) {
   std::string body = "#define KELVO_MAX_LIGHTS " + std::to_string(kMaxLights) + "\n";
-  if (blend) body += "#define KELVO_BLEND 1\n";
-  if (rich) body += "#define KELVO_RICH 1\n";
+  if (variant & kBlend) body += "#define KELVO_BLEND 1\n";
+  if (variant & kWet) body += "#define KELVO_WET 1\n";
+  if (variant & kLights) body += "#define KELVO_LIGHTS 1\n";
   body += kFragment;
   p.id = desktop::BuildProgram(kVertex, body.c_str(), kAttrNames, kAttrCount, error);
   if (!p.id) return false;
@@ -221,8 +234,8 @@ bool WorldRenderer::BuildProgram(Program& p, bool blend, bool rich, std::string*
 }
 
 bool WorldRenderer::Init(std::string* error) {
-  for (int v = 0; v < 4; ++v)
-    if (!BuildProgram(programs_[v], (v & 1) != 0, (v & 2) != 0, error)) return false;
+  for (int v = 0; v < kVariants; ++v)
+    if (!BuildProgram(programs_[v], v, error)) return false;
   gl::GenBuffers(1, &instanceVbo_);
   boxMesh_ = MeshIndex("box");
   quadMesh_ = MeshIndex("quad");

@@ -77,11 +77,14 @@ class WorldRenderer {
     float range, cosEdge, soft, dist;
   };
 
-  bool BuildProgram(Program& p, bool blend, bool rich, std::string* error);
+  // Shader variants: see-through, wet, lit by local lights.
+  enum Variant { kBlend = 1, kWet = 2, kLights = 4, kVariants = 8 };
+  bool BuildProgram(Program& p, int variant, std::string* error);
   /// The shader for this frame: see-through or opaque, with rain and local
   /// lights only when the frame has them.
   const Program& ProgramFor(bool blend) const {
-    return programs_[(blend ? 1 : 0) + (wet_ > 0 || lightCount_ > 0 ? 2 : 0)];
+    return programs_[(blend ? kBlend : 0) | (wet_ > 0 ? kWet : 0) |
+                     (lightCount_ > 0 ? kLights : 0)];
   }
   void SetFrameUniforms(const Program& p);
   int MeshIndex(const std::string& name);
@@ -99,7 +102,7 @@ class WorldRenderer {
   GLuint ParticleTexture();
   Vec3 Bent(Vec3 p) const;
 
-  Program programs_[4];  // [rich * 2 + blend]
+  Program programs_[kVariants];
   GLuint instanceVbo_ = 0;
   std::size_t instanceCapacity_ = 0;
   std::vector<GpuMesh> meshes_;

@@ -293,7 +293,9 @@ TEST_F(DesktopWindow, LocalLightsPoolOnTheGroundInTheDarkOnly) {
 TEST_F(DesktopWindow, RainWetsTheGroundAndFallsInStreaks) {
   eng::RenderSettings::fog = false;
   Camera({0, 5, -2}, {45, 0, 0}, kSky);
-  GameObject::Create("Sun")->AddComponent<eng::Light>()->intensity = 0.8f;
+  auto* sun = GameObject::Create("Sun");
+  sun->SetLocalEulerAngles({90, 0, 0});  // overhead: no glare towards the camera
+  sun->AddComponent<eng::Light>()->intensity = 0.8f;
   Mesh("box", {0, -0.1f, 10}, {30, 0.2f, 30}, {0.6f, 0.6f, 0.6f, 1});
   auto* rainObj = GameObject::Create("rain");
   rainObj->SetLocalPosition({0, 4, 4});
