@@ -186,6 +186,13 @@ TEST_F(ServerScreensTest, MoreGamesPageFollowsTheWindowShape) {
     view->OnPageMessage("MoreGameMessage", args);
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[1], "https://store/x");
+    // The page's texts reach the log escaped: no forged line, no terminal escape.
+    eng::Log::ClearCaptured();
+    args.Set("id", "1\n[error] forged\x1b[2J");
+    view->OnPageMessage("MoreGameMessage", args);
+    ASSERT_EQ(eng::Log::CountContaining(eng::LogLevel::Info, R"(id:1\n[error] forged\x1b[2J)"), 1);
+    for (const auto& e : eng::Log::Captured())
+      EXPECT_EQ(e.text.find_first_of("\n\x1b"), std::string::npos) << e.text;
     eng::GameObject::Destroy(view->GetGameObject());
     Driver::Frames(1);
   }
