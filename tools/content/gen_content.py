@@ -210,7 +210,7 @@ BLOCK_GROUPS = [
         B("hard_merge", 45, "cars in L2 and R2 both move inward to L1 and R1 30 units away; a bike in the centre; a helmet slot in R2", bikes=1, cars=2, coin=4, helmet=1),
         B("hard_bus_slalom", 55, "three buses in L1, R1 and L1, 18 units apart; coin slots on the weave, an umbrella slot in R2", buses=3, coin=5, umbrella=1),
         B("hard_bike_rush", 40, "four bikes, one per lane, each speeding up (+12) 35 units away", bikes=4, coin=3),
-        B("hard_muha_pair", 40, "fly swarms over L1 and R2 with cars in L2 and R1; coin slots between the swarms", cars=2, muha=2, coin=4),
+        B("hard_muha_pair", 40, "fly swarms over L1 and R2 with a car in L2 before them and one in R1 18 units behind; coin slots between the swarms", cars=2, muha=2, coin=4),
         B("hard_tram_pair", 45, "sparking trams in L1 and R1; a bike in R2; a helmet slot in L2", bikes=1, trams=2, coin=3, helmet=1),
         B("hard_chicane", 45, "four cars alternating L2, R1, L1, R2 every 10 units", cars=4, coin=4),
         B("hard_double_speeder", 45, "police cars in L1 and R1 speeding up (+12) 45 units away; a bus in R2; a helmet slot in L2", cars=2, buses=1, coin=3, helmet=1),
@@ -219,12 +219,12 @@ BLOCK_GROUPS = [
     ]),
     ("expert", "dense blocks that close their own gaps; the end of the last set and the endless road", [
         B("expert_closing_gap", 45, "buses in L2 and R2 move inward to L1 and R1 30 units away, closing the centre; a car in L1 behind them; a helmet slot", cars=1, buses=2, coin=3, helmet=1),
-        B("expert_slalom", 60, "three cars and three buses alternating lanes every 9 units", cars=3, buses=3, coin=5),
+        B("expert_slalom", 60, "three cars and three buses alternating lanes every 11 units", cars=3, buses=3, coin=5),
         B("expert_wall_shift", 45, "a car, a bus and a car in L2, L1 and R2 leave R1 open, then a car behind in R2 moves into R1 25 units away", cars=3, buses=1, coin=2, helmet=1),
         B("expert_muha_storm", 45, "three fly swarms spread over L2, R1 and R2 with two cars and a bike; an umbrella slot", bikes=1, cars=2, muha=3, coin=4, umbrella=1),
         B("expert_tram_line", 50, "sparking trams in L1 and R2; three bikes speeding up (+12) in the other lanes; a helmet slot", bikes=3, trams=2, coin=3, helmet=1),
         B("expert_rush_hour", 60, "a brake charge at the entrance, then two bikes, three cars and two buses packed over all four lanes", bikes=2, cars=3, buses=2, coin=4, helmet=1, fixed=["break"]),
-        B("expert_speeder_wall", 45, "buses side by side in L2, L1 and R1 and a police car speeding up (+14) in the open lane R2", cars=1, buses=3, coin=3, helmet=1),
+        B("expert_speeder_wall", 55, "buses side by side in L2, L1 and R1 and, 35 units behind them, a police car speeding up (+14) 40 units away in the open lane R2", cars=1, buses=3, coin=3, helmet=1),
     ]),
     ("marker", "no traffic and no length: a day-time (5 second blend) or rain marker at the block's origin", [
         B("mark_rain_on", 0, "rain marker that starts the rain"),

@@ -162,7 +162,7 @@ BLOCKS = {
                         S("coin", "R1", 44)],
     "hard_bike_rush": [S("bike", lane, 20, acc=(35, 12)) for lane in ("L2", "L1", "R1", "R2")]
                       + [S("coin", "L", 9), S("coin", "C", 9), S("coin", "R", 9)],
-    "hard_muha_pair": [S("muha", "L1", 20), S("muha", "R2", 20), S("car", "L2", 12), S("car", "R1", 30)]
+    "hard_muha_pair": [S("muha", "L1", 20), S("muha", "R2", 20), S("car", "L2", 12), S("car", "R1", 38)]
                       + coins("R1", [12, 16, 20]) + [S("coin", "C", 24)],
     "hard_tram_pair": [S("tram", "L1", 18), S("tram", "R1", 32), S("bike", "R2", 10), S("helmet", "L2", 24)]
                       + coins("R2", [22, 28, 34]),
@@ -179,9 +179,9 @@ BLOCKS = {
     # expert
     "expert_closing_gap": [S("bus", "L2", 20, side=(30, "L1")), S("bus", "R2", 20, side=(30, "R1")),
                            S("car", "L1", 38), S("helmet", "R1", 38)] + coins("C", [8, 12, 16]),
-    "expert_slalom": [S("car", "L1", 5), S("bus", "R1", 14), S("car", "L2", 23), S("bus", "R2", 32),
-                      S("car", "L1", 41), S("bus", "R1", 50), S("coin", "R1", 5), S("coin", "L1", 14),
-                      S("coin", "R1", 23), S("coin", "L1", 32), S("coin", "R1", 41)],
+    "expert_slalom": [S("car", "L1", 5), S("bus", "R1", 16), S("car", "L2", 27), S("bus", "R2", 38),
+                      S("car", "L1", 49), S("bus", "R1", 60), S("coin", "R1", 5), S("coin", "L1", 16),
+                      S("coin", "R1", 27), S("coin", "L1", 38), S("coin", "R1", 49)],
     "expert_wall_shift": [S("car", "L2", 15), S("bus", "L1", 15), S("car", "R2", 15),
                           S("car", "R2", 35, side=(25, "R1")), S("helmet", "L2", 35)] + coins("R1", [10, 15]),
     "expert_muha_storm": [S("muha", "L2", 10), S("muha", "R1", 22), S("muha", "R2", 34), S("car", "L1", 16),
@@ -195,7 +195,7 @@ BLOCKS = {
                          S("helmet", "R1", 48), S("coin", "L2", 24), S("coin", "R1", 16), S("coin", "L1", 30),
                          S("coin", "R2", 34)],
     "expert_speeder_wall": [S("bus", "L2", 20), S("bus", "L1", 20), S("bus", "R1", 20),
-                            S("police", "R2", 42, acc=(45, 14)), S("helmet", "R2", 8)]
+                            S("police", "R2", 55, acc=(40, 14)), S("helmet", "R2", 8)]
                            + coins("R2", [14, 20, 26]),
 }
 MARKERS = {
