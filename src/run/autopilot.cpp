@@ -123,7 +123,13 @@ struct Plan {
   float tx[kSteps + 1][kCap];
   int first[kCap];       // steps in which a thing passes the outer box
   int last[kCap];        // (first > last: it never does)
-  float bx[kSteps + 1];  // the flyer's line per step for one flight
+  float gain[kCap + 1];  // the most the things from i on can still take off a score
+  float bx[kSteps + 1];  // the flyer's line per step for one two-leg flight
+  // The single-line flights, flown side by side: the line per step and,
+  // at the steps where two-leg flights turn, the sideways speed.
+  float lx[kMaxLines][kSteps + 1];
+  float lv[kMaxLines][2];
+  bool steer[kSteps];  // the stick works in this step (no turbulence)
 };
 
 Plan& P() {
@@ -289,31 +295,66 @@ void Predict(const Flyer& f, Mode m, Plan& p) {
 // The stick that takes the flyer to `line`: the same law in plan and flight.
 // The on-screen stick reports nothing below half its range, so a gentle
 // push either becomes half a push or none.
-float StickFor(float line, float x, float vx) {
+// Written without early returns so that the flights flown side by side
+// compile to straight code.
+inline float StickFor(float line, float x, float vx) {
   const float error = line - x;
-  if (std::fabs(error) < 0.05f && std::fabs(vx) < 0.3f) return 0;
+  const bool atRest = std::fabs(error) < 0.05f && std::fabs(vx) < 0.3f;
   const float a = eng::math::Clamp(1.6f * error - 0.38f * vx, -1, 1);
-  if (std::fabs(a) < 0.25f) return 0;
-  return a < 0 ? std::min(a, -0.5f) : std::max(a, 0.5f);
+  const float push = a < 0 ? std::min(a, -0.5f) : std::max(a, 0.5f);
+  return atRest || std::fabs(a) < 0.25f ? 0.0f : push;
 }
 
-// The flyer's sideways motion toward `line` and, from step `turn`, toward
-// `then`, mirroring its own physics.
-void Fly(const Flyer& f, float line, float then, int turn, Plan& p) {
-  float x = f.x, v = f.vx, turb = f.turbulence;
-  p.bx[0] = x;
-  for (int k = 0; k < kSteps; ++k) {
-    float axis = 0;
-    if (turb > -0.5f) {
+// One step of the bot's picture of the flyer (see StepAcross).
+inline Across Step(Across s, float handling, float axis, float dt, float lo, float hi) {
+  const float force = flyer_motion::Force(handling, axis);
+  s.v = flyer_motion::Accelerate(s.v, force / flyer_motion::kMass, dt);
+  s.x = flyer_motion::StepAcross(s.x, s.v, dt, lo, hi);
+  if (flyer_motion::Idle(force * force)) s.v = flyer_motion::Damp(s.v, dt);
+  return s;
+}
+
+constexpr int kTurns[] = {8, 18};  // steps after which a two-leg flight turns
+
+// The flights straight to every candidate line, side by side, step by step.
+void FlyLines(const Flyer& f, const float* lines, Plan& p) {
+  float turb = f.turbulence;
+  for (bool& on : p.steer) {
+    on = !(turb > -0.5f);
+    if (!on) {
       turb -= kStep;
       if (turb < 0) turb = -1;
-    } else {
-      axis = StickFor(k < turn ? line : then, x, v);
     }
-    const Across next = StepAcross({x, v}, f.handling, axis, kStep, f.lo, f.hi);
-    x = next.x;
-    v = next.v;
-    p.bx[k + 1] = x;
+  }
+  float v[kMaxLines];
+  for (int l = 0; l < f.lines; ++l) {
+    p.lx[l][0] = f.x;
+    v[l] = f.vx;
+  }
+  for (int k = 0; k < kSteps; ++k) {
+    for (int l = 0; l < f.lines; ++l) {
+      const float x = p.lx[l][k];
+      const float axis = p.steer[k] ? StickFor(lines[l], x, v[l]) : 0.0f;
+      const Across next = Step({x, v[l]}, f.handling, axis, kStep, f.lo, f.hi);
+      p.lx[l][k + 1] = next.x;
+      v[l] = next.v;
+    }
+    for (int t = 0; t < 2; ++t)
+      if (k + 1 == kTurns[t])
+        for (int l = 0; l < f.lines; ++l) p.lv[l][t] = v[l];
+  }
+}
+
+// A flight that follows line `l`'s flight until turn `t`, then heads for
+// `then`, into p.bx.
+void FlyOn(const Flyer& f, int l, int t, float then, Plan& p) {
+  const int turn = kTurns[t];
+  std::copy(p.lx[l], p.lx[l] + turn + 1, p.bx);
+  Across a{p.lx[l][turn], p.lv[l][t]};
+  for (int k = turn; k < kSteps; ++k) {
+    const float axis = p.steer[k] ? StickFor(then, a.x, a.v) : 0.0f;
+    a = Step(a, f.handling, axis, kStep, f.lo, f.hi);
+    p.bx[k + 1] = a.x;
   }
 }
 
@@ -328,10 +369,35 @@ float Soon(float t) {
   return r * r;
 }
 
-// How good the flight in p.bx is against the predicted things.
-Score Judge(const Flyer& f, const Plan& p, bool x2) {
+// The things a line passes close enough to count, and the most each one
+// can take off a flight's score (a pickup taken, a dodge at full closeness,
+// as early as it can come), summed from each thing on.
+void Gains(const Flyer& f, bool x2, Plan& p) {
+  p.gain[p.count] = 0;
+  for (int i = p.count - 1; i >= 0; --i) {
+    const Thing& th = p.things[i];
+    float g = 0;
+    const bool yOuter = th.yMax > f.y - f.outerY && th.yMin < f.y + f.outerY;
+    if (p.first[i] <= p.last[i] && yOuter) {
+      const float soon = Soon(static_cast<float>(p.first[i] + 1) * kStep);
+      if (th.kind == Kind::Pickup)
+        g = th.reward * soon;
+      else if (th.kind == Kind::Vehicle && !th.touching)
+        g = 4 * f.dodgeScore * (x2 ? 2.0f : 1.0f) * soon;
+    }
+    p.gain[i] = p.gain[i + 1] + g;
+  }
+}
+
+// How good the flight `bx` is against the predicted things. Judging stops
+// once the flight cannot come in below `enough` any more: the score then
+// only tells that it is above.
+Score Judge(const Flyer& f, const Plan& p, const float* bx, bool x2, float enough) {
   Score s;
   for (int i = 0; i < p.count; ++i) {
+    // Rounding differs between sums in another order: keep a clear margin.
+    const float slack = 1 + 1e-4f * (std::fabs(s.value) + p.gain[i]);
+    if (s.value - p.gain[i] > enough + slack) return s;
     const Thing& th = p.things[i];
     if (p.first[i] > p.last[i]) continue;
     const bool yBody = th.yMax > f.y - f.bodyY && th.yMin < f.y + f.bodyY;
@@ -342,7 +408,7 @@ Score Judge(const Flyer& f, const Plan& p, bool x2) {
       const float z0 = p.tz[k][i], z1 = p.tz[k + 1][i];
       const float zLo = z1 - th.ez, zHi = z0 + th.ez;
       const float t = static_cast<float>(k + 1) * kStep;
-      const float bLo = std::min(p.bx[k], p.bx[k + 1]), bHi = std::max(p.bx[k], p.bx[k + 1]);
+      const float bLo = std::min(bx[k], bx[k + 1]), bHi = std::max(bx[k], bx[k + 1]);
       const float xLo = std::min(p.tx[k][i], p.tx[k + 1][i]) - th.ex;
       const float xHi = std::max(p.tx[k][i], p.tx[k + 1][i]) + th.ex;
       const bool zBody = zHi > f.z - f.bodyZ && zLo < f.z + f.bodyZ;
@@ -363,7 +429,7 @@ Score Judge(const Flyer& f, const Plan& p, bool x2) {
         bool shaken = body;
         if (!entered && bHi + f.outer > xLo && bLo - f.outer < xHi) {
           entered = true;
-          const float gap = std::fabs(p.tx[k + 1][i] - p.bx[k + 1]) - th.ex - f.body - margin;
+          const float gap = std::fabs(p.tx[k + 1][i] - bx[k + 1]) - th.ex - f.body - margin;
           shaken = shaken || 1 - gap / std::max(f.outer - f.body, 0.01f) > kTurbulenceCloseness;
         }
         if (shaken) {
@@ -382,7 +448,7 @@ Score Judge(const Flyer& f, const Plan& p, bool x2) {
       }
       if (!entered && bHi + f.outer > xLo && bLo - f.outer < xHi) {
         entered = true;
-        const float gap = std::fabs(p.tx[k + 1][i] - p.bx[k + 1]) - th.ex - f.body;
+        const float gap = std::fabs(p.tx[k + 1][i] - bx[k + 1]) - th.ex - f.body;
         const float closeness = eng::math::Clamp01(1 - gap / std::max(f.outer - f.body, 0.01f));
         s.value -= 4 * closeness * f.dodgeScore * (x2 ? 2.0f : 1.0f) * Soon(t);
       }
@@ -396,29 +462,36 @@ struct Choice {
   Score score;
 };
 
-constexpr int kDestinations = 6;   // best single lines tried as second legs
-constexpr int kTurns[] = {8, 18};  // steps after which a two-leg flight turns
+constexpr int kDestinations = 6;  // best single lines tried as second legs
 
 // The best first line for speed mode `m`: single lines, then two-leg flights
 // that first take something near and then head for one of the best lines.
 Choice Best(const Flyer& f, Mode m, float previous, bool x2, Plan& p) {
   Predict(f, m, p);
-  auto line = [&f](int l) { return std::min(f.lo + kLineStep * static_cast<float>(l), f.hi); };
+  Gains(f, x2, p);
+  float lines[kMaxLines];
+  for (int l = 0; l < f.lines; ++l)
+    lines[l] = std::min(f.lo + kLineStep * static_cast<float>(l), f.hi);
+  FlyLines(f, lines, p);
   // Keeping to a plan and to the middle of the road breaks ties calmly.
   auto calm = [&](float first) {
     return f.calm * std::fabs(first - previous) + 0.1f * std::fabs(first);
   };
+  constexpr float kNoLimit = 3e38f;
   Choice best;
   best.score.value = 1e30f;
   int dest[kDestinations];
   float destValue[kDestinations];
   int destCount = 0;
   for (int l = 0; l < f.lines; ++l) {
-    Fly(f, line(l), line(l), kSteps, p);
-    Score s = Judge(f, p, x2);
-    s.value += calm(line(l));
+    // A line counts while it may beat the best or join the destinations.
+    const float bar =
+        destCount < kDestinations ? kNoLimit : std::max(best.score.value, destValue[destCount - 1]);
+    const float c = calm(lines[l]);
+    Score s = Judge(f, p, p.lx[l], x2, bar >= kNoLimit ? kNoLimit : bar - c);
+    s.value += c;
     if (s.value < best.score.value) {
-      best.line = line(l);
+      best.line = lines[l];
       best.score = s;
     }
     // Keep the few best as destinations, in order.
@@ -438,14 +511,15 @@ Choice Best(const Flyer& f, Mode m, float previous, bool x2, Plan& p) {
   for (int i = 0; i < p.count && !passing; ++i) passing = p.first[i] <= p.last[i];
   // With nothing passing within the horizon every flight scores alike.
   for (int l = 0; passing && l < f.lines; l += 2) {
+    const float c = calm(lines[l]);
     for (int d = 0; d < destCount; ++d) {
       if (dest[d] == l) continue;
-      for (int turn : kTurns) {
-        Fly(f, line(l), line(dest[d]), turn, p);
-        Score s = Judge(f, p, x2);
-        s.value += calm(line(l));
+      for (int t = 0; t < 2; ++t) {
+        FlyOn(f, l, t, lines[dest[d]], p);
+        Score s = Judge(f, p, p.bx, x2, best.score.value - c);
+        s.value += c;
         if (s.value < best.score.value) {
-          best.line = line(l);
+          best.line = lines[l];
           best.score = s;
         }
       }
@@ -802,11 +876,7 @@ void Hand() {
 }  // namespace
 
 Across StepAcross(Across s, float handling, float axis, float dt, float lo, float hi) {
-  const float force = flyer_motion::Force(handling, axis);
-  s.v = flyer_motion::Accelerate(s.v, force / flyer_motion::kMass, dt);
-  s.x = flyer_motion::StepAcross(s.x, s.v, dt, lo, hi);
-  if (flyer_motion::Idle(force * force)) s.v = flyer_motion::Damp(s.v, dt);
-  return s;
+  return Step(s, handling, axis, dt, lo, hi);
 }
 
 void Prepare() {
