@@ -58,5 +58,31 @@ class ContentCheck(unittest.TestCase):
                     self.assertIn(block, expert[0])
 
 
+class Sidings(unittest.TestCase):
+    def test_roadside_pieces_that_meet_or_reach_the_road_are_named(self):
+        class Moved(check_content.Checker):
+            def __init__(self, move):
+                super().__init__(RES)
+                self.move = move
+
+            def load_template(self, rel):
+                doc = super().load_template(rel)
+                if doc and rel.endswith("/downtown"):
+                    self.move(doc["children"][-3]["children"])  # variant v0
+                return doc
+
+        def onto_neighbour(pieces):
+            pieces[1]["transform"]["pos"][2] = pieces[0]["transform"]["pos"][2] + 0.5
+            pieces[1]["transform"]["pos"][0] = pieces[0]["transform"]["pos"][0]
+
+        def onto_road(pieces):
+            pieces[0]["transform"]["pos"][0] = 7.0 if pieces[0]["transform"]["pos"][0] > 0 else -7.0
+
+        for move, words in ((onto_neighbour, "stand in each other"), (onto_road, "reaches onto the road")):
+            with self.subTest(words=words):
+                errors = [e for e in Moved(move).run() if "siding/downtown" in e]
+                self.assertTrue(any(words in e for e in errors), errors)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -21,6 +21,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_RES = os.path.normpath(os.path.join(HERE, "..", "..", "resources"))
 sys.path.insert(0, HERE)
 from gen_content import EXPERT_FREE_LEVELS  # noqa: E402  (the rule the generator keeps)
+from gen_models import FOOTPRINT  # noqa: E402  (what each roadside piece covers)
 
 TASK_TYPES = ["None", "NoBreak", "TakeScores", "TakeCoins", "DodgeScores", "DodgeBike", "DodgeCar",
               "DodgeBus", "UseHelmet", "UseUmbrella", "UseNitro", "Last"]
@@ -639,6 +640,40 @@ class Checker:
             if "txt_bonus_" + b not in keys:
                 self.err("lang", "bonus name txt_bonus_%s is missing" % b)
 
+    def load_template(self, rel):
+        try:
+            with open(os.path.join(self.res, rel + ".prefab"), encoding="utf-8") as f:
+                return json.load(f)
+        except (OSError, ValueError) as e:
+            self.err(rel, "cannot be read: %s" % e)
+        return None
+
+    def check_sidings(self, blocks_doc):
+        """Roadside pieces stand clear of each other and of the road on every
+        side of every scenery variant."""
+        kerb = 6.9
+        for s in (blocks_doc or {}).get("sidings", []):
+            rel = "enveronment/siding/" + s.get("name", "")
+            doc = self.load_template(rel) if s.get("name") != "arcade" else None
+            for v in (doc or {}).get("children", []):
+                if not (v.get("name", "").startswith("v") and "children" in v):
+                    continue
+                sides = {1: [], -1: []}
+                for p in v["children"]:
+                    kind = p.get("name", "").rsplit("_", 1)[0]
+                    if kind not in FOOTPRINT or kind == "peak":
+                        continue
+                    x, _, z = (p.get("transform", {}).get("pos") or [0, 0, 0])[:3]
+                    length, across = FOOTPRINT[kind]
+                    if abs(x) - across < kerb:
+                        self.err(rel, "%s/%s reaches onto the road" % (v["name"], p["name"]))
+                    sides[1 if x > 0 else -1].append((z - length / 2, z + length / 2, p["name"]))
+                for pieces in sides.values():
+                    pieces.sort()
+                    for a, b in zip(pieces, pieces[1:]):
+                        if a[1] > b[0]:
+                            self.err(rel, "%s: %s and %s stand in each other" % (v["name"], a[2], b[2]))
+
     def run(self):
         blocks_doc = self.load("levels/blocks")
         game = self.load("params/game")
@@ -649,6 +684,7 @@ class Checker:
         self.check_levels(blocks_doc)
         self.check_alevels(blocks_doc)
         self.check_lang()
+        self.check_sidings(blocks_doc)
         return self.errors
 
 

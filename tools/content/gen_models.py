@@ -496,10 +496,27 @@ def flyer_model(fid):
         kids += wing_pair(0.05, 0.1, 0.08, [("fore", 0.36, 0.07, 0.72, 0.14, 6, wing_c),
                                             ("hind", 0.34, -0.08, 0.68, 0.15, -6, wing_c),
                                             ("vein_f", 0.36, 0.07, 0.7, 0.02, 6, vein)])
-    kids += [part("eye_l", "sphere", "#111111", [0.08, 0.08, 0.36], [0.08, 0.08, 0.06]),
-             part("eye_r", "sphere", "#111111", [-0.08, 0.08, 0.36], [0.08, 0.08, 0.06])]
+    kids += [part("eye_l", "sphere", "#111111", [0.08, 0.08, 0.36], [0.08, 0.08, 0.06], gloss=0.9),
+             part("eye_r", "sphere", "#111111", [-0.08, 0.08, 0.36], [0.08, 0.08, 0.06], gloss=0.9)]
+    # Higher grades shine and carry their marks where the camera behind sees them.
+    shine = {"bee": 0.25, "bug": 0.75, "dragonfly": 0.55}[kind] * (0.6 + 0.2 * grade)
+    for k in kids:
+        for c in k.get("components", []):
+            if c.get("type") == "MeshRenderer" and c.get("lit", True) and not c.get("gloss"):
+                c["gloss"] = round(shine, 2)
+    if grade >= 1:
+        kids.append(part("badge", "sphere", accent if kind != "bug" else "#FAFAFA", [0, 0.17, -0.28 if kind == "bee"
+                         else -0.2], [0.12, 0.05, 0.12], gloss=0.8))
+        kids.append(part("tail_light_l", "sphere", "#FFF59D", [0.1, 0.02, -0.42 if kind != "dragonfly" else -0.62],
+                         [0.05, 0.05, 0.05], lit=False))
+        kids.append(part("tail_light_r", "sphere", "#FFF59D", [-0.1, 0.02, -0.42 if kind != "dragonfly" else -0.62],
+                         [0.05, 0.05, 0.05], lit=False))
     if grade == 2:
-        kids.append(part("crown", "cylinder", "#FFD700", [0, 0.2, 0.28], [0.14, 0.035, 0.14], lit=False))
+        kids.append(part("crown", "cylinder", "#FFD700", [0, 0.2, 0.28], [0.14, 0.035, 0.14], gloss=0.9))
+        for i in range(5):
+            a = 2 * math.pi * i / 5
+            kids.append(part("crown_point_%d" % i, "cone", "#FFD700", [0.06 * math.cos(a), 0.25, 0.28 + 0.06 * math.sin(a)],
+                             [0.04, 0.03, 0.04], gloss=0.9))
     beat = {"type": "AnimationPlayer", "clip": "cars/anims/flap_" + kind}
     return obj("bee", comps=[beat], children=kids)
 
@@ -523,6 +540,19 @@ def flyer(fid):
         part("Quad", "cylinder", "#00000038", [0, -FLYER_Y + 0.03, 0], [0.55, 0.005, 0.7], lit=False),
     ]
     return obj(fid, comps=list(FLYER_ROOT_COMPONENTS) or None, children=children)
+
+
+# What each roadside piece covers at most: (length along the road, half of
+# its width across), turned and scaled as prop() may turn and scale it. The
+# siding spaces pieces by these so no two stand in each other or on the kerb.
+FOOTPRINT = {
+    "tree": (2.9, 1.5), "lawn_tree": (2.9, 1.5), "pine": (3.2, 1.6), "birch": (1.5, 0.8), "bush": (1.0, 0.8),
+    "hedge": (1.0, 1.5), "hay": (1.2, 0.6), "fence": (6.2, 0.1), "cottage": (3.9, 2.4), "house": (5.9, 3.4),
+    "garage": (4.0, 1.8), "garden": (2.0, 1.5), "lawn": (8.0, 3.0), "well": (1.8, 0.9), "tower": (9.0, 4.1),
+    "shop": (8.0, 3.4), "lamp": (0.4, 0.2), "bench": (2.0, 0.3), "pond": (7.0, 4.0), "palm": (3.2, 1.9),
+    "umbrella": (2.4, 1.2), "rock": (2.7, 1.6), "rockface": (14.5, 3.0), "rail": (12.0, 0.1), "peak": (0.0, 0.0),
+    "pillar": (1.2, 0.6), "arch": (4.6, 0.3), "cube": (3.6, 1.8),
+}
 
 
 def prop(kind, x, z, rng, side):

@@ -40,7 +40,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 from gen_models import (  # noqa: E402,F401  (gen_arcade.py takes its helpers from here)
-    FLYER_Y, FLYERS, FLAPS, GLASS, HEADLIGHT, Rng, car_view, coin_spin_clip, flap_clip, flyer, mesh, obj, part,
+    FLYER_Y, FLYERS, FLAPS, FOOTPRINT, GLASS, HEADLIGHT, Rng, car_view, coin_spin_clip, flap_clip, flyer, mesh, obj, part,
     prop, r3, seed_of, trigger, vehicles)
 
 DEFAULT_RES = os.path.normpath(os.path.join(HERE, "..", "..", "resources"))
@@ -300,15 +300,24 @@ def siding(name):
         for side in (1, -1):
             if side == -1 and name in ("coast", "cliffs"):
                 # The sea side: only a rail or rocks along the edge.
+                edge = "rock" if name == "coast" else "rail"
                 for i in range(3):
-                    props.append(prop("rock" if name == "coast" else "rail", side * rng.between(8, 10),
-                                      -half + 10 + 20 * i, rng, side))
+                    x = max(rng.between(8, 10), ROAD_HALF_WIDTH + 1.2 + FOOTPRINT[edge][1])
+                    props.append(prop(edge, side * x, -half + 10 + 20 * i, rng, side))
                 continue
             z = -half + rng.between(1, 5)
+            end = -half  # where the last piece on this side ends along the road
             while z < half - 2:
                 kind = kinds[rng.index(len(kinds))]
                 x = side * rng.between(9, 22 if kind not in ("tower", "rockface") else 14)
+                # Whole pieces only, each clear of the last one and of the kerb.
+                length, across = FOOTPRINT[kind]
+                z = max(z, end + length / 2 + 0.6)
+                if z + length / 2 > half:
+                    break
+                x = side * max(abs(x), ROAD_HALF_WIDTH + 1.2 + across)
                 props.append(prop(kind, x, z, rng, side))
+                end = z + length / 2
                 z += rng.between(5, 11)
         variants.append(obj("v%d" % v, active=(v == 0), children=props))
     children += variants
