@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/core/utf8.hpp"
+#include "platform/core/text_escape.hpp"
 
 namespace eng {
 namespace {
@@ -81,28 +81,14 @@ std::string Log::Escaped(std::string_view text, std::size_t maxBytes) {
       i += n ? n : 1;
       continue;
     }
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\0':
-        out += "\\0";
-        break;
-      default:
-        if (c < 0x20 || c == 0x7F)
-          AppendHex(out, c);
-        else
-          out.push_back(static_cast<char>(c));
-    }
+    if (const char* e = BackslashEscape(c))
+      out += e;
+    else if (c == '\0')
+      out += "\\0";
+    else if (c < 0x20 || c == 0x7F)
+      AppendHex(out, c);
+    else
+      out.push_back(static_cast<char>(c));
     ++i;
   }
   if (i < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";

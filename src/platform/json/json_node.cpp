@@ -9,7 +9,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "platform/core/utf8.hpp"
+#include "platform/core/text_escape.hpp"
 
 namespace eng {
 
@@ -476,36 +476,20 @@ struct JSONCodec {
     while (i < s.size()) {
       const auto c = static_cast<unsigned char>(s[i]);
       if (c < 0x80) {
-        switch (c) {
-          case '"':
-            out += "\\\"";
-            break;
-          case '\\':
-            out += "\\\\";
-            break;
-          case '\b':
-            out += "\\b";
-            break;
-          case '\f':
-            out += "\\f";
-            break;
-          case '\n':
-            out += "\\n";
-            break;
-          case '\r':
-            out += "\\r";
-            break;
-          case '\t':
-            out += "\\t";
-            break;
-          default:
-            if (c < 0x20) {
-              out += "\\u00";
-              out.push_back(kHex[c >> 4]);
-              out.push_back(kHex[c & 15]);
-            } else {
-              out.push_back(static_cast<char>(c));
-            }
+        if (const char* e = BackslashEscape(c)) {
+          out += e;
+        } else if (c == '"') {
+          out += "\\\"";
+        } else if (c == '\b') {
+          out += "\\b";
+        } else if (c == '\f') {
+          out += "\\f";
+        } else if (c < 0x20) {
+          out += "\\u00";
+          out.push_back(kHex[c >> 4]);
+          out.push_back(kHex[c & 15]);
+        } else {
+          out.push_back(static_cast<char>(c));
         }
         ++i;
         continue;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/core/log.hpp"
-#include "platform/core/utf8.hpp"
+#include "platform/core/text_escape.hpp"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
-// Reading UTF-8 one sequence at a time, for code that must tell well-formed
-// text from stray bytes (the log's escaping, the JSON writer).
+// Pieces shared by the code that escapes text (the log's escaping of outside
+// text, the JSON writer): reading UTF-8 one sequence at a time, to tell
+// well-formed text from stray bytes, and the backslash forms both write.
 #include <cstddef>
 #include <string_view>
 
@@ -34,6 +35,23 @@ inline std::size_t Utf8SequenceAt(std::string_view s, std::size_t i,
   if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
   if (codePoint) *codePoint = cp;
   return n;
+}
+
+/// The two-character backslash form of a backslash, newline, carriage return
+/// or tab (a backslash, then one of \ n r t); null for any other byte.
+inline const char* BackslashEscape(unsigned char c) {
+  switch (c) {
+    case '\\':
+      return "\\\\";
+    case '\n':
+      return "\\n";
+    case '\r':
+      return "\\r";
+    case '\t':
+      return "\\t";
+    default:
+      return nullptr;
+  }
 }
 
 }  // namespace eng
