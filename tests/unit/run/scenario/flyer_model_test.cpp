@@ -1,6 +1,8 @@
 // The autopilot plans with its own picture of the flyer's sideways motion;
 // flown against the real flyer frame by frame it must land on the same
 // spot, so retuning the flyer cannot leave the bot planning another one.
+#include <string>
+
 #include "platform/core/time.hpp"
 #include "platform/headless/headless_backend.hpp"
 #include "run_fixture.hpp"
@@ -48,6 +50,23 @@ TEST_F(FlyerModel, TheBotsPictureOfTheFlyerMatchesTheFlyerFrameByFrame) {
   }
   EXPECT_TRUE(pinned) << "the flight never reached the edge of the range";
 }
+
+// The road's edges are no way round the traffic: a player riding either one
+// meets the outer lanes' vehicles.
+class EdgeRider : public RunScenario, public ::testing::WithParamInterface<eng::Key> {};
+
+TEST_P(EdgeRider, CrashesIntoTheOuterLanesTraffic) {
+  BootRun(0, 5);
+  Driver::HoldKey(GetParam());
+  ASSERT_TRUE(Driver::RunUntil([] { return Lost(); }, 60 * 120));
+  const eng::Vec2 range = View().RoadHorLimit();
+  EXPECT_FLOAT_EQ(View().Go().LocalPosition().x, GetParam() == eng::Key::Left ? range.x : range.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, EdgeRider, ::testing::Values(eng::Key::Left, eng::Key::Right),
+                         [](const auto& info) {
+                           return std::string(info.param == eng::Key::Left ? "Left" : "Right");
+                         });
 
 }  // namespace
 }  // namespace kelvo_test
