@@ -58,8 +58,11 @@ std::string BuildReport(const char* who, std::optional<bool> finished) {
   const LevelModel* level = GameData::LevelData();
   const std::string levelName = level ? level->Name : std::string("-");
   const char* outcome = !finished ? "running" : *finished ? "finished" : "crashed";
-  std::snprintf(buf, sizeof buf, "%s: survival set %d level %d \"%s\" %s\n", who, GameData::Set,
-                GameData::Level + 1, levelName.c_str(), outcome);
+  if (GameData::ArcadeTask)
+    std::snprintf(buf, sizeof buf, "%s: arcade task \"%s\" %s\n", who, levelName.c_str(), outcome);
+  else
+    std::snprintf(buf, sizeof buf, "%s: survival set %d level %d \"%s\" %s\n", who, GameData::Set,
+                  GameData::Level + 1, levelName.c_str(), outcome);
   r += buf;
   if (run) {
     std::snprintf(buf, sizeof buf, "distance %.1f of %.0f\ntime %.2f s\n", run->CurDist(),

@@ -61,7 +61,8 @@ void SetPartText(eng::Text* text, const std::string& value);
 void SetShown(eng::GameObject* obj, bool on);
 
 /// The menu's screens that result screens return to.
-inline constexpr const char* kTasksScreen = "tasks";
+/// Arcade tasks are played from the arcade hub: their list reopens over it.
+inline constexpr const char* kTasksScreen = "amap;tasks";
 /// The missions list over the arcade hub, so that its back button leads to the hub.
 inline constexpr const char* kMissionsScreen = "amap;missions";
 

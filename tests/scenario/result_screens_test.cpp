@@ -273,6 +273,12 @@ TEST_F(ResultScreens, ATaskWonPaysItsRewardDoubledAfterTheVideo) {
   ASSERT_TRUE(RunUntilScreen("task_reward", 30));
   EXPECT_EQ(SavedPlayer().GetInt("jems"), jems + 4);
   EXPECT_EQ(SavedPlayer()["atasks"][1].GetString("type"), "None");
+  // Under the reward lies the tasks list, and under that the arcade hub it was played from.
+  for (const char* below : {"tasks", "amap"}) {
+    kelvo::ScreenManager::CurManager()->MoveScreenBack();
+    Driver::Frames(2);
+    EXPECT_EQ(Screen(), below);
+  }
 }
 
 struct TaskRewardCase {
