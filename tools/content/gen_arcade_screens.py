@@ -72,8 +72,8 @@ def title(key, pos=(0, 300), width=560):
 def hub_card(name, pos, size, sprite, ico, key, desc_key, extra=None, action=None):
     w, h = size
     kids = [icon("ico", ico, (0, h / 2 - 92), 120),
-            node("txt", (0, -20), (w - 30, 56), [text(40), loc(key)]),
-            node("txt_desc", (0, -70), (w - 40, 60), [text(24, WHITE, True, True), loc(desc_key)])]
+            node("txt", (0, -16), (w - 24, 56), [text(34), loc(key)]),
+            node("txt_desc", (0, -76), (w - 30, 70), [text(22, WHITE, True, True), loc(desc_key)])]
     kids += extra or []
     comps = [image(sprite, sliced=True, raycast=True), {"type": "Button"}]
     if action:
@@ -126,7 +126,7 @@ def reward_view(path):
             node("txt_res_jem_val", (0, -30), (180, 40), [text(32, INK, True, False, "0")])]),
         node("fly", (0, 0), (200, 140), [], [
             node("fly_icon", (0, 30), (72, 72), [image("icons/bee", aspect=True)]),
-            node("txt", (0, -30), (180, 40), [text(26, INK, True, False), loc("txt_arcade_new_flyer")])]),
+            node("txt", (0, -30), (200, 40), [text(24, INK, True, False), loc("txt_arcade_new_flyer")])]),
     ]
     comp = {"type": "MissionRewardView", "stars": "@%s/reward/stars" % path, "coins": "@%s/reward/coin" % path,
             "jem": "@%s/reward/jem" % path, "fly": "@%s/reward/fly" % path}

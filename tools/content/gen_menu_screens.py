@@ -200,7 +200,9 @@ def badge(name, count_name):
                 [label(count_name, rect(FULL), "0", 26, outline=False)])
 
 
-def menu_button(name, x, sprite, ico, key, action, extra_children=(), font=32):
+def menu_button(name, x, sprite, ico, key, action, extra_children=()):
+    # One size for the whole row, chosen for its longest caption.
+    font = 28
     return button(name, (x, -262), (236, 96), sprite, action, key=key, font=font, icon_sprite=ico,
                   icon_size=64, children=extra_children)
 
@@ -231,13 +233,11 @@ def menu_prefab(res):
                     [node("fon_task", rect(CENTER, (100, 38), (48, 48)), [image("sprites/badge_dot")],
                           [label("txt_task_col", rect(FULL), "0", 26, outline=False)])]),
         menu_button("btn_shop", -258, "sprites/btn_orange", "icons/shop", "txt_shop", "shop"),
-        menu_button("btn_arcade", 0, "sprites/btn_red", "icons/achieve_endless", "txt_arcade", screen_or_soon(res, "amap"),
-                    font=28),
+        menu_button("btn_arcade", 0, "sprites/btn_red", "icons/achieve_endless", "txt_arcade", screen_or_soon(res, "amap")),
         menu_button("btn_rating", 258, "sprites/btn_green", "icons/trophy", "txt_achievements",
                     screen_or_soon(res, "achievements"), [node("fon_rating", rect(CENTER, (100, 38), (48, 48)),
                                           [image("sprites/badge_dot")],
-                                          [label("txt_rating_col", rect(FULL), "0", 26, outline=False)])],
-                    font=28),
+                                          [label("txt_rating_col", rect(FULL), "0", 26, outline=False)])]),
         menu_button("btn_options", 516, "sprites/btn_purple", "icons/settings", "txt_options", "options"),
         label("txt_datchik", rect((1, 0, 1, 0), (-16, 12), (300, 30), (1, 0)), "", 20, bold=False,
               align="LowerRight"),
@@ -264,7 +264,7 @@ def map_card(index, btn_name, badge_sprite, title_key, extra_children, set_id=No
         card_comps.append({"type": "SetItem", "set": set_id})
     card = node(btn_name, rect(CENTER, (0, 0), (360, 430)), card_comps, [
         icon("badge", badge_sprite, (0, 70), (230, 230)),
-        label("txt_set", rect(CENTER, (0, -74), (340, 56)), "", 36, DARK, outline=False, key=title_key),
+        label("txt_set", rect(CENTER, (0, -74), (340, 56)), "", 30, DARK, outline=False, key=title_key),
     ] + extra_children + [
         node("play", rect(CENTER, (0, -170), (220, 64)), [image("sprites/btn_orange", sliced=True),
                                                           map_pic(0, 0, 0, 0, 0.0, 1.0, zero=0.6)],

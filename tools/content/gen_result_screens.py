@@ -173,14 +173,15 @@ def loose_item(name, kind, pos, sprite, key, ico, price=False, endless_count=Fal
                button_name="btn_offer"):
     """One continue offer: a caption, its button (the item's first button) and,
     for a priced offer, the price on the button."""
-    inside = [icon("ico", ico, (0, 30), 96)]
+    inside = [icon("ico", ico, (0, 38), 84)]
     if price:
         inside += [icon("ico_price", "icons/coin" if kind == "ContinueMoney" else "icons/jem",
                         (-42, -58), 46),
                    node("txt_price", (26, -58), (120, 50),
                         [text(40, WHITE, True, True, "0", "MiddleLeft")])]
     else:
-        inside.append(node("txt", (0, -58), (190, 50), [text(30), {"type": "Localized", "key": key}]))
+        # Room for two lines: the longer captions wrap in some languages.
+        inside.append(node("txt", (0, -56), (196, 66), [text(24), {"type": "Localized", "key": key}]))
     kids = [node(button_name, (0, 0), (210, 190),
                  [image(sprite, sliced=True, raycast=True), {"type": "Button"}], inside)]
     if endless_count:

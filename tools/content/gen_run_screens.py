@@ -235,7 +235,7 @@ def start_node():
     digits = []
     for key, value in (("3", "3"), ("2", "2"), ("1", "1"), ("go", None)):
         kids = [obj("txt", rect(anchors=(0, 0, 1, 1), pos=(0, 6), size=(-20, 0)),
-                    [text(120 if value else 64, value=value or "")] +
+                    [text(120 if value else 52, value=value or "")] +
                     ([] if value else [{"type": "Localized", "key": "txt_go"}]))]
         digits.append(obj(key, rect(pos=(0, 90), size=(230, 230)),
                           [image("sprites/countdown"), {"type": "CanvasGroup"}], kids, active=False))

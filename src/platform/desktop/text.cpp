@@ -141,8 +141,9 @@ TTF_Font* TextSystem::Font(int px, bool bold, bool outline) {
 }
 
 void TextSystem::BreakLines(TTF_Font* font, const std::string& s, int wrapPx,
-                            std::vector<Line>& out) {
+                            std::vector<Line>& out, bool* splitWord) {
   out.clear();
+  if (splitWord) *splitWord = false;
   if (s.empty()) return;
   std::size_t lineStart = 0;
   int width = 0;
@@ -169,6 +170,8 @@ void TextSystem::BreakLines(TTF_Font* font, const std::string& s, int wrapPx,
         lineStart = breakResume;
         width -= widthAtResume;
       } else {
+        // No place to break since the line began: the word is wider than the box.
+        if (splitWord) *splitWord = true;
         out.push_back({lineStart, at, width});
         lineStart = at;
         width = 0;
@@ -203,6 +206,27 @@ Vec2 TextSystem::Measure(const std::string& utf8, int fontSize, float wrapWidth)
   float k = static_cast<float>(fontSize) / static_cast<float>(std::clamp(fontSize, kMinPx, kMaxPx));
   return {static_cast<float>(w) * k,
           static_cast<float>(TTF_FontLineSkip(f) * static_cast<int>(lines_.size())) * k};
+}
+
+TextFit TextSystem::Fit(const std::string& utf8, int fontSize, bool bold, bool outline,
+                        float wrapWidth) {
+  TextFit fit;
+  if (utf8.empty()) return fit;
+  TTF_Font* f = Font(fontSize, bold, false);
+  if (!f) return fit;
+  BreakLines(f, utf8, wrapWidth > 0 ? static_cast<int>(std::ceil(wrapWidth)) : 0, lines_,
+             &fit.splitsWord);
+  int w = 0;
+  for (const Line& l : lines_) w = std::max(w, l.width);
+  fit.lines = static_cast<int>(lines_.size());
+  const int px = std::clamp(fontSize, kMinPx, kMaxPx);
+  // The outline widens the picture by its width on every side, as Render draws it.
+  const int pad = outline ? std::max(1, px / 12) : 0;
+  const float k = static_cast<float>(fontSize) / static_cast<float>(px);
+  fit.size = {
+      static_cast<float>(w + 2 * pad) * k,
+      static_cast<float>(TTF_FontLineSkip(f) * static_cast<int>(lines_.size()) + 2 * pad) * k};
+  return fit;
 }
 
 bool TextSystem::Render(Entry& e, TextAnchor align) {

@@ -34,6 +34,10 @@ class TextSystem : public TextMeasurer {
 
   /// Canvas units a text needs at `fontSize` (wrapped at `wrapWidth` > 0).
   Vec2 Measure(const std::string& utf8, int fontSize, float wrapWidth) override;
+  /// As drawn: the face of `bold`, the outline's margin, the lines broken as
+  /// TextureFor breaks them.
+  TextFit Fit(const std::string& utf8, int fontSize, bool bold, bool outline,
+              float wrapWidth) override;
 
   /// The texture showing `t`, rendered at `pixelsPerUnit` screen pixels per
   /// canvas unit and wrapped at `wrapWidth` canvas units (0: no wrapping).
@@ -51,8 +55,9 @@ class TextSystem : public TextMeasurer {
     std::size_t begin, end;
     int width;
   };
+  /// `splitWord` (when given) tells whether a line had to end inside a word.
   static void BreakLines(TTF_Font* font, const std::string& utf8, int wrapPx,
-                         std::vector<Line>& out);
+                         std::vector<Line>& out, bool* splitWord = nullptr);
 
  private:
   struct Entry {

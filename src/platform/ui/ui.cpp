@@ -94,11 +94,13 @@ TextMeasurer* gMeasurer = &gEstimate;
 void TextMeasurer::Install(TextMeasurer* m) { gMeasurer = m ? m : &gEstimate; }
 TextMeasurer& TextMeasurer::Current() { return *gMeasurer; }
 
-Vec2 Text::PreferredSize() const {
+TextFit Text::Fit() const {
   float wrapW = 0;
   if (wrap && GetGameObject() && GetGameObject()->HasRect()) wrapW = UILayout::Compute(Go()).size.x;
-  return TextMeasurer::Current().Measure(text, fontSize, wrapW);
+  return TextMeasurer::Current().Fit(text, fontSize, bold, outline, wrapW);
 }
+
+Vec2 Text::PreferredSize() const { return Fit().size; }
 
 // --- controls ------------------------------------------------------------------------
 

@@ -152,10 +152,27 @@ class Image : public ComponentT<Image, Graphic> {
 
 /// Measures text for layout; the desktop backend installs one that uses the
 /// real font, the headless one estimates from the character count.
+/// A text laid out in a box: the room it needs and whether a word had to be
+/// split because it is wider than the box on its own.
+struct TextFit {
+  Vec2 size;
+  bool splitsWord = false;
+  int lines = 0;
+};
+
 class TextMeasurer {
  public:
   virtual ~TextMeasurer() = default;
+  /// Canvas units the text needs in the regular face (wrapped at `wrapWidth` > 0).
   virtual Vec2 Measure(const std::string& utf8, int fontSize, float wrapWidth) = 0;
+  /// The same as drawn: in the bold face and with the outline when asked for.
+  virtual TextFit Fit(const std::string& utf8, int fontSize, bool bold, bool outline,
+                      float wrapWidth) {
+    (void)bold;
+    (void)outline;
+    const Vec2 size = Measure(utf8, fontSize, wrapWidth);
+    return {size, false, size.y > fontSize * 1.5f ? 2 : 1};
+  }
   static void Install(TextMeasurer* m);
   static TextMeasurer& Current();
 };
@@ -181,8 +198,10 @@ class Text : public ComponentT<Text, Graphic> {
     }
   }
   const std::string& GetText() const { return text; }
-  /// Size the text needs at its font size (wrapped to the rect width when wrapping).
+  /// Size the text needs as drawn (wrapped to the rect width when wrapping).
   Vec2 PreferredSize() const;
+  /// PreferredSize with whether wrapping splits a word that is wider than the rect.
+  TextFit Fit() const;
   float PreferredWidth() const { return PreferredSize().x; }
   float PreferredHeight() const { return PreferredSize().y; }
   /// Bumped whenever the text changes: renderers re-make textures only then.

@@ -8,7 +8,7 @@ ROWS = [
      "Strecken voller Sterne", "Des parcours pleins d'étoiles", "收集星星，闯过关卡", "スターを集めるコース"),
     ("txt_arcade_tasks_desc", "Задания за кристаллы", "Tasks that pay gems", "Incarichi che pagano gemme",
      "Aufgaben für Edelsteine", "Des tâches payées en gemmes", "完成任务赢钻石", "ジェムがもらえるタスク"),
-    ("txt_arcade_new_flyer", "Новый летун", "New flyer", "Nuovo volatore", "Neuer Flieger",
+    ("txt_arcade_new_flyer", "Новый летун", "New flyer", "Nuovo insetto", "Neuer Flieger",
      "Nouvel insecte", "新飞行器", "新しい虫"),
     ("txt_arcade_stars_needed", "звёзд", "stars", "stelle", "Sterne", "étoiles", "颗星", "スター"),
     ("txt_arcade_replay", "Ещё раз", "Replay", "Rigioca", "Nochmal", "Rejouer", "再玩一次", "もう一度"),

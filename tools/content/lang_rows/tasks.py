@@ -2,5 +2,5 @@
 
 ROWS = [
     ("txt_task_locked", "В пути", "Not yet", "Non ancora", "Noch nicht", "Pas encore", "未完成", "未達成"),
-    ("txt_task_delete_title", "Удалить задание", "Delete task", "Elimina incarico", "Aufgabe löschen", "Supprimer la tâche", "删除任务", "タスク削除"),
+    ("txt_task_delete_title", "Удалить задание", "Delete task", "Elimina incarico", "Aufgabe löschen", "Effacer la tâche", "删除任务", "タスク削除"),
 ]

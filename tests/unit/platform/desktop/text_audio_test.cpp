@@ -34,9 +34,9 @@ class DesktopText : public ::testing::Test {
     TTF_SizeUTF8(font, s, &w, nullptr);
     return w;
   }
-  std::vector<std::string> Lines(const std::string& s, int wrap) {
+  std::vector<std::string> Lines(const std::string& s, int wrap, bool* split = nullptr) {
     std::vector<TextSystem::Line> lines;
-    TextSystem::BreakLines(font, s, wrap, lines);
+    TextSystem::BreakLines(font, s, wrap, lines, split);
     std::vector<std::string> out;
     for (auto& l : lines) out.push_back(s.substr(l.begin, l.end - l.begin));
     return out;
@@ -62,7 +62,12 @@ TEST_F(DesktopText, BreaksAtSpacesIdeographsAndNewlines) {
       {"abcdef", two, V{"ab", "cd", "ef"}},  // no break opportunity: cut between letters
       {"", 100, V{}},
   };
-  for (const auto& c : cases) EXPECT_EQ(Lines(c.text, c.wrap), c.lines) << c.text << " @" << c.wrap;
+  for (const auto& c : cases) {
+    bool split = true;
+    EXPECT_EQ(Lines(c.text, c.wrap, &split), c.lines) << c.text << " @" << c.wrap;
+    // Only a word wider than the box is cut inside.
+    EXPECT_EQ(split, c.text == "abcdef") << c.text;
+  }
   // Bad UTF-8 neither crashes nor loses the valid rest.
   auto bad = Lines("ok\xff\xfe ok", 0);
   ASSERT_EQ(bad.size(), 1u);
@@ -90,6 +95,13 @@ TEST_F(DesktopText, MeasureGrowsWithTextAndWrapsToTheWidth) {
   EXPECT_NEAR(wrapped.y, 2 * one.y, 0.5f);
   EXPECT_GT(text.Measure("Kelvo", 56, 0).x, one.x * 1.8f);
   EXPECT_EQ(text.Measure("", 28, 0).x, 0.0f);
+  // As drawn: the bold face is wider, the outline adds its margin.
+  const eng::TextFit plain = text.Fit("Kelvo", 28, false, false, 0);
+  const eng::TextFit bold = text.Fit("Kelvo", 28, true, true, 0);
+  EXPECT_NEAR(plain.size.x, one.x, 0.5f);
+  EXPECT_GT(bold.size.x, plain.size.x + 2);
+  EXPECT_EQ(bold.lines, 1);
+  EXPECT_TRUE(text.Fit("Kelvokelvo", 28, true, false, one.x * 0.6f).splitsWord);
 }
 
 TEST(DesktopTextInit, NoFontAtAllIsAClearError) {
