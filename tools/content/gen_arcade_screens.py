@@ -16,23 +16,22 @@ deterministic. Usage: gen_arcade_screens.py [--res DIR]
 """
 
 import argparse
-import json
 import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import screen_kit as kit  # noqa: E402
 from gen_result_screens import (  # noqa: E402
     CENTRE, FULL, INK, WHITE, button, icon, image, label, node, panel, screen, text, value_text)
 
-DEFAULT_RES = os.path.normpath(os.path.join(HERE, "..", "..", "resources"))
+DEFAULT_RES = kit.DEFAULT_RES
 NIGHT = "#3B2A66"
 NEON = "#E040FB"
 
 
-def loc(key):
-    return {"type": "Localized", "key": key}
+loc = kit.localized
 
 
 def badge(name, value_name, pos):
@@ -216,18 +215,12 @@ def achievements():
     return screen("achievements", {"type": "AchieveWnd"}, backdrop() + [body, top_bar(coin=False)])
 
 
-def write(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(json.dumps(data, indent=1, ensure_ascii=False) + "\n")
-
-
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--res", default=DEFAULT_RES)
     args = ap.parse_args()
     for name, build in (("amap", amap), ("missions", missions), ("achievements", achievements)):
-        write(os.path.join(args.res, "screens", name + ".prefab"), build())
+        kit.write(os.path.join(args.res, "screens", name + ".prefab"), build())
     print("wrote 3 arcade screens under %s" % args.res)
 
 

@@ -29,63 +29,38 @@ import argparse
 import json
 import os
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-DEFAULT_RES = os.path.normpath(os.path.join(HERE, "..", "..", "resources"))
+import screen_kit as kit
+from screen_kit import CENTRE as CENTER, DEFAULT_RES, FULL
 
-CENTER = (0.5, 0.5, 0.5, 0.5)
-FULL = (0, 0, 1, 1)
-DARK = "#2B2118"
+DARK = kit.INK
 CREAM = "#FFF4D6"
 SET_BADGES = ["icons/set_country", "icons/set_city", "icons/set_coast"]
 
 
 # --- template building blocks -------------------------------------------------------------------
 
-def rect(anchors=CENTER, pos=(0, 0), size=(0, 0), pivot=None):
-    r = {"anchors": list(anchors), "pos": list(pos), "size": list(size)}
-    if pivot:
-        r["pivot"] = list(pivot)
-    return r
+STYLE = kit.Style(node_active_first=True, node_active_when="false", node_empty_components=False,
+                  image_order=("sprite", "color", "imageType", "fillMethod", "raycastTarget",
+                               "preserveAspect", "grey"),
+                  image_raycast_always=True)
+
+rect = kit.rect
 
 
 def node(name, r=None, comps=None, children=None, active=True):
-    n = {"name": name}
-    if not active:
-        n["active"] = False
-    n["transform"] = {"rect": r or rect(FULL)}
-    if comps:
-        n["components"] = comps
-    if children:
-        n["children"] = children
-    return n
+    return kit.node(STYLE, name, r or rect(FULL), comps, children, active)
 
 
 def image(sprite=None, color=None, sliced=False, raycast=False, preserve=False, filled=False, grey=False):
-    c = {"type": "Image"}
-    if sprite:
-        c["sprite"] = sprite
-    if color is not None:
-        c["color"] = color
-    if sliced:
-        c["imageType"] = "Sliced"
-    if filled:
-        c["imageType"] = "Filled"
-        c["fillMethod"] = "Horizontal"
-    c["raycastTarget"] = raycast
-    if preserve:
-        c["preserveAspect"] = True
-    if grey:
-        c["grey"] = True
-    return c
+    kind = "Filled" if filled else "Sliced" if sliced else None
+    return kit.image(STYLE, sprite, color, kind, "Horizontal" if filled else None, raycast, preserve,
+                     grey)
 
 
 def text(value="", size=32, color="#FFFFFF", bold=True, outline=True, align=None, key=None):
-    out = [{"type": "Text", "text": value, "fontSize": size, "color": color, "raycastTarget": False,
-            "bold": bold, "outline": outline}]
-    if align:
-        out[0]["alignment"] = align
+    out = [kit.text(STYLE, size, color, bold, outline, align, value)]
     if key:
-        out.append({"type": "Localized", "key": key})
+        out.append(kit.localized(key))
     return out
 
 
@@ -717,11 +692,7 @@ def update_menu_scene(path):
 # --- output ------------------------------------------------------------------------------------------
 
 def write(res, rel, data):
-    path = os.path.join(res, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(data, f, ensure_ascii=False, indent=1)
-        f.write("\n")
+    kit.write(os.path.join(res, rel), data)
 
 
 def main():

@@ -14,57 +14,34 @@ Usage: gen_net_screens.py [--res DIR]   (DIR defaults to the repository's resour
 """
 
 import argparse
-import json
 import os
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-DEFAULT_RES = os.path.normpath(os.path.join(HERE, "..", "..", "resources"))
+import screen_kit as kit
+from screen_kit import DEFAULT_RES, WHITE
 
-DARK = "#2B2118"
-WHITE = "#FFFFFF"
+DARK = kit.INK
 CENTER = [0.5, 0.5, 0.5, 0.5]
 FILL = [0, 0, 1, 1]
 
 
+STYLE = kit.Style(node_active_first=False, node_active_when="given", node_empty_components=False,
+                  image_order=("raycastTarget", "sprite", "color", "imageType", "preserveAspect"),
+                  image_raycast_always=False, text_style_always=False)
+
+
 def node(name, anchors, pos, size, comps=None, children=None, active=None):
-    o = {"name": name, "transform": {"rect": {"anchors": anchors, "pos": pos, "size": size}}}
-    if active is not None:
-        o["active"] = active
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
+    return kit.node(STYLE, name, kit.rect(anchors, pos, size), comps, children, active)
 
 
 def image(sprite=None, color=None, sliced=False, raycast=True, preserve=False):
-    c = {"type": "Image"}
-    if not raycast:
-        c["raycastTarget"] = False
-    if sprite:
-        c["sprite"] = sprite
-    if color:
-        c["color"] = color
-    if sliced:
-        c["imageType"] = "Sliced"
-    if preserve:
-        c["preserveAspect"] = True
-    return c
+    return kit.image(STYLE, sprite, color or None, "Sliced" if sliced else None, None, raycast, preserve)
 
 
 def text(size, color=DARK, bold=False, outline=False, align=None, value=""):
-    c = {"type": "Text", "text": value, "fontSize": size, "color": color, "raycastTarget": False}
-    if bold:
-        c["bold"] = True
-    if outline:
-        c["outline"] = True
-    if align:
-        c["alignment"] = align
-    return c
+    return kit.text(STYLE, size, color, bold, outline, align, value)
 
 
-def loc(key):
-    return {"type": "Localized", "key": key}
+loc = kit.localized
 
 
 def label(name, anchors, pos, size, key, fsize, **kw):
@@ -207,10 +184,7 @@ def more_games(name, wide):
 
 
 def write(res, rel, data):
-    path = os.path.join(res, rel)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(json.dumps(data, ensure_ascii=False, indent=1))
-        f.write("\n")
+    kit.write(os.path.join(res, rel), data)
 
 
 def main():

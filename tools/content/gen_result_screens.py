@@ -19,15 +19,11 @@ deterministic. Usage: gen_result_screens.py [--res DIR]
 """
 
 import argparse
-import json
 import os
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-DEFAULT_RES = os.path.normpath(os.path.join(HERE, "..", "..", "resources"))
+import screen_kit as kit
+from screen_kit import DEFAULT_RES, GOLD, INK, WHITE
 
-INK = "#2B2118"        # dark text on the light panel
-WHITE = "#FFFFFF"
-GOLD = "#FFC93C"
 SHADE = [0.12, 0.08, 0.05, 0.6]
 CENTRE = [0.5, 0.5, 0.5, 0.5]
 FULL = [0, 0, 1, 1]
@@ -35,57 +31,36 @@ FULL = [0, 0, 1, 1]
 
 # --- building blocks ---------------------------------------------------------------------
 
+STYLE = kit.Style(node_active_first=False, node_active_when="given", node_empty_components=True,
+                  image_order=("sprite", "imageType", "fillMethod", "color", "raycastTarget",
+                               "preserveAspect", "grey"),
+                  image_raycast_always=False)
+
+
 def rect(pos=(0, 0), size=(0, 0), anchors=CENTRE, pivot=None):
-    r = {"anchors": list(anchors), "pos": list(pos), "size": list(size)}
-    if pivot:
-        r["pivot"] = list(pivot)
-    return {"rect": r}
+    return {"rect": kit.rect(anchors, pos, size, pivot)}
 
 
 def node(name, pos=(0, 0), size=(0, 0), comps=None, children=None, anchors=CENTRE, active=None,
          pivot=None):
-    o = {"name": name, "transform": rect(pos, size, anchors, pivot)}
-    if active is not None:
-        o["active"] = active
-    o["components"] = comps or []
-    if children:
-        o["children"] = children
-    return o
+    return kit.node(STYLE, name, kit.rect(anchors, pos, size, pivot), comps, children, active)
 
 
 def image(sprite=None, sliced=False, color=None, raycast=False, aspect=False, grey=False,
           filled=False):
-    c = {"type": "Image"}
-    if sprite:
-        c["sprite"] = sprite
-    if sliced:
-        c["imageType"] = "Sliced"
-    if filled:
-        c["imageType"] = "Filled"
-        c["fillMethod"] = "Horizontal"
-    if color is not None:
-        c["color"] = color
-    if not raycast:
-        c["raycastTarget"] = False
-    if aspect:
-        c["preserveAspect"] = True
-    if grey:
-        c["grey"] = True
-    return c
+    kind = "Filled" if filled else "Sliced" if sliced else None
+    return kit.image(STYLE, sprite, color, kind, "Horizontal" if filled else None, raycast, aspect,
+                     grey)
 
 
 def text(size, color=WHITE, bold=True, outline=True, value="", align=None):
-    c = {"type": "Text", "text": value, "fontSize": size, "color": color, "raycastTarget": False,
-         "bold": bold, "outline": outline}
-    if align:
-        c["alignment"] = align
-    return c
+    return kit.text(STYLE, size, color, bold, outline, align, value)
 
 
 def label(name, key, pos, size, font=30, color=INK, outline=False, align=None):
     comps = [text(font, color, True, outline, align=align)]
     if key:
-        comps.append({"type": "Localized", "key": key})
+        comps.append(kit.localized(key))
     return node(name, pos, size, comps)
 
 
@@ -116,7 +91,7 @@ def button(name, pos, size, sprite, key=None, ico=None, action=None, node_cmd=No
     if key:
         shift = (size[1] / 2) if ico else 0
         kids.append(node(text_name, (shift, 0), (-2 * shift - 10 if ico else -10, 0),
-                         [text(font), {"type": "Localized", "key": key}], anchors=FULL))
+                         [text(font), kit.localized(key)], anchors=FULL))
     kids += children or []
     return node(name, pos, size, comps, kids)
 
@@ -136,7 +111,7 @@ def panel(size, children, pos=(0, -10), title_key=None, title_name="txt_ribbon",
     if title_key is not None or title_name == "txt_ribbon":
         t = [text(38)]
         if title_key:
-            t.append({"type": "Localized", "key": title_key})
+            t.append(kit.localized(title_key))
         kids.append(node("ribbon", (0, size[1] / 2 - 14), (min(640, size[0] - 120), 104),
                          [image(ribbon, sliced=True)],
                          [node(title_name, (0, 8), (-170, -30), t, anchors=FULL)]))
@@ -181,7 +156,7 @@ def loose_item(name, kind, pos, sprite, key, ico, price=False, endless_count=Fal
                         [text(40, WHITE, True, True, "0", "MiddleLeft")])]
     else:
         # Room for two lines: the longer captions wrap in some languages.
-        inside.append(node("txt", (0, -56), (196, 66), [text(24), {"type": "Localized", "key": key}]))
+        inside.append(node("txt", (0, -56), (196, 66), [text(24), kit.localized(key)]))
     kids = [node(button_name, (0, 0), (210, 190),
                  [image(sprite, sliced=True, raycast=True), {"type": "Button"}], inside)]
     if endless_count:
@@ -214,7 +189,7 @@ def continue_node(name, comp, money_kind, restart_key, restart_ico, restart_butt
                                                                  raycast=True)],
                 [node("ribbon", (0, h / 2 - 14), (600, 104), [image("sprites/ribbon", sliced=True)],
                       [node("txt_ribbon", (0, 8), (-170, -30),
-                            [text(38), {"type": "Localized", "key": "txt_lose_title"}],
+                            [text(38), kit.localized("txt_lose_title")],
                             anchors=FULL)])] + kids, active=False)
 
 
@@ -238,7 +213,7 @@ def best_node():
                                                     image("sprites/panel", sliced=True, raycast=True)], [
         node("ribbon", (0, 226), (560, 104), [image("sprites/ribbon", sliced=True)],
              [node("txt_ribbon", (0, 8), (-170, -30),
-                   [text(38), {"type": "Localized", "key": "txt_new_best"}], anchors=FULL)]),
+                   [text(38), kit.localized("txt_new_best")], anchors=FULL)]),
         node("glow", (0, 40), (560, 260), [image("sprites/glow", color=[1, 0.9, 0.5, 0.8])]),
         icon("ico_medal", "icons/score_medal", (0, 70), 150),
         value_text("txt_best_scores_val", (0, -60), (560, 90), 76, GOLD, True),
@@ -270,7 +245,7 @@ def result_node():
                                                       image("sprites/panel", sliced=True, raycast=True)], [
         node("ribbon", (0, 286), (600, 104), [image("sprites/ribbon", sliced=True)],
              [node("txt_ribbon", (0, 8), (-170, -30),
-                   [text(38), {"type": "Localized", "key": "txt_result"}], anchors=FULL)]),
+                   [text(38), kit.localized("txt_result")], anchors=FULL)]),
         label("lbl_scores", "txt_score", (-200, 190), (300, 44), 30),
         value_text("txt_scores_val", (-200, 135), (340, 70), 60, GOLD, True),
         label("lbl_coins", "txt_coins", (200, 190), (300, 44), 30),
@@ -286,7 +261,7 @@ def mission_result_node():
                 [{"type": "NodeEndMissionResult"}, image("sprites/panel", sliced=True, raycast=True)], [
         node("ribbon", (0, 216), (560, 104), [image("sprites/ribbon_blue", sliced=True)],
              [node("txt_ribbon", (0, 8), (-170, -30),
-                   [text(38), {"type": "Localized", "key": "txt_mission_failed"}], anchors=FULL)]),
+                   [text(38), kit.localized("txt_mission_failed")], anchors=FULL)]),
         icon("ico", "icons/star", (0, 70), 130, grey=True),
         label("txt_desc", "txt_mission_failed_desc", (0, -50), (600, 90), 30),
         button("btn_home", (-160, -160), (280, 88), "sprites/btn_blue", "txt_home", ico="icons/hud/home"),
@@ -360,7 +335,7 @@ def end_lose():
 
 def task_end():
     caption = lambda name, key, color: node(name, (0, 150), (700, 70),
-                                            [text(48, color, True, True), {"type": "Localized", "key": key},
+                                            [text(48, color, True, True), kit.localized(key),
                                              {"type": "Animatroller"}])
     return screen("task_end", {"type": "TaskEndWnd"}, [
         shade(),
@@ -448,9 +423,7 @@ def main():
     args = ap.parse_args()
     for name, build in SCREENS.items():
         path = os.path.join(args.res, "screens", name + ".prefab")
-        with open(path, "w", encoding="utf-8") as f:
-            json.dump(build(), f, ensure_ascii=False, indent=1)
-            f.write("\n")
+        kit.write(path, build())
         print("wrote", os.path.relpath(path, args.res))
 
 

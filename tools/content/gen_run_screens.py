@@ -16,69 +16,43 @@ Usage: gen_run_screens.py [--res DIR]   (DIR defaults to the repository's resour
 """
 
 import argparse
-import json
 import os
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-DEFAULT_RES = os.path.normpath(os.path.join(HERE, "..", "..", "resources"))
+import screen_kit as kit
+from screen_kit import DEFAULT_RES, GOLD, WHITE
 
-WHITE = "#FFFFFF"
-DARK = "#2B2118"
-GOLD = "#FFC93C"
+DARK = kit.INK
 SHADE = [0.12, 0.08, 0.05, 0.55]
 
 
 # --- building blocks ------------------------------------------------------------------------
 
-def rect(anchors=(0.5, 0.5, 0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None):
-    r = {"anchors": list(anchors), "pos": list(pos), "size": list(size)}
-    if pivot is not None:
-        r["pivot"] = list(pivot)
-    return r
+STYLE = kit.Style(node_active_first=True, node_active_when="given", node_empty_components=False,
+                  image_order=("sprite", "color", "imageType", "raycastTarget", "preserveAspect"),
+                  image_raycast_always=False)
 
 
-FULL = dict(anchors=(0, 0, 1, 1), size=(0, 0))
+def rect(anchors=kit.CENTRE, pos=(0, 0), size=(100, 100), pivot=None):
+    return kit.rect(anchors, pos, size, pivot)
+
+
+FULL = dict(anchors=kit.FULL, size=(0, 0))
 
 
 def obj(name, r=None, comps=None, children=None, active=None):
-    o = {"name": name}
-    if active is not None:
-        o["active"] = active
-    if r is not None:
-        o["transform"] = {"rect": r}
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
+    return kit.node(STYLE, name, r, comps, children, active)
 
 
 def image(sprite=None, color=None, sliced=False, ray=False, aspect=False, **extra):
-    c = {"type": "Image"}
-    if sprite:
-        c["sprite"] = sprite
-    if color is not None:
-        c["color"] = color
-    if sliced:
-        c["imageType"] = "Sliced"
-    if not ray:
-        c["raycastTarget"] = False
-    if aspect:
-        c["preserveAspect"] = True
-    c.update(extra)
-    return c
+    return kit.image(STYLE, sprite, color, "Sliced" if sliced else None, None, ray, aspect, **extra)
 
 
 def text(size, color=WHITE, bold=True, outline=True, align=None, value=""):
-    c = {"type": "Text", "text": value, "fontSize": size, "color": color, "raycastTarget": False,
-         "bold": bold, "outline": outline}
-    if align is not None:
-        c["alignment"] = align
-    return c
+    return kit.text(STYLE, size, color, bold, outline, align, value)
 
 
 def label(name, key, size, r=None, color=WHITE, bold=True, outline=True, align=None):
-    return obj(name, r or rect(**FULL), [text(size, color, bold, outline, align), {"type": "Localized", "key": key}])
+    return obj(name, r or rect(**FULL), [text(size, color, bold, outline, align), kit.localized(key)])
 
 
 def pic(name, sprite, r, **kw):
@@ -391,10 +365,7 @@ def hint_screen():
 
 
 def write(res, name, data):
-    path = os.path.join(res, "screens", name + ".prefab")
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(data, f, ensure_ascii=False, indent=1)
-        f.write("\n")
+    kit.write(os.path.join(res, "screens", name + ".prefab"), data)
 
 
 def main():
