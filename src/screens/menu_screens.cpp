@@ -20,6 +20,7 @@
 #include "run/flyer.hpp"
 #include "run/game_data.hpp"
 #include "run/world_dressing.hpp"
+#include "screens/menu_stage.hpp"
 #include "screens/messages.hpp"
 #include "screens/screen_parts.hpp"
 #include "services/ad_pacing.hpp"
@@ -690,6 +691,7 @@ void MenuPlayerItem::HideContent(bool hide) { SetShown(GetGameObject(), "fon", !
 // ------------------------------------------------------------------------------------------
 
 void RegisterMenuScreenComponents() {
+  RegisterMenuStageComponents();
   eng::ComponentRegistry::Register<TopPlacer>();
   eng::ComponentRegistry::Register<MenuWnd>();
   eng::ComponentRegistry::Register<MapPic>();

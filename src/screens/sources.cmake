@@ -9,6 +9,7 @@ set(KELVO_SCREENS_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/end_popup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/result_screens.cpp
   ${CMAKE_CURRENT_LIST_DIR}/menu_screens.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/menu_stage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shop_screens.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bank_screens.cpp
   ${CMAKE_CURRENT_LIST_DIR}/arcade_screens.cpp

@@ -2,8 +2,14 @@
 // delayed switches, the return screens and the sound pool.
 #include "support/game_scenario.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/contexts.hpp"
 #include "app/timers.hpp"
+#include "platform/core/world.hpp"
+#include "platform/ui/layout.hpp"
+#include "screens/menu_stage.hpp"
 
 namespace kelvo_test {
 namespace {
@@ -23,6 +29,48 @@ class MenuScreens : public GameScenario {
   static ScreenManager& Manager() { return *ScreenManager::CurManager(); }
   static bool Shown(const std::string& name) { return Driver::Find(name) != nullptr; }
 };
+
+// The stage behind the menu lives: the flyer hovers and turns a little on its
+// spot, and the clouds drift across the whole width of the sky, coming back
+// in from the other side.
+TEST_F(MenuScreens, TheFlyerHoversOnItsStageAndTheCloudsDriftAcrossTheSky) {
+  eng::GameObject* player = eng::World::FindRoot("Player");
+  ASSERT_NE(player, nullptr);
+  auto* idle = player->GetComponent<kelvo::MenuIdle>();
+  ASSERT_NE(idle, nullptr);
+  const eng::Vec3 base = idle->BasePosition();
+  float low = base.y, high = base.y;
+  eng::Vec3 firstTurn = player->LocalEulerAngles();
+  bool turned = false;
+  for (int i = 0; i < 200; ++i) {
+    Driver::Frames(1);
+    const eng::Vec3 p = player->LocalPosition();
+    low = std::min(low, p.y);
+    high = std::max(high, p.y);
+    EXPECT_NEAR(p.x, base.x, 1e-4f);
+    EXPECT_NEAR(p.z, base.z, 1e-4f);
+    turned = turned || std::fabs(player->LocalEulerAngles().y - firstTurn.y) > 1;
+  }
+  EXPECT_GT(high - low, idle->Hover);  // up and down, not drifting away
+  EXPECT_LE(high - low, 2 * idle->Hover + 1e-3f);
+  EXPECT_TRUE(turned);
+
+  eng::GameObject* clouds = eng::World::FindRoot("Sky")->Find("clouds");
+  ASSERT_NE(clouds, nullptr);
+  ASSERT_GE(clouds->ChildCount(), 3u);
+  eng::GameObject* cloud = clouds->Child(0);
+  auto* drift = cloud->GetComponent<kelvo::SkyDrift>();
+  ASSERT_NE(drift, nullptr);
+  ASSERT_GT(drift->Speed, 0);
+  const float x0 = cloud->Rect().anchoredPosition.x;
+  Driver::Frames(60);
+  EXPECT_NEAR(cloud->Rect().anchoredPosition.x, x0 + drift->Speed, 0.5f);
+  // Past the right edge it comes back in at the left one.
+  const float half = (eng::UILayout::Compute(*clouds).size.x + cloud->Rect().sizeDelta.x) / 2;
+  cloud->Rect().anchoredPosition.x = half - 0.01f;
+  Driver::Frames(2);
+  EXPECT_LT(cloud->Rect().anchoredPosition.x, -half + drift->Speed);
+}
 
 TEST_F(MenuScreens, OverScreenStacksAboveTheMenuAndBackReturnsWithoutReplay) {
   ASSERT_TRUE(Driver::Click("btn_options"));

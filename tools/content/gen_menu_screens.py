@@ -615,11 +615,33 @@ DAYTIMES = [
 ]
 
 
+# The clouds over the menu: (x, down from the top edge, width, speed). The
+# sky shows above the stage's tree line, so they keep to the top of the window.
+CLOUDS = [(-520, 40, 230, 11), (-60, 22, 170, 8), (380, 56, 260, 13), (820, 30, 200, 9), (-900, 64, 190, 12)]
+
+
+def cloud(i, x, y, w, speed):
+    """Soft white puffs, the middle one the largest, drifting sideways."""
+    h = w * 0.42
+    puffs = []
+    for j, (px, py, s) in enumerate(((-0.28, -0.08, 0.55), (0.0, 0.06, 0.75), (0.3, -0.06, 0.5))):
+        puffs.append({"name": "puff%d" % j,
+                      "transform": {"rect": {"anchors": [0.5, 0.5, 0.5, 0.5], "pos": [round(px * w), round(py * h)],
+                                             "size": [round(w * s), round(h * s * 1.5)]}},
+                      "components": [{"type": "Image", "sprite": "sprites/glow", "color": [1, 1, 1, 0.92],
+                                      "raycastTarget": False}]})
+    return {"name": "cloud%d" % i,
+            "transform": {"rect": {"anchors": [0.5, 1, 0.5, 1], "pos": [x, -y - h / 2], "size": [w, round(h)]}},
+            "components": [{"type": "SkyDrift", "Speed": speed}], "children": puffs}
+
+
 def sky_canvas():
     kids = []
     for h in (0, 6, 12, 18, 24):
         kids.append({"name": str(h), "transform": {"rect": {"anchors": [0, 0, 1, 1], "size": [0, 0]}},
                      "components": [{"type": "Image", "sprite": "sky/sky_%d" % h, "raycastTarget": False}]})
+    kids.append({"name": "clouds", "transform": {"rect": {"anchors": [0, 0, 1, 1], "size": [0, 0]}},
+                 "children": [cloud(i, *c) for i, c in enumerate(CLOUDS)]})
     return {"name": "Sky", "transform": {"rect": {}},
             "components": [{"type": "Canvas", "sortOrder": -10, "behindWorld": True}, {"type": "SkyView"}],
             "children": kids}
@@ -643,7 +665,7 @@ def stage():
         x = -40 + 2.8 * i
         if abs(x - ROAD_X) < 2.2:
             continue
-        kids.append(tree("tree_%d" % i, x, 15.5 + (i * 5 % 3), 1.3 + 0.25 * (i * 7 % 3),
+        kids.append(tree("tree_%d" % i, x, 15.5 + (i * 5 % 3), 0.9 + 0.2 * (i * 7 % 3),
                          "#43A047" if i % 2 else "#66BB6A"))
     for i, (x, z, h) in enumerate(((-6.5, 4.5, 1.0), (-3.2, 7.0, 1.2), (7.8, 5.5, 1.1), (10.5, 9.0, 1.3),
                                    (-9.5, 9.5, 1.2), (6.4, 0.5, 0.8))):
@@ -676,7 +698,7 @@ def update_menu_scene(path):
             if not any(c.get("type") == "MenuFocus" for c in comps):
                 comps.append({"type": "MenuFocus"})
     player = obj("Player", (ROAD_X, 1.3, -3.3), (2.0, 2.0, 2.0), rot=(0, 205, 0),
-                 comps=[{"type": "PlayerLoader", "_followCamera": False}])
+                 comps=[{"type": "PlayerLoader", "_followCamera": False}, {"type": "MenuIdle"}])
     gui_set = obj("GuiSet", (0, 0, 0), comps=[{"type": "GuiSet", "offset": 0, "size": 40, "dayTime": 12,
                                                "path": "enveronment/sets/set"}])
     for r in rest:
