@@ -19,10 +19,9 @@ class MenuIdle : public eng::ComponentT<MenuIdle, ExtMonoBeh> {
   float Sway = 7;          ///< degrees to either side
   float SwayTime = 6.5f;   ///< seconds per swing there and back
   static auto Fields() {
-    return std::tuple{eng::Field("Hover", &MenuIdle::Hover),
-                      eng::Field("HoverTime", &MenuIdle::HoverTime),
-                      eng::Field("Sway", &MenuIdle::Sway),
-                      eng::Field("SwayTime", &MenuIdle::SwayTime)};
+    return std::tuple{
+        eng::Field("Hover", &MenuIdle::Hover), eng::Field("HoverTime", &MenuIdle::HoverTime),
+        eng::Field("Sway", &MenuIdle::Sway), eng::Field("SwayTime", &MenuIdle::SwayTime)};
   }
   void Start() override;
   void Update() override;
