@@ -507,10 +507,10 @@ def flyer_model(fid):
     if grade >= 1:
         kids.append(part("badge", "sphere", accent if kind != "bug" else "#FAFAFA", [0, 0.17, -0.28 if kind == "bee"
                          else -0.2], [0.12, 0.05, 0.12], gloss=0.8))
-        kids.append(part("tail_light_l", "sphere", "#FFF59D", [0.1, 0.02, -0.42 if kind != "dragonfly" else -0.62],
-                         [0.05, 0.05, 0.05], lit=False))
-        kids.append(part("tail_light_r", "sphere", "#FFF59D", [-0.1, 0.02, -0.42 if kind != "dragonfly" else -0.62],
-                         [0.05, 0.05, 0.05], lit=False))
+        # A pair of glowing tail lamps on the tail end.
+        tx, tz = {"bee": (0.06, -0.45), "bug": (0.1, -0.3), "dragonfly": (0.065, -0.6)}[kind]
+        for name, x in (("tail_light_l", tx), ("tail_light_r", -tx)):
+            kids.append(part(name, "sphere", "#FFF59D", [x, 0.02, tz], [0.05, 0.05, 0.05], lit=False))
     if grade == 2:
         kids.append(part("crown", "cylinder", "#FFD700", [0, 0.2, 0.28], [0.14, 0.035, 0.14], gloss=0.9))
         for i in range(5):
