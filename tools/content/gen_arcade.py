@@ -477,8 +477,10 @@ PATTERNS = {
 }
 
 # Where a pattern's star lies when not on its safe lane half way along: on the
-# racing line between the two cars of a slalom.
-STAR_SPOT = {"slalom": ("C", 10), "slalom_b": ("C", 10)}
+# racing line between the two cars of a slalom; past the second row of a
+# shift, in the lane that row leaves open (between the rows there is no time
+# to take a star and still make the second gap).
+STAR_SPOT = {"slalom": ("C", 10), "slalom_b": ("C", 10), "shift": ("R2", 21), "shift_b": ("L2", 21)}
 
 # Moving traffic rows: (slot builder, safe lane). Vehicles drive toward the flyer at 6 units a second.
 TRAFFIC = {
