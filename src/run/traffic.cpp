@@ -15,6 +15,7 @@
 #include "platform/physics/triggers.hpp"
 #include "platform/res/prefab.hpp"
 #include "platform/res/registry.hpp"
+#include "platform/ui/animation.hpp"
 #include "run/world_dressing.hpp"
 
 namespace kelvo {
@@ -361,6 +362,11 @@ void BlockView::WakeTriggers(bool awake) {
   boxes.clear();
   Go().GetComponentsInChildren(boxes, true);
   for (eng::BoxTrigger* b : boxes) b->SetDormant(!awake);
+  // Looks too (a coin's spin): out of this reach a coin is a few pixels.
+  static std::vector<eng::AnimationPlayer*> players;
+  players.clear();
+  Go().GetComponentsInChildren(players, true);
+  for (eng::AnimationPlayer* a : players) a->SetDormant(!awake);
 }
 
 void BlockView::GetObstacles(kelvo::CarType type, std::vector<ObstacleView*>& list) {

@@ -187,7 +187,7 @@ void AnimationPlayer::OnEnable() {
 }
 
 void AnimationPlayer::Update() {
-  if (!playing_) return;
+  if (!playing_ || dormant_) return;
   Entry* e = Find(current_);
   if (!e || !e->clip) {
     playing_ = false;

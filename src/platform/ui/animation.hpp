@@ -55,6 +55,11 @@ class AnimationPlayer : public ComponentT<AnimationPlayer> {
   bool Play(const std::string& name = "");
   void Stop();
   bool IsPlaying() const { return playing_; }
+  /// A resting player holds its pose and its clock until woken: the game
+  /// rests looks nobody is near enough to see (a coin's spin far down the
+  /// road) so they cost nothing per frame.
+  void SetDormant(bool dormant) { dormant_ = dormant; }
+  bool IsDormant() const { return dormant_; }
   /// The current clip's name ("" when none).
   const std::string& CurrentClip() const { return current_; }
   void SetCurrentClip(const std::string& name) { current_ = name; }
@@ -75,6 +80,7 @@ class AnimationPlayer : public ComponentT<AnimationPlayer> {
   std::string current_;
   float time_ = 0;
   bool playing_ = false;
+  bool dormant_ = false;
   bool initialised_ = false;
 };
 

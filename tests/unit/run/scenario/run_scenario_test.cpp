@@ -8,6 +8,7 @@
 #include "platform/core/render.hpp"
 #include "platform/headless/headless_backend.hpp"
 #include "platform/physics/triggers.hpp"
+#include "platform/ui/animation.hpp"
 #include "run/bonuses.hpp"
 #include "run/traffic.hpp"
 #include "run/world_dressing.hpp"
@@ -406,6 +407,7 @@ TEST_F(RunScenario, OnlyBlocksNearTheFlyerKeepTheirBoxesAwake) {
   View().SetGodMode(60);
   Frames(600);  // the first blocks have come up to the flyer
   int awake = 0, asleep = 0;
+  std::vector<eng::AnimationPlayer*> awakeSpins, restingSpins;
   for (std::size_t i = 0; i < Road().BlockCount(); ++i) {
     kelvo::BlockView* b = Road().Block(i);
     if (!b) continue;
@@ -413,6 +415,13 @@ TEST_F(RunScenario, OnlyBlocksNearTheFlyerKeepTheirBoxesAwake) {
     std::vector<eng::BoxTrigger*> boxes;
     b->Go().GetComponentsInChildren(boxes, true);
     for (eng::BoxTrigger* t : boxes) EXPECT_EQ(t->IsDormant(), !b->TriggersAwake());
+    std::vector<eng::AnimationPlayer*> players;  // coin spins rest with the boxes
+    b->Go().GetComponentsInChildren(players, true);
+    for (eng::AnimationPlayer* a : players) {
+      EXPECT_EQ(a->IsDormant(), !b->TriggersAwake());
+      if (a->IsPlaying() && a->Go().ActiveInHierarchy())
+        (b->TriggersAwake() ? awakeSpins : restingSpins).push_back(a);
+    }
     if (b->TriggersAwake()) {
       ++awake;
     } else {
@@ -424,6 +433,16 @@ TEST_F(RunScenario, OnlyBlocksNearTheFlyerKeepTheirBoxesAwake) {
   }
   EXPECT_GT(awake, 0);
   EXPECT_GT(asleep, 0);
+  // A resting spin holds its pose; one near the flyer turns.
+  ASSERT_FALSE(awakeSpins.empty());
+  ASSERT_FALSE(restingSpins.empty());
+  const eng::Quat rest = restingSpins.front()->Go().LocalRotation();
+  const eng::Quat turn = awakeSpins.front()->Go().LocalRotation();
+  Frames(1);
+  const eng::Quat rest2 = restingSpins.front()->Go().LocalRotation();
+  const eng::Quat turn2 = awakeSpins.front()->Go().LocalRotation();
+  EXPECT_TRUE(rest.x == rest2.x && rest.y == rest2.y && rest.z == rest2.z && rest.w == rest2.w);
+  EXPECT_FALSE(turn.x == turn2.x && turn.y == turn2.y && turn.z == turn2.z && turn.w == turn2.w);
 }
 
 }  // namespace
