@@ -337,9 +337,30 @@ void MenuFocus::PlaceFrame() {
 
 // --- per frame -------------------------------------------------------------------------
 
+bool MenuFocus::NothingAsked() const {
+  using eng::Input;
+  using eng::Key;
+  for (Key k : {Key::Left, Key::Right, Key::Up, Key::Down, Key::Return, Key::Space, Key::PadA,
+                Key::PadB})
+    if (Input::GetKeyDown(k)) return false;
+  const float h = Input::GetAxis(eng::Axis::Horizontal), v = Input::GetAxis(eng::Axis::Vertical);
+  return !(stickArmedH_ && std::fabs(h) > kStickPress) &&
+         !(stickArmedV_ && std::fabs(v) > kStickPress);
+}
+
 void MenuFocus::Update() {
   using eng::Input;
   using eng::Key;
+  // With nothing focused and no key or stick edge this frame (every frame of
+  // a run steered by the pointer) there is nothing to do: the scope search
+  // walks the whole screen, so it waits for a key.
+  if (!focused_ && NothingAsked()) {
+    if (std::fabs(Input::GetAxis(eng::Axis::Horizontal)) < kStickRelease) stickArmedH_ = true;
+    if (std::fabs(Input::GetAxis(eng::Axis::Vertical)) < kStickRelease) stickArmedV_ = true;
+    if (Input::PointerDown()) keyboard_ = false;
+    HideFrame();
+    return;
+  }
   eng::GameObject* scope = FindScope();
   if (scope != scope_.Get()) {
     // A new screen or node: the focus starts afresh on it.

@@ -99,6 +99,8 @@ class MenuFocus : public eng::ComponentT<MenuFocus, ExtMonoBeh> {
   void HideFrame();
   int IndexOf(const eng::Button* b) const;
   bool StickEdge(float value, bool& armed);
+  /// No key and no stick edge this frame.
+  bool NothingAsked() const;
 
   eng::Ref<eng::GameObject> scope_;
   eng::Ref<eng::Button> focused_;
