@@ -340,8 +340,8 @@ void MenuFocus::PlaceFrame() {
 bool MenuFocus::NothingAsked() const {
   using eng::Input;
   using eng::Key;
-  for (Key k : {Key::Left, Key::Right, Key::Up, Key::Down, Key::Return, Key::Space, Key::PadA,
-                Key::PadB})
+  for (Key k :
+       {Key::Left, Key::Right, Key::Up, Key::Down, Key::Return, Key::Space, Key::PadA, Key::PadB})
     if (Input::GetKeyDown(k)) return false;
   const float h = Input::GetAxis(eng::Axis::Horizontal), v = Input::GetAxis(eng::Axis::Vertical);
   return !(stickArmedH_ && std::fabs(h) > kStickPress) &&
