@@ -124,7 +124,7 @@ void GameWnd::OnStart() {
     t->Go().SetActive(false);
     // A few pop-ups fly at once; they are made now, not during the run.
     for (int i = 0; i < kDodgePool; ++i)
-      if (eng::Text* pop = CloneDodge()) pop->Go().SetActive(false);
+      if (DodgePop* pop = CloneDodge()) pop->text->Go().SetActive(false);
   }
   bonusSample_ = Need<BonusItem>("boost");
   if (!bonusSample_) {
@@ -501,24 +501,26 @@ void GameWnd::ShowDodge() {
   }
 }
 
-eng::Text* GameWnd::CloneDodge() {
+GameWnd::DodgePop* GameWnd::CloneDodge() {
   eng::Text* sample = dodgeSample_.Get();
   if (!sample) return nullptr;
   eng::Text* t = Helper::Clone<eng::Text>(sample, sample->GetGameObject()->Parent());
-  if (t) dodgePool_.emplace_back(t);
-  return t;
+  if (!t) return nullptr;
+  dodgePool_.push_back({t, std::make_unique<DodgeFlight>(*this, t)});
+  return &dodgePool_.back();
 }
 
-eng::Text* GameWnd::DodgeFromPool() {
-  for (const auto& r : dodgePool_)
-    if (eng::Text* t = r.Get(); t && !t->GetGameObject()->ActiveSelf()) return t;
+GameWnd::DodgePop* GameWnd::DodgeFromPool() {
+  for (DodgePop& p : dodgePool_)
+    if (eng::Text* t = p.text.Get(); t && !t->GetGameObject()->ActiveSelf()) return &p;
   return CloneDodge();
 }
 
 void GameWnd::LaunchDodge(int points) {
   stats_.dodgeShown += points;
-  eng::Text* text = DodgeFromPool();
-  if (!text) return;
+  DodgePop* slot = DodgeFromPool();
+  if (!slot) return;
+  eng::Text* text = slot->text.Get();
   eng::GameObject* pop = text->GetGameObject();
   pop->SetActive(true);
   text->SetText(Helper::Signed(points));
@@ -535,31 +537,110 @@ void GameWnd::LaunchDodge(int points) {
     }
   pop->SetPosition(from);
   pop->SetAsLastSibling();
+  slot->flight->Launch(points, runId_, scores_ ? scores_->GetGameObject() : nullptr);
+}
 
-  eng::Ref<GameWnd> self = this;
-  const int run = runId_;
-  eng::GameObject* target = scores_ ? scores_->GetGameObject() : nullptr;
-  TweenSequence& seq = *TweenSequence::Create();
-  seq.Add(TweenWait::Create(0.2f, [] {
-    if (RunnerController* r = Road())
-      if (PlayerSounds* s = r->Bee().Sounds()) s->Play("dodge");
-  }));
-  if (target)
-    seq.Add(TweenMoveTo::Create(1.2f, pop, target));
+// --- DodgeFlight ----------------------------------------------------------------------
+
+namespace {
+constexpr float kDodgeSoundDelay = 0.2f;
+constexpr float kDodgeRise = 1.2f;
+constexpr float kDodgeFade = 0.3f;
+constexpr float kDodgeHide = 0.1f;
+}  // namespace
+
+void DodgeFlight::Launch(int points, int run, eng::GameObject* to) {
+  points_ = points;
+  run_ = run;
+  to_ = to;
+  rises_ = to != nullptr;
+  if (to) endPos_ = to->Position();
+  Begin(kSound, kDodgeSoundDelay);
+  TimersManager::Add(this);
+}
+
+void DodgeFlight::Begin(int step, float duration) {
+  step_ = step;
+  timer_ = duration;
+  duration_ = duration;
+  begun_ = false;
+}
+
+void DodgeFlight::Next() {
+  static constexpr float kDurations[kSteps] = {kDodgeSoundDelay, kDodgeRise, 0, kDodgeFade,
+                                               kDodgeHide};
+  const int next = step_ + 1;
+  if (next >= kSteps)
+    step_ = kSteps;
   else
-    seq.Add(TweenWait::Create(1.2f, std::function<void()>{}));
-  seq.Add(TweenWait::Create(0, [self, run, points] {
-    GameWnd* w = self.Get();
-    GameContext* ctx = Ctx();
-    RunnerController* r = Road();
-    if (!w || !ctx || !r || w->runId_ != run) return;
-    const int add = points * (r->Bonuses().IsActive(BonusType::X2) ? 2 : 1);
-    ctx->CurScores += add;
-    w->stats_.dodgePoints += add;
-  }));
-  seq.Add(TweenFade::Create(0.3f, text, 0));
-  seq.Add(TweenWait::Create(
-      0.1f, [](eng::GameObject* o) { o->SetActive(false); }, pop));
+    Begin(next, kDurations[next]);
+}
+
+bool DodgeFlight::CountDown(float dt, float& t) {
+  timer_ -= dt;
+  if (timer_ < 0.001f) timer_ = -1;
+  const bool ended = timer_ < 0;
+  t = ended ? 1.0f : eng::math::Clamp01((duration_ - timer_) / duration_);
+  return ended;
+}
+
+void DodgeFlight::DoUpdate(float dt) {
+  if (IsDone()) return;
+  eng::Text* text = text_.Get();
+  eng::GameObject* pop = text ? text->GetGameObject() : nullptr;
+  float t = 0;
+  switch (step_) {
+    case kSound:
+      if (!CountDown(dt, t)) return;
+      if (RunnerController* r = Road())
+        if (PlayerSounds* s = r->Bee().Sounds()) s->Play("dodge");
+      break;
+    case kRise:
+      if (!rises_) {
+        // No scores panel: the pop-up waits where it is.
+        if (!CountDown(dt, t)) return;
+        break;
+      }
+      if (!pop) break;  // gone: the flight goes on without it
+      if (!begun_) {
+        begun_ = true;
+        startPos_ = pop->Position();
+      }
+      {
+        const bool ended = CountDown(dt, t);
+        // A panel destroyed on the way leaves its last position as the end.
+        if (eng::GameObject* to = to_.Get()) endPos_ = to->Position();
+        pop->SetPosition(ended ? endPos_ : eng::math::Lerp(startPos_, endPos_, t));
+        if (!ended) return;
+      }
+      break;
+    case kScore: {
+      (void)CountDown(dt, t);  // no length: it ends on its first update
+      GameContext* ctx = Ctx();
+      RunnerController* r = Road();
+      if (!ctx || !r || hud_.runId_ != run_) break;
+      const int add = points_ * (r->Bonuses().IsActive(BonusType::X2) ? 2 : 1);
+      ctx->CurScores += add;
+      hud_.stats_.dodgePoints += add;
+      break;
+    }
+    case kFade:
+      if (!text) break;
+      if (!begun_) {
+        begun_ = true;
+        text->CrossFadeAlpha(0, duration_);
+      }
+      if (!CountDown(dt, t)) return;
+      break;
+    case kHide:
+      if (!pop) break;  // destroyed: nothing left to hide
+      if (!CountDown(dt, t)) return;
+      pop->SetActive(false);
+      break;
+    default:
+      break;
+  }
+  Next();
 }
 
 // --- StartNode ------------------------------------------------------------------------

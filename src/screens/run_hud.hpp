@@ -6,10 +6,12 @@
 // restarts the run.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/screens.hpp"
+#include "app/timers.hpp"
 #include "data/enums.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/routine.hpp"
@@ -78,6 +80,44 @@ class Joystick : public eng::ComponentT<Joystick, ExtMonoBeh>, public eng::IPoin
   bool useX_ = true, useY_ = true;
 };
 
+class GameWnd;
+
+/// The flight of one dodge pop-up: a short wait that plays the dodge sound,
+/// the rise to the scores panel, the points added on arrival, a fade and the
+/// hiding. Each step starts on the frame after the one before it ended (as in
+/// a TweenSequence). A flight belongs to its pop-up and is run again for each
+/// dodge the pop-up shows, so dodges cost no allocation during a run.
+class DodgeFlight final : public IHaveUpdate {
+ public:
+  DodgeFlight(GameWnd& hud, eng::Text* text) : hud_(hud), text_(text) {}
+  /// Starts the flight from the pop-up's current position; `to` is where it
+  /// rises to (none: it waits there as long). Adds it to the timers.
+  void Launch(int points, int run, eng::GameObject* to);
+  void DoUpdate(float dt) override;
+  bool IsDone() const override { return step_ >= kSteps; }
+
+ private:
+  enum Step : int { kSound, kRise, kScore, kFade, kHide, kSteps };
+  void Begin(int step, float duration);
+  /// One count-down update of the current step; true once it ended. `t` is
+  /// the step's progress (0..1, exactly 1 when ended).
+  bool CountDown(float dt, float& t);
+  void Next();
+
+  GameWnd& hud_;
+  eng::Ref<eng::Text> text_;
+  eng::Ref<eng::GameObject> to_;
+  eng::Vec3 startPos_{};
+  eng::Vec3 endPos_{};
+  float timer_ = -1;
+  float duration_ = 0;
+  int step_ = kSteps;
+  bool begun_ = false;  // the current step took its start values
+  bool rises_ = false;  // launched with a panel to rise to
+  int points_ = 0;
+  int run_ = 0;
+};
+
 /// The HUD of a run.
 class GameWnd : public eng::ComponentT<GameWnd, GuiScreen>, public IRunHud {
  public:
@@ -128,9 +168,14 @@ class GameWnd : public eng::ComponentT<GameWnd, GuiScreen>, public IRunHud {
   T* Need(std::string_view name) const;
   void ReadKeys();
   void AddSpeedScores(float dt);
+  friend class DodgeFlight;
+  struct DodgePop {
+    eng::Ref<eng::Text> text;
+    std::unique_ptr<DodgeFlight> flight;
+  };
   void LaunchDodge(int points);
-  eng::Text* DodgeFromPool();
-  eng::Text* CloneDodge();
+  DodgePop* DodgeFromPool();
+  DodgePop* CloneDodge();
   void ChooseControls();
   void ShowPanels();
   bool AnyNodeVisible() const;
@@ -168,7 +213,7 @@ class GameWnd : public eng::ComponentT<GameWnd, GuiScreen>, public IRunHud {
   int runId_ = 0;             // pop-ups of an earlier run add nothing to this one
   int shownTime_ = -1;
   RunHudStats stats_;
-  std::vector<eng::Ref<eng::Text>> dodgePool_;
+  std::vector<DodgePop> dodgePool_;
 };
 
 /// The start countdown "3", "2", "1", "go" with the level's achievement line.

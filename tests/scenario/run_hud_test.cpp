@@ -221,6 +221,56 @@ TEST_F(RunHud, DodgePopUpsAddTheirPointsWhenTheyReachTheScores) {
   EXPECT_EQ(Ctx().CurScores, score0 + 15);
 }
 
+TEST_F(RunHud, DodgePopUpsBeyondThePoolFlyAndTheirTextsAreReused) {
+  BootRun(0, 0);
+  Road().Bee().ShowIDDQD(60);
+  const float zero = Road().Bee().Params().zero_score_speed;
+  auto still = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      Road().Bee().SetCurVel(zero);
+      Frames(1);
+    }
+  };
+  eng::GameObject* sample = Game().GetGameObject()->FindDeep("txt_dodge");
+  ASSERT_NE(sample, nullptr);
+  eng::GameObject* layer = sample->Parent();
+  // Pop-up texts under the layer: made, and flying now.
+  auto pops = [&](bool flyingOnly) {
+    int n = 0;
+    for (std::size_t i = 0; i < layer->ChildCount(); ++i) {
+      const eng::GameObject* c = layer->Child(i);
+      if (c != sample && c->Name().starts_with("txt_dodge") && (!flyingOnly || c->ActiveSelf()))
+        ++n;
+    }
+    return n;
+  };
+  const int made = pops(false);
+  EXPECT_EQ(made, GameWnd::kDodgePool);
+
+  // Two more than the pool at once: all fly, all add their points.
+  const int score0 = Ctx().CurScores;
+  const int volley = GameWnd::kDodgePool + 2;
+  for (int i = 0; i < volley; ++i) Road().TakeDodge(0.3f, CarType::Car);
+  still(2);
+  EXPECT_EQ(pops(true), volley);
+  still(Seconds(1.6f));
+  EXPECT_EQ(Ctx().CurScores, score0 + 3 * volley);
+  still(Seconds(0.5f));
+  EXPECT_EQ(pops(true), 0);
+
+  // The next volley flies on the same texts; one still in flight when the
+  // run restarts adds nothing to the new run.
+  for (int i = 0; i < volley; ++i) Road().TakeDodge(0.3f, CarType::Car);
+  still(Seconds(0.5f));
+  EXPECT_EQ(pops(false), volley);
+  Game().RestartRace();
+  ASSERT_TRUE(RunUntilPlaying(30));
+  const int restarted = Ctx().CurScores;
+  still(Seconds(2.0f));
+  EXPECT_EQ(Ctx().CurScores, restarted);
+  EXPECT_EQ(pops(true), 0);
+}
+
 TEST_F(RunHud, ADodgeTaskShowsOnlyDodgesOfItsVehicle) {
   BootRun(0, 0);
   Road().Bee().ShowIDDQD(60);

@@ -17,6 +17,10 @@ constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
 // Up to this many detectors, testing each box against every detector beats
 // sorting all boxes along z.
 constexpr std::size_t kFewDetectors = 16;
+// Room for this many contacts is kept from the first step on: a run's
+// contacts come and go in small numbers, and each new high would otherwise
+// grow a list in the middle of a run.
+constexpr std::size_t kPairRoom = 64;
 
 struct Entry {
   BoxTrigger* trigger;
@@ -165,6 +169,12 @@ void Triggers::Step() {
   // the sort and sweep along z instead. Both find the same pairs.
   s.entries.clear();
   s.next.clear();
+  // The two pair lists trade buffers every step: both keep the same room,
+  // and the events have room for every pair of both.
+  const std::size_t room = std::max({kPairRoom, s.contacts.capacity(), s.next.capacity()});
+  if (s.next.capacity() < room) s.next.reserve(room);
+  if (s.contacts.capacity() < room) s.contacts.reserve(room);
+  if (s.events.capacity() < 2 * room) s.events.reserve(2 * room);
   for (BoxTrigger* t : s.live) {
     if (!t->detector) continue;
     const GameObject* g = t->GetGameObject();
