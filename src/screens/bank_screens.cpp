@@ -8,27 +8,11 @@
 #include "data/player_model.hpp"
 #include "platform/core/time.hpp"
 #include "platform/res/registry.hpp"
+#include "screens/screen_parts.hpp"
 #include "services/ad_pacing.hpp"
 #include "services/ad_sdk.hpp"
 
 namespace kelvo {
-
-namespace {
-
-eng::GameObject* Find(eng::GameObject* root, std::string_view name) {
-  return root ? root->FindDeep(name) : nullptr;
-}
-
-void SetShown(eng::GameObject* root, std::string_view name, bool on) {
-  if (eng::GameObject* o = Find(root, name); o && o->ActiveSelf() != on) o->SetActive(on);
-}
-
-void SetText(eng::GameObject* root, std::string_view name, std::string text) {
-  if (eng::GameObject* o = Find(root, name))
-    if (auto* t = o->GetComponent<eng::Text>()) t->SetText(std::move(text));
-}
-
-}  // namespace
 
 const char* BankWnd::TodayKey() const {
   return IsCoinBank() ? OrvData::kVideoCoinsToday : OrvData::kVideoJemsToday;
