@@ -8,73 +8,25 @@
 // Heap allocations are counted by replacing the global operator new
 // (KELVO_BENCH_ALLOC_TRACE=N prints the stacks of the next N allocations).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "alloc_counter.hpp"
 #include "app/contexts.hpp"
-#include "boot/boot.hpp"
-#include "platform/core/log.hpp"
 #include "platform/core/world.hpp"
 #include "platform/headless/headless_backend.hpp"
-#include "platform/store/data_folder.hpp"
 #include "run/arcade_blocks.hpp"
 #include "run/arcade_controller.hpp"
 #include "run/autopilot.hpp"
 #include "run/flyer.hpp"
 #include "run/game_context.hpp"
+#include "run_game.hpp"
 
 namespace {
 
 using eng::headless::HeadlessBackend;
-
-class Game {
- public:
-  Game() {
-    static int counter = 0;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("kelvo-arcade-bench-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    kelvo::ResetAll();
-    eng::Log::Reset();
-    eng::Log::SetEcho(false);
-  }
-  ~Game() {
-    kelvo::Shutdown();
-    kelvo::ResetAll();
-    eng::DataFolder::Reset();
-    eng::Log::Reset();
-    eng::Log::SetEcho(true);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  Game(const Game&) = delete;
-  Game& operator=(const Game&) = delete;
-
-  /// Through "loading" into the endless arcade road, the bot answering the
-  /// first-run questions and flying.
-  bool Boot(std::string* err) {
-    kelvo::LoadingContext::LoadScene = "arcade";
-    kelvo::autoplay::PrepareArcade(0);
-    kelvo::BootOptions o;
-    o.resourceDir = KELVO_RESOURCE_DIR;
-    o.dataDir = dir_.string();
-    o.scene = "loading";
-    o.seed = 1;
-    o.offline = true;
-    o.bridge = "none";
-    HeadlessBackend::Install(1.0 / 60);
-    return kelvo::Boot(o, err);
-  }
-
- private:
-  std::filesystem::path dir_;
-};
 
 kelvo::ArcadeController* LiveRoad() {
   auto* road = dynamic_cast<kelvo::ArcadeController*>(kelvo::GameContext::Controller());
@@ -98,9 +50,9 @@ std::size_t PooledPickups(const kelvo::ArcadeController& road) {
 /// One frame of the endless arcade road after ten minutes of flying in god
 /// mode (so no crash ends the run); the bot lets go before the measurement.
 void BM_EndlessArcadeFrameAfterTenMinutes(benchmark::State& state) {
-  Game game;
+  bench::Game game;
   std::string err;
-  if (!game.Boot(&err)) {
+  if (!game.BootArcade(&err)) {
     state.SkipWithError(("boot failed: " + err).c_str());
     return;
   }

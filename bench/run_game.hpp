@@ -75,6 +75,22 @@ class Game {
     return kelvo::Boot(o, err);
   }
 
+  /// Boots through "loading" into the endless arcade road, the bot answering
+  /// the first-run questions and flying.
+  bool BootArcade(std::string* err) {
+    kelvo::LoadingContext::LoadScene = "arcade";
+    kelvo::autoplay::PrepareArcade(0);
+    kelvo::BootOptions o;
+    o.resourceDir = KELVO_RESOURCE_DIR;
+    o.dataDir = dir_.string();
+    o.scene = "loading";
+    o.seed = 1;
+    o.offline = true;
+    o.bridge = "none";
+    HeadlessBackend::Install(1.0 / 60);
+    return kelvo::Boot(o, err);
+  }
+
  private:
   std::filesystem::path dir_;
 };
