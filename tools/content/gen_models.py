@@ -587,8 +587,12 @@ def prop(kind, x, z, rng, side):
         return obj(n, [x, 0, z], rot=[0, rng.between(-10, 10), 0], children=[
             part("walls", "box", wall, [0, h / 2, 0], [w, h, w * 0.8], tex="textures/windows3"),
             part("plinth", "box", "#8D8D8D", [0, 0.2, 0], [w + 0.06, 0.4, w * 0.8 + 0.06], tex="textures/plaster"),
-            part("roof", "box", "#B71C1C" if kind == "cottage" else "#5D4037", [0, h + 0.6, 0],
-                 [w * 0.75, w * 0.75, w * 0.85], rot=[0, 0, 45], tex="textures/tiles"),
+            # A square beam turned 45 degrees: its upper half is the gable roof,
+            # eaves 0.1 past the walls; its lower half stays inside the walls,
+            # so it is no deeper than they are.
+            part("roof", "box", "#B71C1C" if kind == "cottage" else "#5D4037",
+                 [0, h + w * (0.75 * math.sqrt(0.5) - 0.5) - 0.1, 0],
+                 [w * 0.75, w * 0.75, w * 0.8 - 0.02], rot=[0, 0, 45], tex="textures/tiles"),
             part("door", "box", "#4E342E", [-side * (w / 2 + 0.01), 0.9, 0], [0.04, 1.8, 0.9]),
             part("window", "box", GLASS, [-side * (w / 2 + 0.01), 2.0, 1.2], [0.04, 0.8, 0.9])])
     if kind == "garage":
