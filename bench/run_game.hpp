@@ -64,15 +64,7 @@ class Game {
       kelvo::GameData::Level = -1;
       kelvo::GameData::IsSurvive = true;
     }
-    kelvo::BootOptions o;
-    o.resourceDir = KELVO_RESOURCE_DIR;
-    o.dataDir = dir_.string();
-    o.scene = "loading";
-    o.seed = 1;
-    o.offline = true;
-    o.bridge = "none";
-    HeadlessBackend::Install(1.0 / 60);
-    return kelvo::Boot(o, err);
+    return BootLoading(err);
   }
 
   /// Boots through "loading" into the endless arcade road, the bot answering
@@ -80,6 +72,13 @@ class Game {
   bool BootArcade(std::string* err) {
     kelvo::LoadingContext::LoadScene = "arcade";
     kelvo::autoplay::PrepareArcade(0);
+    return BootLoading(err);
+  }
+
+ private:
+  // Boots offline with no publisher services, through "loading" into the
+  // scene chosen beforehand.
+  bool BootLoading(std::string* err) {
     kelvo::BootOptions o;
     o.resourceDir = KELVO_RESOURCE_DIR;
     o.dataDir = dir_.string();
@@ -91,7 +90,6 @@ class Game {
     return kelvo::Boot(o, err);
   }
 
- private:
   std::filesystem::path dir_;
 };
 

@@ -23,13 +23,8 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.normpath(os.path.join(HERE, ".."))
-RES = os.path.join(ROOT, "resources")
-
-
-def seeds_of(text):
-    lo, _, hi = text.partition("-")
-    return list(range(int(lo), int(hi or lo) + 1))
+sys.path.insert(0, HERE)
+from balance_report import RES, ROOT, seeds_of  # noqa: E402
 
 
 def missions():

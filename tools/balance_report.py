@@ -59,6 +59,14 @@ def fly(kelvo, set_no, level_no, seed):
     return finished, int(m.group(1)) if m else 0
 
 
+def pick_levels(levels, text):
+    """The levels named in a "SET:LEVEL,..." list; every level when it is empty."""
+    if not text:
+        return levels
+    wanted = {tuple(int(x) for x in l.split(":")) for l in text.split(",")}
+    return [l for l in levels if (l[0], l[1]) in wanted]
+
+
 def stars_of(score, thresholds):
     return sum(1 for t in thresholds if score > 0 and score >= t)
 
@@ -71,10 +79,7 @@ def main():
     ap.add_argument("--kelvo", default=os.path.join(ROOT, "build", "release", "kelvo"))
     a = ap.parse_args()
     seeds = seeds_of(a.seeds)
-    levels = catalogue()
-    if a.levels:
-        wanted = {tuple(int(x) for x in l.split(":")) for l in a.levels.split(",")}
-        levels = [l for l in levels if (l[0], l[1]) in wanted]
+    levels = pick_levels(catalogue(), a.levels)
     jobs = {}
     with concurrent.futures.ThreadPoolExecutor(max_workers=a.jobs) as pool:
         for (si, li, name, stars) in levels:

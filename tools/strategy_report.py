@@ -33,7 +33,7 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from balance_report import catalogue, seeds_of, ROOT  # noqa: E402
+from balance_report import catalogue, pick_levels, seeds_of, ROOT  # noqa: E402
 
 # The first run asks for the stick's side (the "controls" screen) and shows
 # the stick hint, whose button appears after 3.5 s; the countdown follows.
@@ -103,10 +103,7 @@ def main():
     seeds = seeds_of(a.seeds)
     strategies = [s for s in a.strategies.split(",") if s]
     scripts = {s: script(s) for s in strategies}
-    levels = catalogue()
-    if a.levels:
-        wanted = {tuple(int(x) for x in l.split(":")) for l in a.levels.split(",")}
-        levels = [l for l in levels if (l[0], l[1]) in wanted]
+    levels = pick_levels(catalogue(), a.levels)
     jobs = {}
     with concurrent.futures.ThreadPoolExecutor(max_workers=a.jobs) as pool:
         for (si, li, _, _) in levels:

@@ -114,9 +114,9 @@ void main() {
     float wet = uWet * clamp(n.y * 2.0 - 1.0, 0.0, 1.0);
     float s64 = s16 * s16;
     s64 *= s64;
-    vec3 spec = uSunColor * (s16 * vGloss + s64 * wet);
+    vec3 shine = uSunColor * (s16 * vGloss + s64 * wet);
 #else
-    vec3 spec = uSunColor * (s16 * vGloss);
+    vec3 shine = uSunColor * (s16 * vGloss);
 #endif
 #ifdef KELVO_LIGHTS
     for (int i = 0; i < uLightCount; ++i) {
@@ -135,18 +135,18 @@ void main() {
       h *= h;
       h *= h;
       h *= h;
-      spec += uLightColor[i].rgb * (h * wet * k * 2.5);
+      shine += uLightColor[i].rgb * (h * wet * k * 2.5);
 #endif
     }
 #endif
 #ifdef KELVO_WET
-    rgb = rgb * light * (1.0 - 0.45 * wet) + spec;
+    rgb = rgb * light * (1.0 - 0.45 * wet) + shine;
     // A wet surface mirrors the sky at a grazing look.
     float fres = 1.0 - max(dot(n, v), 0.0);
     fres *= fres;
     rgb = mix(rgb, uFogColor, wet * 0.6 * fres);
 #else
-    rgb = rgb * light + spec;
+    rgb = rgb * light + shine;
 #endif
 #else
     rgb = rgb * light + uSunColor * (s16 * vGloss);
