@@ -57,6 +57,21 @@ void MenuFocus::OnDestroy() {
 
 // --- screen order --------------------------------------------------------------
 
+namespace {
+// A screen holds a few dozen buttons at most: a stable insertion sort orders
+// them without the scratch buffer std::stable_sort takes from the heap on
+// every call (the order is worked out each frame while the focus is in use).
+template <class Less>
+void InsertionSort(std::vector<int>::iterator first, std::vector<int>::iterator last, Less less) {
+  for (auto it = first; it != last; ++it) {
+    const int v = *it;
+    auto hole = it;
+    for (; hole != first && less(v, *(hole - 1)); --hole) *hole = *(hole - 1);
+    *hole = v;
+  }
+}
+}  // namespace
+
 void MenuFocus::ReadingOrder(const std::vector<eng::Rect>& rects, std::vector<int>& order,
                              std::vector<int>& rows) {
   const int n = static_cast<int>(rects.size());
@@ -66,7 +81,7 @@ void MenuFocus::ReadingOrder(const std::vector<eng::Rect>& rects, std::vector<in
   auto cy = [&](int i) { return rects[i].y + rects[i].h * 0.5f; };
   auto cx = [&](int i) { return rects[i].x + rects[i].w * 0.5f; };
   // Top first; ties keep the order the buttons were found in.
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return cy(a) > cy(b); });
+  InsertionSort(order.begin(), order.end(), [&](int a, int b) { return cy(a) > cy(b); });
   int row = 0;
   for (int start = 0; start < n;) {
     // A row holds the buttons whose middles lie within half a button of the
@@ -79,8 +94,8 @@ void MenuFocus::ReadingOrder(const std::vector<eng::Rect>& rects, std::vector<in
       if (cy(first) - cy(i) > tol) break;
       ++end;
     }
-    std::stable_sort(order.begin() + start, order.begin() + end,
-                     [&](int a, int b) { return cx(a) < cx(b); });
+    InsertionSort(order.begin() + start, order.begin() + end,
+                  [&](int a, int b) { return cx(a) < cx(b); });
     for (int k = start; k < end; ++k) rows[order[k]] = row;
     ++row;
     start = end;

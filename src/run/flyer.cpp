@@ -69,6 +69,17 @@ void PlayerSounds::Awake() {
 }
 
 void PlayerSounds::Setup() {
+  // The coin pool is filled here, before the run, so taking coins never
+  // makes scene objects in the middle of a frame.
+  if (eng::AudioSource* sample = _takeCoin.Get()) {
+    GameObject* go = sample->GetGameObject();
+    while (coins_.size() < kMaxCoinSources) {
+      GameObject* copy = Helper::Clone(go, go->Parent());
+      eng::AudioSource* s = copy ? copy->GetComponent<eng::AudioSource>() : nullptr;
+      if (!s) break;
+      coins_.push_back(s);
+    }
+  }
   const bool mute = !SoundsOn();
   for (auto* r : {&_takeHelmet, &_takeCoin, &_takeUmbrella, &_takeX2, &_takeMagnet, &_takeNitro,
                   &_takeBreak, &_fly, &_nitro, &_break, &_dodge, &_star})
@@ -110,13 +121,7 @@ void PlayerSounds::PlayTakeCoins() {
       s->Play();
       return;
     }
-  eng::AudioSource* sample = _takeCoin.Get();
-  if (!sample || coins_.size() >= kMaxCoinSources) return;  // five busy: the sound is dropped
-  GameObject* copy = Helper::Clone(sample->GetGameObject(), sample->GetGameObject()->Parent());
-  eng::AudioSource* s = copy ? copy->GetComponent<eng::AudioSource>() : nullptr;
-  if (!s) return;
-  coins_.push_back(s);
-  s->Play();
+  // All five busy: the sound is dropped.
 }
 
 void PlayerSounds::SetPlaying(std::string_view sound, bool play) {

@@ -65,7 +65,7 @@ class PlayerSounds : public eng::ComponentT<PlayerSounds, ExtMonoBeh> {
   /// Plays a one-shot by name ("coin", "helmet", "umbrella", "x2", "magnite",
   /// "nitro", "break", "fly", "dodge", "star"); other names do nothing.
   void Play(std::string_view sound);
-  /// A coin sound from the pool of at most five; dropped when all five are busy.
+  /// A coin sound from the pool of five (filled by Setup); dropped when all five are busy.
   void PlayTakeCoins();
   /// Continuous sounds "fly", "nitro" and "break": start unless playing, or pause.
   void SetPlaying(std::string_view sound, bool play);

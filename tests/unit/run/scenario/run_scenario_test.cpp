@@ -194,6 +194,8 @@ TEST_F(RunScenario, CoinSoundsPoolAtMostFive) {
   BootRun(0, 0);
   PlayerSounds* sounds = View().Sounds();
   ASSERT_NE(sounds, nullptr);
+  // Filled before the run: taking coins makes no objects mid-run.
+  EXPECT_EQ(sounds->CoinPoolSize(), PlayerSounds::kMaxCoinSources);
   for (int i = 0; i < 6; ++i) sounds->Play("coin");
   EXPECT_EQ(sounds->CoinPoolSize(), PlayerSounds::kMaxCoinSources);
 }
