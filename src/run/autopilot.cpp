@@ -123,6 +123,7 @@ struct Plan {
   float tx[kSteps + 1][kCap];
   int first[kCap];       // steps in which a thing passes the outer box
   int last[kCap];        // (first > last: it never does)
+  int reach = 0;         // flights are judged up to this step: no thing passes later
   float gain[kCap + 1];  // the most the things from i on can still take off a score
   float bx[kSteps + 1];  // the flyer's line per step for one two-leg flight
   // The single-line flights, flown side by side: the line per step and,
@@ -268,6 +269,7 @@ void Predict(const Flyer& f, Mode m, Plan& p) {
     p.first[i] = kSteps;
     p.last[i] = -1;
   }
+  p.reach = 0;
   float v = f.vel;
   for (int k = 0; k < kSteps; ++k) {
     v = NextVel(f, m, v);
@@ -287,6 +289,7 @@ void Predict(const Flyer& f, Mode m, Plan& p) {
       if (z1 - th.ez < f.z + f.outerZ && z + th.ez > f.z - f.outerZ) {
         if (p.first[i] > k) p.first[i] = k;
         p.last[i] = k;
+        p.reach = k + 1;
       }
     }
   }
@@ -331,7 +334,7 @@ void FlyLines(const Flyer& f, const float* lines, Plan& p) {
     p.lx[l][0] = f.x;
     v[l] = f.vx;
   }
-  for (int k = 0; k < kSteps; ++k) {
+  for (int k = 0; k < p.reach; ++k) {
     for (int l = 0; l < f.lines; ++l) {
       const float x = p.lx[l][k];
       const float axis = p.steer[k] ? StickFor(lines[l], x, v[l]) : 0.0f;
@@ -348,10 +351,11 @@ void FlyLines(const Flyer& f, const float* lines, Plan& p) {
 // A flight that follows line `l`'s flight until turn `t`, then heads for
 // `then`, into p.bx.
 void FlyOn(const Flyer& f, int l, int t, float then, Plan& p) {
-  const int turn = kTurns[t];
+  const int turn = std::min(kTurns[t], p.reach);
   std::copy(p.lx[l], p.lx[l] + turn + 1, p.bx);
+  if (turn < kTurns[t]) return;  // judged on the first leg alone
   Across a{p.lx[l][turn], p.lv[l][t]};
-  for (int k = turn; k < kSteps; ++k) {
+  for (int k = turn; k < p.reach; ++k) {
     const float axis = p.steer[k] ? StickFor(then, a.x, a.v) : 0.0f;
     a = Step(a, f.handling, axis, kStep, f.lo, f.hi);
     p.bx[k + 1] = a.x;
