@@ -506,6 +506,9 @@ GameWnd::DodgePop* GameWnd::CloneDodge() {
   if (!sample) return nullptr;
   eng::Text* t = Helper::Clone<eng::Text>(sample, sample->GetGameObject()->Parent());
   if (!t) return nullptr;
+  // The pop-ups sit together right after their sample, under the pause and
+  // lose nodes that follow it, so a pause shade covers them too.
+  t->Go().SetSiblingIndex(sample->Go().SiblingIndex() + static_cast<int>(dodgePool_.size()) + 1);
   dodgePool_.push_back({t, std::make_unique<DodgeFlight>(*this, t)});
   return &dodgePool_.back();
 }
@@ -536,7 +539,8 @@ void GameWnd::LaunchDodge(int points) {
       }
     }
   pop->SetPosition(from);
-  pop->SetAsLastSibling();
+  // The newest pop-up is drawn over the older ones (last of their block).
+  pop->SetSiblingIndex(dodgeSample_->Go().SiblingIndex() + static_cast<int>(dodgePool_.size()));
   slot->flight->Launch(points, runId_, scores_ ? scores_->GetGameObject() : nullptr);
 }
 

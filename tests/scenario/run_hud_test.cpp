@@ -253,6 +253,15 @@ TEST_F(RunHud, DodgePopUpsBeyondThePoolFlyAndTheirTextsAreReused) {
   for (int i = 0; i < volley; ++i) Road().TakeDodge(0.3f, CarType::Car);
   still(2);
   EXPECT_EQ(pops(true), volley);
+  // Drawn before the pause node that follows the sample: its shade covers them.
+  eng::GameObject* pause = Game().GetGameObject()->FindDeep("node_pause");
+  ASSERT_NE(pause, nullptr);
+  ASSERT_EQ(pause->Parent(), layer);
+  for (std::size_t i = 0; i < layer->ChildCount(); ++i) {
+    if (layer->Child(i)->Name().starts_with("txt_dodge")) {
+      EXPECT_LT(static_cast<int>(i), pause->SiblingIndex()) << layer->Child(i)->Name();
+    }
+  }
   still(Seconds(1.6f));
   EXPECT_EQ(Ctx().CurScores, score0 + 3 * volley);
   still(Seconds(0.5f));
