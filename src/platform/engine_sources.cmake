@@ -5,6 +5,7 @@ set(KELVO_ENGINE_SOURCES
   ${_p}/core/game_object.cpp
   ${_p}/core/component.cpp
   ${_p}/core/fields.cpp
+  ${_p}/core/json_doc.cpp
   ${_p}/core/world.cpp
   ${_p}/core/routine.cpp
   ${_p}/core/time_random.cpp

@@ -5,32 +5,63 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/component.hpp"
+#include "platform/core/json_doc.hpp"
 #include "platform/core/log.hpp"
 #include "platform/json/json_node.hpp"
 
 namespace eng {
 using nlohmann::json;
 
-static const json* J(const FieldIn& f) { return static_cast<const json*>(f.j); }
+static const JsonValue* J(const FieldIn& f) { return static_cast<const JsonValue*>(f.j); }
 static json* J(FieldOut& f) { return static_cast<json*>(f.j); }
 
-// Every cursor addresses either a template-file value (nlohmann) or a node of
-// the game's tree; the tree holds values as text, read on demand.
+// A template-file value as the general JSON type, for its text in messages.
+static json ToJson(const JsonValue& v) {
+  switch (v.type) {
+    case JsonType::Null:
+      return nullptr;
+    case JsonType::Bool:
+      return v.boolean;
+    case JsonType::Int:
+      return v.num.i;
+    case JsonType::UInt:
+      return v.num.u;
+    case JsonType::Float:
+      return v.num.d;
+    case JsonType::String:
+      return std::string(v.Text());
+    case JsonType::Array: {
+      json a = json::array();
+      for (std::uint32_t i = 0; i < v.count; ++i) a.push_back(ToJson(*v.items[i].value));
+      return a;
+    }
+    case JsonType::Object: {
+      json o = json::object();
+      for (std::uint32_t i = 0; i < v.count; ++i)
+        o[std::string(v.items[i].key)] = ToJson(*v.items[i].value);
+      return o;
+    }
+  }
+  return nullptr;
+}
+
+// Every cursor addresses either a template-file value or a node of the game's
+// tree; the tree holds values as text, read on demand.
 bool FieldIn::IsNull() const {
   if (node) return node->IsNone();
-  return !j || J(*this)->is_null();
+  return !j || J(*this)->IsNull();
 }
 bool FieldIn::IsArray() const {
   if (node) return node->IsArray();
-  return j && J(*this)->is_array();
+  return j && J(*this)->IsArray();
 }
 bool FieldIn::IsObject() const {
   if (node) return node->IsObject();
-  return j && J(*this)->is_object();
+  return j && J(*this)->IsObject();
 }
 bool FieldIn::IsString() const {
   if (node) return node->IsValue();
-  return j && J(*this)->is_string();
+  return j && J(*this)->IsString();
 }
 
 bool FieldIn::GetBool(bool& out) const {
@@ -47,13 +78,13 @@ bool FieldIn::GetBool(bool& out) const {
     return true;
   }
   if (!j) return false;
-  const json& v = *J(*this);
-  if (v.is_boolean()) {
-    out = v.get<bool>();
+  const JsonValue& v = *J(*this);
+  if (v.IsBool()) {
+    out = v.boolean;
     return true;
   }
-  if (v.is_number_integer()) {
-    out = v.get<std::int64_t>() != 0;
+  if (v.IsInteger()) {
+    out = v.Integer() != 0;
     return true;
   }
   return false;
@@ -64,8 +95,8 @@ bool FieldIn::GetNumber(double& out) const {
   if (node) {
     if (!node->TryDouble(v)) return false;
   } else {
-    if (!j || !J(*this)->is_number()) return false;
-    v = J(*this)->get<double>();
+    if (!j || !J(*this)->IsNumber()) return false;
+    v = J(*this)->Number();
   }
   if (!std::isfinite(v)) return false;
   out = v;
@@ -101,12 +132,12 @@ bool FieldIn::GetInt64(std::int64_t& out) const {
     return node->TryDouble(d) && WholeNumber(d, out);
   }
   if (!j) return false;
-  const json& v = *J(*this);
-  if (v.is_number_integer()) {
-    out = v.get<std::int64_t>();
+  const JsonValue& v = *J(*this);
+  if (v.IsInteger()) {
+    out = v.Integer();
     return true;
   }
-  if (v.is_number_float()) return WholeNumber(v.get<double>(), out);
+  if (v.type == JsonType::Float) return WholeNumber(v.num.d, out);
   return false;
 }
 
@@ -116,33 +147,31 @@ bool FieldIn::GetString(std::string& out) const {
     out = node->AsString();
     return true;
   }
-  if (!j || !J(*this)->is_string()) return false;
-  out = J(*this)->get<std::string>();
+  if (!j || !J(*this)->IsString()) return false;
+  out = J(*this)->Text();
   return true;
 }
 
 std::size_t FieldIn::Size() const {
   if (node) return node->Count();
-  return j && (J(*this)->is_array() || J(*this)->is_object()) ? J(*this)->size() : 0;
+  return j ? J(*this)->Size() : 0;
 }
 
 FieldIn FieldIn::At(std::size_t i) const {
   if (node) return node->IsArray() && i < node->Count() ? Of(node->At(i)) : FieldIn{};
-  if (!IsArray() || i >= J(*this)->size()) return {};
-  return {&(*J(*this))[i]};
+  const JsonValue* e = j ? J(*this)->At(i) : nullptr;
+  return e ? FieldIn{e} : FieldIn{};
 }
 
 FieldIn FieldIn::Member(const char* name) const {
   if (node) return node->Has(name) ? Of(node->Get(name)) : FieldIn{};
-  if (!IsObject()) return {};
-  auto it = J(*this)->find(name);
-  if (it == J(*this)->end()) return {};
-  return {&*it};
+  const JsonValue* m = j ? J(*this)->Find(name) : nullptr;
+  return m ? FieldIn{m} : FieldIn{};
 }
 
 std::string FieldIn::Describe() const {
   if (!j && !node) return "nothing";
-  std::string s = node ? node->ToString() : J(*this)->dump();
+  std::string s = node ? node->ToString() : ToJson(*J(*this)).dump();
   if (s.size() > 60) s = s.substr(0, 57) + "...";
   return s;
 }
@@ -322,7 +351,7 @@ void FieldIO<std::string>::Load(const FieldIn& in, std::string& v, LoadContext& 
   double d;
   if (in.GetNumber(d)) {
     // A number where a text is wanted: keep its JSON spelling.
-    v = J(in)->dump();
+    v = ToJson(*J(in)).dump();
     return;
   }
   ctx.Error("expected a text, got " + in.Describe());

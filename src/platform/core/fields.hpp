@@ -190,11 +190,13 @@ void LoadAll(Obj& obj, const Tuple& defs, const FieldIn& in, LoadContext& ctx) {
         auto one = [&](const auto& def) {
           FieldIn m = in.Member(def.name);
           if (m.IsNull()) return;
-          std::string saved = ctx.where;
-          ctx.where += std::string(".") + def.name;
+          // The field's name is appended for messages, then cut off again.
+          const std::size_t mark = ctx.where.size();
+          ctx.where += '.';
+          ctx.where += def.name;
           using IO = typename std::decay_t<decltype(def)>::Codec;
           IO::Load(m, def.access(obj), ctx);
-          ctx.where = std::move(saved);
+          ctx.where.resize(mark);
         };
         (one(d), ...);
       },

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "platform/core/component.hpp"
+#include "platform/core/json_doc.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/world.hpp"
 #include "platform/core/world_internal.hpp"
@@ -13,7 +13,7 @@
 #include "platform/res/resources.hpp"
 
 namespace eng {
-using nlohmann::json;
+using json = JsonValue;
 
 struct PrefabBuilder;
 
@@ -21,27 +21,40 @@ namespace {
 
 constexpr int kMaxDepth = 64;
 
+// A number as a float, converted straight from what the file held.
+float AsFloat(const json& j) {
+  switch (j.type) {
+    case JsonType::Int:
+      return static_cast<float>(j.num.i);
+    case JsonType::UInt:
+      return static_cast<float>(j.num.u);
+    default:
+      return static_cast<float>(j.num.d);
+  }
+}
+
 bool ReadVec(const json& j, float* out, int n) {
-  if (j.is_number() && n == 3) {  // "scale": 2
-    out[0] = out[1] = out[2] = j.get<float>();
+  if (j.IsNumber() && n == 3) {  // "scale": 2
+    out[0] = out[1] = out[2] = AsFloat(j);
     return true;
   }
-  if (!j.is_array() || static_cast<int>(j.size()) < n) return false;
+  if (!j.IsArray() || static_cast<int>(j.count) < n) return false;
   for (int i = 0; i < n; ++i) {
-    if (!j[static_cast<std::size_t>(i)].is_number()) return false;
-    out[i] = j[static_cast<std::size_t>(i)].get<float>();
+    const json& e = *j.items[i].value;
+    if (!e.IsNumber()) return false;
+    out[i] = AsFloat(e);
   }
   return true;
 }
 
 void ReadRect(const json& r, RectTransform& rt, LoadContext& ctx) {
-  if (!r.is_object()) {
+  if (!r.IsObject()) {
     ctx.Error("\"rect\" must be an object");
     return;
   }
   auto v2 = [&](const char* key, Vec2& dst) {
-    auto it = r.find(key);
-    if (it == r.end()) return;
+    const json* it = r.Find(key);
+    if (!it) return;
     float f[2];
     if (ReadVec(*it, f, 2))
       dst = {f[0], f[1]};
@@ -49,7 +62,7 @@ void ReadRect(const json& r, RectTransform& rt, LoadContext& ctx) {
       ctx.Error(std::string("rect.") + key + " must be [x, y]");
   };
   // "anchors": [minX, minY, maxX, maxY] is a shorthand for the two anchor pairs.
-  if (auto it = r.find("anchors"); it != r.end()) {
+  if (const json* it = r.Find("anchors")) {
     float f[4];
     if (ReadVec(*it, f, 4)) {
       rt.anchorMin = {f[0], f[1]};
@@ -75,15 +88,15 @@ struct PrefabBuilder {
       ctx.Error("objects nested deeper than 64 levels");
       return nullptr;
     }
-    if (!j.is_object()) {
+    if (!j.IsObject()) {
       ctx.Error("an object must be a JSON object");
       return nullptr;
     }
     std::unique_ptr<GameObject> obj;
     std::string saved = ctx.where;
-    if (auto it = j.find("prefab"); it != j.end()) {
+    if (const json* it = j.Find("prefab")) {
       // A nested template: a copy of another file, then this entry's overrides.
-      std::string path = it->is_string() ? it->get<std::string>() : "";
+      std::string path = it->IsString() ? std::string(it->Text()) : "";
       auto pf = path.empty() ? nullptr : Resources::LoadPrefab(path);
       if (!pf) {
         ctx.Error("nested template \"" + path + "\" not found");
@@ -92,33 +105,34 @@ struct PrefabBuilder {
       }
     }
     if (!obj) obj = std::make_unique<GameObject>();
-    if (auto it = j.find("name"); it != j.end()) {
-      if (it->is_string())
-        obj->SetName(it->get<std::string>());
+    if (const json* it = j.Find("name")) {
+      if (it->IsString())
+        obj->SetName(std::string(it->Text()));
       else
         ctx.Error("\"name\" must be a text");
     }
     ctx.where = saved.empty() ? obj->Name() : saved + "/" + obj->Name();
-    if (auto it = j.find("active"); it != j.end()) {
-      if (it->is_boolean())
-        obj->activeSelf_ = it->get<bool>();
+    if (const json* it = j.Find("active")) {
+      if (it->IsBool())
+        obj->activeSelf_ = it->boolean;
       else
         ctx.Error("\"active\" must be true or false");
     }
-    if (auto it = j.find("transform"); it != j.end()) ReadTransform(*it, *obj);
-    if (auto it = j.find("components"); it != j.end()) {
-      if (!it->is_array()) {
+    if (const json* it = j.Find("transform")) ReadTransform(*it, *obj);
+    if (const json* it = j.Find("components")) {
+      if (!it->IsArray()) {
         ctx.Error("\"components\" must be an array");
       } else {
-        for (const auto& cj : *it) AddComponent(cj, *obj);
+        for (std::uint32_t i = 0; i < it->count; ++i) AddComponent(*it->items[i].value, *obj);
       }
     }
-    if (auto it = j.find("children"); it != j.end()) {
-      if (!it->is_array()) {
+    if (const json* it = j.Find("children")) {
+      if (!it->IsArray()) {
         ctx.Error("\"children\" must be an array");
       } else {
-        for (const auto& ch : *it) {
-          auto child = Build(ch, depth + 1);
+        obj->children_.reserve(obj->children_.size() + it->count);
+        for (std::uint32_t i = 0; i < it->count; ++i) {
+          auto child = Build(*it->items[i].value, depth + 1);
           if (!child) continue;
           child->parent_ = obj.get();
           obj->children_.push_back(std::move(child));
@@ -130,38 +144,39 @@ struct PrefabBuilder {
   }
 
   void ReadTransform(const json& t, GameObject& obj) {
-    if (!t.is_object()) {
+    if (!t.IsObject()) {
       ctx.Error("\"transform\" must be an object");
       return;
     }
     float f[3];
-    if (auto it = t.find("pos"); it != t.end()) {
+    if (const json* it = t.Find("pos")) {
       if (ReadVec(*it, f, 3))
         obj.localPos_ = {f[0], f[1], f[2]};
       else
         ctx.Error("transform.pos must be [x, y, z]");
     }
-    if (auto it = t.find("rot"); it != t.end()) {
+    if (const json* it = t.Find("rot")) {
       if (ReadVec(*it, f, 3))
         obj.localRot_ = Quat::Euler({f[0], f[1], f[2]});
       else
         ctx.Error("transform.rot must be [x, y, z] in degrees");
     }
-    if (auto it = t.find("scale"); it != t.end()) {
+    if (const json* it = t.Find("scale")) {
       if (ReadVec(*it, f, 3))
         obj.localScale_ = {f[0], f[1], f[2]};
       else
         ctx.Error("transform.scale must be a number or [x, y, z]");
     }
-    if (auto it = t.find("rect"); it != t.end()) ReadRect(*it, obj.Rect(), ctx);
+    if (const json* it = t.Find("rect")) ReadRect(*it, obj.Rect(), ctx);
   }
 
   void AddComponent(const json& cj, GameObject& obj) {
-    if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+    const json* typeField = cj.Find("type");
+    if (!typeField || !typeField->IsString()) {
       ctx.Error("a component needs a \"type\"");
       return;
     }
-    std::string type = cj["type"].get<std::string>();
+    std::string type(typeField->Text());
     auto c = ComponentRegistry::Create(type);
     if (!c) {
       ctx.Error("unknown component type \"" + type + "\"");
@@ -169,8 +184,7 @@ struct PrefabBuilder {
     }
     std::string saved = ctx.where;
     ctx.where += ":" + type;
-    if (auto it = cj.find("enabled"); it != cj.end() && it->is_boolean())
-      c->enabled_ = it->get<bool>();
+    if (const json* it = cj.Find("enabled"); it && it->IsBool()) c->enabled_ = it->boolean;
     FieldIn in{&cj};
     c->LoadFields(in, ctx);
     ctx.where = saved;
@@ -255,15 +269,15 @@ GameObject* PrefabBuilder::AttachLive(std::unique_ptr<GameObject> copy, GameObje
 void PrefabBuilder::Activate(GameObject* obj) { obj->ActivateTree(); }
 
 std::unique_ptr<GameObject> Prefabs::Parse(const std::string& text, const std::string& fileName) {
-  json j = json::parse(text, nullptr, false);
-  if (j.is_discarded()) {
+  auto doc = JsonDoc::Parse(text);
+  if (!doc) {
     Log::Error(fileName + ": not valid JSON");
     return nullptr;
   }
   LoadContext ctx;
   ctx.file = fileName;
   PrefabBuilder b{ctx};
-  auto root = b.Build(j, 0);
+  auto root = b.Build(doc->Root(), 0);
   if (root) b.ResolveRefs(*root);
   return root;
 }
@@ -321,9 +335,9 @@ bool Prefabs::CheckScene(const std::string& name, std::string* error) {
                 name + ".scene)");
   std::string body;
   if (!ReadSceneFile(*file, body)) return fail(file->string() + ": cannot be read");
-  json j = json::parse(body, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return fail(file->string() + ": not valid JSON");
-  if (auto it = j.find("roots"); it == j.end() || !it->is_array())
+  auto doc = JsonDoc::Parse(body);
+  if (!doc || !doc->Root().IsObject()) return fail(file->string() + ": not valid JSON");
+  if (const json* it = doc->Root().Find("roots"); !it || !it->IsArray())
     return fail(file->string() + ": no \"roots\" array");
   return true;
 }
@@ -333,17 +347,23 @@ bool Prefabs::BuildScene(const std::string& name) {
   if (!file) return false;
   std::string body;
   if (!ReadSceneFile(*file, body)) return false;
-  json j = json::parse(body, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
+  auto doc = JsonDoc::Parse(body);
+  if (!doc || !doc->Root().IsObject()) {
     Log::Error(file->string() + ": not valid JSON");
     return true;  // the scene exists; it is just empty
   }
   LoadContext ctx;
   ctx.file = file->string();
   PrefabBuilder b{ctx};
-  json container = json::object();
-  container["name"] = "";
-  if (auto it = j.find("roots"); it != j.end()) container["children"] = *it;
+  // The roots are built as the children of one nameless container object.
+  json noName;
+  noName.type = JsonType::String;
+  noName.chars = "";
+  JsonMember members[2] = {{"name", &noName}, {"children", doc->Root().Find("roots")}};
+  json container;
+  container.type = JsonType::Object;
+  container.items = members;
+  container.count = members[1].value ? 2 : 1;
   auto root = b.Build(container, 0);
   if (!root) return true;
   b.ResolveRefs(*root);

@@ -1,0 +1,134 @@
+// The template-file reader against nlohmann-json, the general reader the rest
+// of the engine uses: the same texts are accepted and read to the same values.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/core/json_doc.hpp"
+
+namespace {
+using eng::JsonDoc;
+using eng::JsonType;
+using eng::JsonValue;
+using nlohmann::json;
+
+json ToJson(const JsonValue& v) {
+  switch (v.type) {
+    case JsonType::Null:
+      return nullptr;
+    case JsonType::Bool:
+      return v.boolean;
+    case JsonType::Int:
+      return v.num.i;
+    case JsonType::UInt:
+      return v.num.u;
+    case JsonType::Float:
+      return v.num.d;
+    case JsonType::String:
+      return std::string(v.Text());
+    case JsonType::Array: {
+      json a = json::array();
+      for (std::uint32_t i = 0; i < v.count; ++i) a.push_back(ToJson(*v.items[i].value));
+      return a;
+    }
+    case JsonType::Object: {
+      json o = json::object();
+      for (std::uint32_t i = 0; i < v.count; ++i)
+        o[std::string(v.items[i].key)] = ToJson(*v.items[i].value);
+      return o;
+    }
+  }
+  return nullptr;
+}
+
+/// Same acceptance, and for accepted text the same tree with the same number kinds.
+void ExpectLikeNlohmann(const std::string& text) {
+  SCOPED_TRACE(text);
+  const json ref = json::parse(text, nullptr, false);
+  std::string error;
+  auto doc = JsonDoc::Parse(text, &error);
+  ASSERT_EQ(doc != nullptr, !ref.is_discarded()) << error;
+  if (!doc) {
+    EXPECT_FALSE(error.empty());
+    return;
+  }
+  const json mine = ToJson(doc->Root());
+  EXPECT_EQ(mine, ref);
+  // Equality compares numbers by value; the kinds must match too.
+  EXPECT_EQ(mine.dump(), ref.dump());
+}
+
+TEST(JsonDoc, ReadsWhatTheGeneralReaderReads) {
+  const char* texts[] = {
+      // values and nesting
+      "null", "true", "false", "0", "-0", "17", "-42", "1.5", "-0.25", "1e3", "2E-3", "1.25e+2",
+      "\"\"", "\"plain\"", "[]", "{}", "[1,[2,[3,{}]]]", " \t\r\n{ \"a\" : [ true , null ] } \n",
+      R"({"name":"root","children":[{"name":"a","transform":{"pos":[1,2,3]}}]})",
+      // integers at and past the edges of int64 and uint64
+      "9223372036854775807", "9223372036854775808", "-9223372036854775808", "-9223372036854775809",
+      "18446744073709551615", "18446744073709551616",
+      // numbers out of the double range
+      "1e400", "-1e400", "1e-400", "0.1", "3.4028235e38", "123456789012345678901234567890",
+      // escapes and UTF-8
+      R"("a\"b\\c\/d\b\f\n\r\t")", R"("\u0041\u00e9\u4e2d")", R"("\ud83d\ude00")",
+      "\"\xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80\"", "\xEF\xBB\xBF{\"bom\":1}",
+      // a key given twice: the last one counts
+      R"({"k":1,"k":2})",
+      // malformed
+      "", " ", "{", "[1,]", "[1 2]", "{\"a\" 1}", "{\"a\":1,}", "{a:1}", "01", "1.", ".5", "-",
+      "+1", "1e", "1e+", "tru", "nul", "True", "\"open", "\"bad \\x escape\"", R"("\u12G4")",
+      R"("\udc00")", R"("\ud800")", R"("\ud800\u0041")", "\"tab\there\"", "\"\xc0\xaf\"",
+      "\"\xed\xa0\x80\"", "\"\xf4\x90\x80\x80\"", "\"\xe2\x82\"", "\"\x80\"", "[1] x", "{} {}",
+      "\xEF\xBB{}", "// note\n{}", "[1,2", "\"a\\"};
+  for (const char* t : texts) ExpectLikeNlohmann(t);
+  ExpectLikeNlohmann(std::string("[\"nul\0byte\"]", 12));
+  ExpectLikeNlohmann(std::string("[1]\0", 4));
+}
+
+TEST(JsonDoc, LookupsAndNestingLimit) {
+  auto doc = JsonDoc::Parse(R"({"a":[10,20],"b":"x","a":[30]})");
+  ASSERT_TRUE(doc);
+  const JsonValue& root = doc->Root();
+  EXPECT_EQ(root.Size(), 2u);  // distinct keys
+  ASSERT_TRUE(root.Find("a"));
+  EXPECT_EQ(root.Find("a")->Size(), 1u);
+  EXPECT_EQ(root.Find("a")->At(0)->Integer(), 30);
+  EXPECT_EQ(root.Find("a")->At(1), nullptr);
+  EXPECT_EQ(root.Find("missing"), nullptr);
+  EXPECT_EQ(root.Find("b")->Find("a"), nullptr);
+
+  // Deep nesting is refused, not a stack overflow.
+  std::string deep(JsonDoc::kMaxNesting + 1, '[');
+  deep += std::string(JsonDoc::kMaxNesting + 1, ']');
+  std::string error;
+  EXPECT_EQ(JsonDoc::Parse(deep, &error), nullptr);
+  EXPECT_NE(error.find("deep"), std::string::npos);
+  std::string fits(JsonDoc::kMaxNesting, '[');
+  fits += std::string(JsonDoc::kMaxNesting, ']');
+  EXPECT_NE(JsonDoc::Parse(fits), nullptr);
+}
+
+TEST(JsonDoc, EveryTemplateAndSceneOfTheGameReadsAsTheGeneralReaderReadsIt) {
+  int files = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(KELVO_RESOURCE_DIR)) {
+    const auto ext = e.path().extension();
+    if (ext != ".prefab" && ext != ".scene") continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    SCOPED_TRACE(e.path().string());
+    const json ref = json::parse(ss.str(), nullptr, false);
+    auto doc = JsonDoc::Parse(ss.str());
+    ASSERT_EQ(doc != nullptr, !ref.is_discarded());
+    if (doc) {
+      EXPECT_EQ(ToJson(doc->Root()).dump(), ref.dump());
+    }
+    ++files;
+  }
+  EXPECT_GT(files, 0);
+}
+
+}  // namespace
