@@ -20,6 +20,7 @@
 #include "platform/ui/layout.hpp"
 #include "run/arcade_blocks.hpp"
 #include "run/arcade_controller.hpp"
+#include "run/autopilot_lanes.hpp"
 #include "run/contacts.hpp"
 #include "run/flyer.hpp"
 #include "run/flyer_motion.hpp"
@@ -49,6 +50,12 @@ constexpr float kMarginGrow = 0.1f;  // ...growing with the time of the pass
 constexpr float kTurbulenceCloseness = 0.2f;  // a swarm passing closer shakes the flyer
 constexpr float kCrashCost = 20000;
 constexpr float kArcadeCalm = 3.0f;  // the plan's steadiness on arcade roads (see Flyer::calm)
+constexpr int kTurns[] = {8, 18};    // steps after which a two-leg flight turns
+constexpr int kDestinations = 6;     // best single lines tried as second legs
+constexpr int kLanes = 4;            // flights stepped at once
+constexpr int kLineRows = (kMaxLines + kLanes - 1) / kLanes * kLanes;
+// Two-leg flights per turn: every other line toward each destination.
+constexpr int kLegRows = ((kMaxLines + 1) / 2 * kDestinations + kLanes - 1) / kLanes * kLanes;
 
 enum class Kind : unsigned char { Vehicle, Turbulence, Pickup };
 enum class Mode : unsigned char { Cruise, Nitro, Brake };
@@ -125,12 +132,36 @@ struct Plan {
   int last[kCap];        // (first > last: it never does)
   int reach = 0;         // flights are judged up to this step: no thing passes later
   float gain[kCap + 1];  // the most the things from i on can still take off a score
-  float bx[kSteps + 1];  // the flyer's line per step for one two-leg flight
+  // The things a flight can meet (they pass the outer box at its height),
+  // in reading order, and what a flight is judged against in each step of
+  // their pass: from `at` on in the step arrays, one entry per step.
+  struct Pass {
+    int first = 0, last = -1, at = 0;
+    Kind kind = Kind::Vehicle;
+    bool touching = false;
+    float gain = 0;  // gain[] of the thing
+    float reward = 0, ex = 0;
+  };
+  Pass passes[kCap];
+  int passCount = 0;
+  float passLo[kCap * kSteps];  // the thing's sweep across the road, half width added
+  float passHi[kCap * kSteps];
+  float passX[kCap * kSteps];    // its centre at the step's end
+  bool passBody[kCap * kSteps];  // it overlaps the body box along the road and up
   // The single-line flights, flown side by side: the line per step and,
   // at the steps where two-leg flights turn, the sideways speed.
-  float lx[kMaxLines][kSteps + 1];
-  float lv[kMaxLines][2];
+  float lx[kLineRows][kSteps + 1];
+  float lv[kLineRows][2];
+  // Two-leg flights per turn, whole (first leg copied in), in the order
+  // they are judged.
+  float legs[2][kLegRows][kSteps + 1];
   bool steer[kSteps];  // the stick works in this step (no turbulence)
+};
+
+// What does not depend on the things: per planning step the time at its
+// end and what a pass at that time is worth or costs.
+struct StepTable {
+  float t[kSteps], soon[kSteps], margin[kSteps], crash[kSteps], shake[kSteps];
 };
 
 Plan& P() {
@@ -317,7 +348,8 @@ inline Across Step(Across s, float handling, float axis, float dt, float lo, flo
   return s;
 }
 
-constexpr int kTurns[] = {8, 18};  // steps after which a two-leg flight turns
+// Four lanes from consecutive floats.
+lanes::F4 Load4(const float* v) { return lanes::F4{v[0], v[1], v[2], v[3]}; }
 
 // The flights straight to every candidate line, side by side, step by step.
 void FlyLines(const Flyer& f, const float* lines, Plan& p) {
@@ -329,36 +361,48 @@ void FlyLines(const Flyer& f, const float* lines, Plan& p) {
       if (turb < 0) turb = -1;
     }
   }
-  float v[kMaxLines];
-  for (int l = 0; l < f.lines; ++l) {
-    p.lx[l][0] = f.x;
-    v[l] = f.vx;
-  }
-  for (int k = 0; k < p.reach; ++k) {
-    for (int l = 0; l < f.lines; ++l) {
-      const float x = p.lx[l][k];
-      const float axis = p.steer[k] ? StickFor(lines[l], x, v[l]) : 0.0f;
-      const Across next = Step({x, v[l]}, f.handling, axis, kStep, f.lo, f.hi);
-      p.lx[l][k + 1] = next.x;
-      v[l] = next.v;
+  for (int g = 0; g < f.lines; g += kLanes) {
+    lanes::F4 x = lanes::Splat(f.x), v = lanes::Splat(f.vx);
+    const lanes::F4 line = Load4(lines + g);
+    for (int j = 0; j < kLanes; ++j) p.lx[g + j][0] = f.x;
+    for (int k = 0; k < p.reach; ++k) {
+      lanes::Step(x, v, line, p.steer[k], f.handling, kStep, f.lo, f.hi);
+      for (int j = 0; j < kLanes; ++j) p.lx[g + j][k + 1] = x[j];
+      for (int t = 0; t < 2; ++t)
+        if (k + 1 == kTurns[t])
+          for (int j = 0; j < kLanes; ++j) p.lv[g + j][t] = v[j];
     }
-    for (int t = 0; t < 2; ++t)
-      if (k + 1 == kTurns[t])
-        for (int l = 0; l < f.lines; ++l) p.lv[l][t] = v[l];
   }
 }
 
-// A flight that follows line `l`'s flight until turn `t`, then heads for
-// `then`, into p.bx.
-void FlyOn(const Flyer& f, int l, int t, float then, Plan& p) {
-  const int turn = std::min(kTurns[t], p.reach);
-  std::copy(p.lx[l], p.lx[l] + turn + 1, p.bx);
-  if (turn < kTurns[t]) return;  // judged on the first leg alone
-  Across a{p.lx[l][turn], p.lv[l][t]};
-  for (int k = turn; k < p.reach; ++k) {
-    const float axis = p.steer[k] ? StickFor(then, a.x, a.v) : 0.0f;
-    a = Step(a, f.handling, axis, kStep, f.lo, f.hi);
-    p.bx[k + 1] = a.x;
+// The two-leg flights: every other line's flight until a turn, then on
+// toward each destination line but its own, into p.legs in the order
+// Best judges them. A turn at or past `reach` needs no second leg: the
+// flight is judged on its first leg alone.
+void FlyLegs(const Flyer& f, const float* lines, const int* dest, int destCount, Plan& p) {
+  for (int t = 0; t < 2; ++t) {
+    const int turn = kTurns[t];
+    if (turn >= p.reach) continue;
+    float x0[kLegRows], v0[kLegRows], to[kLegRows];
+    int n = 0;
+    for (int l = 0; l < f.lines; l += 2)
+      for (int d = 0; d < destCount; ++d) {
+        if (dest[d] == l) continue;
+        std::copy(p.lx[l], p.lx[l] + turn + 1, p.legs[t][n]);
+        x0[n] = p.lx[l][turn];
+        v0[n] = p.lv[l][t];
+        to[n] = lines[dest[d]];
+        ++n;
+      }
+    for (; n % kLanes != 0; ++n) x0[n] = v0[n] = to[n] = 0;  // spare lanes
+    for (int g = 0; g < n; g += kLanes) {
+      lanes::F4 x = Load4(x0 + g), v = Load4(v0 + g);
+      const lanes::F4 line = Load4(to + g);
+      for (int k = turn; k < p.reach; ++k) {
+        lanes::Step(x, v, line, p.steer[k], f.handling, kStep, f.lo, f.hi);
+        for (int j = 0; j < kLanes; ++j) p.legs[t][g + j][k + 1] = x[j];
+      }
+    }
   }
 }
 
@@ -393,68 +437,106 @@ void Gains(const Flyer& f, bool x2, Plan& p) {
   }
 }
 
-// How good the flight `bx` is against the predicted things. Judging stops
-// once the flight cannot come in below `enough` any more: the score then
-// only tells that it is above.
-Score Judge(const Flyer& f, const Plan& p, const float* bx, bool x2, float enough) {
-  Score s;
+const StepTable& Table() {
+  static const StepTable table = [] {
+    StepTable st;
+    for (int k = 0; k < kSteps; ++k) {
+      const float t = static_cast<float>(k + 1) * kStep;
+      st.t[k] = t;
+      st.soon[k] = Soon(t);
+      st.margin[k] = kMarginNow + kMarginGrow * t;
+      st.crash[k] = kCrashCost / (1 + 2 * t);
+      st.shake[k] = kCrashCost * 0.4f / (1 + t);
+    }
+    return st;
+  }();
+  return table;
+}
+
+// The passes, in reading order, with what does not depend on the flight.
+void GatherPasses(const Flyer& f, Plan& p) {
+  p.passCount = 0;
+  int at = 0;
   for (int i = 0; i < p.count; ++i) {
-    // Rounding differs between sums in another order: keep a clear margin.
-    const float slack = 1 + 1e-4f * (std::fabs(s.value) + p.gain[i]);
-    if (s.value - p.gain[i] > enough + slack) return s;
     const Thing& th = p.things[i];
-    if (p.first[i] > p.last[i]) continue;
-    const bool yBody = th.yMax > f.y - f.bodyY && th.yMin < f.y + f.bodyY;
     const bool yOuter = th.yMax > f.y - f.outerY && th.yMin < f.y + f.outerY;
-    if (!yOuter) continue;
-    bool entered = th.touching;
-    for (int k = p.first[i]; k <= p.last[i]; ++k) {
+    if (p.first[i] > p.last[i] || !yOuter) continue;
+    const bool yBody = th.yMax > f.y - f.bodyY && th.yMin < f.y + f.bodyY;
+    Plan::Pass& ps = p.passes[p.passCount++];
+    ps.first = p.first[i];
+    ps.last = p.last[i];
+    ps.at = at;
+    ps.kind = th.kind;
+    ps.touching = th.touching;
+    ps.gain = p.gain[i];
+    ps.reward = th.reward;
+    ps.ex = th.ex;
+    for (int k = ps.first; k <= ps.last; ++k, ++at) {
       const float z0 = p.tz[k][i], z1 = p.tz[k + 1][i];
       const float zLo = z1 - th.ez, zHi = z0 + th.ez;
-      const float t = static_cast<float>(k + 1) * kStep;
-      const float bLo = std::min(bx[k], bx[k + 1]), bHi = std::max(bx[k], bx[k + 1]);
-      const float xLo = std::min(p.tx[k][i], p.tx[k + 1][i]) - th.ex;
-      const float xHi = std::max(p.tx[k][i], p.tx[k + 1][i]) + th.ex;
       const bool zBody = zHi > f.z - f.bodyZ && zLo < f.z + f.bodyZ;
-      if (th.kind == Kind::Pickup) {
-        if (zBody && yBody && bHi + f.body > xLo && bLo - f.body < xHi) {
-          s.value -= th.reward * Soon(t);
+      p.passLo[at] = std::min(p.tx[k][i], p.tx[k + 1][i]) - th.ex;
+      p.passHi[at] = std::max(p.tx[k][i], p.tx[k + 1][i]) + th.ex;
+      p.passX[at] = p.tx[k + 1][i];
+      p.passBody[at] = zBody && yBody;
+    }
+  }
+}
+
+// How good the flight `bx` is against the predicted things. Judging stops
+// once the flight cannot come in below `enough` any more: the score then
+// only tells that it is above. Things that pass no flight take nothing off
+// and add nothing, so only the passes are looked at.
+Score Judge(const Flyer& f, const Plan& p, const float* bx, bool x2, float enough) {
+  const StepTable& st = Table();
+  const float span = std::max(f.outer - f.body, 0.01f);
+  Score s;
+  for (int j = 0; j < p.passCount; ++j) {
+    const Plan::Pass& ps = p.passes[j];
+    // Rounding differs between sums in another order: keep a clear margin.
+    const float slack = 1 + 1e-4f * (std::fabs(s.value) + ps.gain);
+    if (s.value - ps.gain > enough + slack) return s;
+    bool entered = ps.touching;
+    for (int k = ps.first, at = ps.at; k <= ps.last; ++k, ++at) {
+      const float bLo = std::min(bx[k], bx[k + 1]), bHi = std::max(bx[k], bx[k + 1]);
+      const float xLo = p.passLo[at], xHi = p.passHi[at];
+      const bool zyBody = p.passBody[at];
+      if (ps.kind == Kind::Pickup) {
+        if (zyBody && bHi + f.body > xLo && bLo - f.body < xHi) {
+          s.value -= ps.reward * st.soon[k];
           break;
         }
         continue;
       }
-      const float margin = kMarginNow + kMarginGrow * t;
-      const bool body =
-          zBody && yBody && bHi + f.body + margin > xLo && bLo - f.body - margin < xHi;
-      if (th.kind == Kind::Turbulence) {
+      const float margin = st.margin[k];
+      const bool body = zyBody && bHi + f.body + margin > xLo && bLo - f.body - margin < xHi;
+      if (ps.kind == Kind::Turbulence) {
         // A swarm shakes the flyer when touched, or when it comes into the
         // outer box closer than kTurbulenceCloseness; once inside, only the
         // body counts.
         bool shaken = body;
         if (!entered && bHi + f.outer > xLo && bLo - f.outer < xHi) {
           entered = true;
-          const float gap = std::fabs(p.tx[k + 1][i] - bx[k + 1]) - th.ex - f.body - margin;
-          shaken = shaken || 1 - gap / std::max(f.outer - f.body, 0.01f) > kTurbulenceCloseness;
+          const float gap = std::fabs(p.passX[at] - bx[k + 1]) - ps.ex - f.body - margin;
+          shaken = shaken || 1 - gap / span > kTurbulenceCloseness;
         }
         if (shaken) {
-          const float c = kCrashCost * 0.4f / (1 + t);
-          s.value += c;
-          s.crash += c;
+          s.value += st.shake[k];
+          s.crash += st.shake[k];
           break;
         }
         continue;
       }
       if (body) {
-        const float c = kCrashCost / (1 + 2 * t);
-        s.value += c;
-        s.crash += c;
+        s.value += st.crash[k];
+        s.crash += st.crash[k];
         break;
       }
       if (!entered && bHi + f.outer > xLo && bLo - f.outer < xHi) {
         entered = true;
-        const float gap = std::fabs(p.tx[k + 1][i] - bx[k + 1]) - th.ex - f.body;
-        const float closeness = eng::math::Clamp01(1 - gap / std::max(f.outer - f.body, 0.01f));
-        s.value -= 4 * closeness * f.dodgeScore * (x2 ? 2.0f : 1.0f) * Soon(t);
+        const float gap = std::fabs(p.passX[at] - bx[k + 1]) - ps.ex - f.body;
+        const float closeness = eng::math::Clamp01(1 - gap / span);
+        s.value -= 4 * closeness * f.dodgeScore * (x2 ? 2.0f : 1.0f) * st.soon[k];
       }
     }
   }
@@ -466,16 +548,16 @@ struct Choice {
   Score score;
 };
 
-constexpr int kDestinations = 6;  // best single lines tried as second legs
-
 // The best first line for speed mode `m`: single lines, then two-leg flights
 // that first take something near and then head for one of the best lines.
 Choice Best(const Flyer& f, Mode m, float previous, bool x2, Plan& p) {
   Predict(f, m, p);
   Gains(f, x2, p);
-  float lines[kMaxLines];
+  GatherPasses(f, p);
+  float lines[kLineRows];
   for (int l = 0; l < f.lines; ++l)
     lines[l] = std::min(f.lo + kLineStep * static_cast<float>(l), f.hi);
+  for (int l = f.lines; l < kLineRows; ++l) lines[l] = lines[f.lines - 1];  // spare lanes
   FlyLines(f, lines, p);
   // Keeping to a plan and to the middle of the road breaks ties calmly.
   auto calm = [&](float first) {
@@ -511,22 +593,24 @@ Choice Best(const Flyer& f, Mode m, float previous, bool x2, Plan& p) {
       if (destCount < kDestinations) ++destCount;
     }
   }
-  bool passing = false;
-  for (int i = 0; i < p.count && !passing; ++i) passing = p.first[i] <= p.last[i];
   // With nothing passing within the horizon every flight scores alike.
+  const bool passing = p.reach > 0;
+  if (passing) FlyLegs(f, lines, dest, destCount, p);
+  int n = 0;  // the two-leg flight's row in p.legs
   for (int l = 0; passing && l < f.lines; l += 2) {
     const float c = calm(lines[l]);
     for (int d = 0; d < destCount; ++d) {
       if (dest[d] == l) continue;
       for (int t = 0; t < 2; ++t) {
-        FlyOn(f, l, t, lines[dest[d]], p);
-        Score s = Judge(f, p, p.bx, x2, best.score.value - c);
+        const float* bx = kTurns[t] < p.reach ? p.legs[t][n] : p.lx[l];
+        Score s = Judge(f, p, bx, x2, best.score.value - c);
         s.value += c;
         if (s.value < best.score.value) {
           best.line = lines[l];
           best.score = s;
         }
       }
+      ++n;
     }
   }
   return best;

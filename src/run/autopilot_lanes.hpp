@@ -1,0 +1,90 @@
+#pragma once
+// Four of the autopilot's flights stepped at once: the same sideways motion
+// and stick law as the one-flight step (autoplay::StepAcross), written lane
+// by lane with the same operations in the same order, so every lane lands on
+// the very float the one-flight step gives. Branches become selects; the
+// compiler's vector extension maps the lanes onto SSE2 (or NEON) registers.
+#include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "run/flyer_motion.hpp"
+
+namespace kelvo::autoplay::lanes {
+
+using F4 = float __attribute__((vector_size(16)));
+using M4 = int __attribute__((vector_size(16)));  // a lane mask: all bits set or none
+
+inline F4 Splat(float v) { return F4{v, v, v, v}; }
+/// `m ? a : b`, lane by lane.
+inline F4 Select(M4 m, F4 a, F4 b) {
+  return std::bit_cast<F4>((m & std::bit_cast<M4>(a)) | (~m & std::bit_cast<M4>(b)));
+}
+inline F4 Abs(F4 v) {
+  return std::bit_cast<F4>(std::bit_cast<M4>(v) & M4{0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff});
+}
+/// `a < b ? a : b` and `a > b ? a : b`: on a tie or a NaN the second.
+inline F4 Min(F4 a, F4 b) {
+#if defined(__SSE2__)
+  return _mm_min_ps(a, b);
+#else
+  return Select(a < b, a, b);
+#endif
+}
+inline F4 Max(F4 a, F4 b) {
+#if defined(__SSE2__)
+  return _mm_max_ps(a, b);
+#else
+  return Select(a > b, a, b);
+#endif
+}
+/// eng::math::Clamp, `v < lo ? lo : (v > hi ? hi : v)`, for lo <= hi: below
+/// `lo` the inner pick is `v` itself.
+inline F4 Clamp(F4 v, float lo, float hi) { return Max(Splat(lo), Min(Splat(hi), v)); }
+/// eng::math::Lerp with its clamped weight.
+inline F4 Lerp(F4 a, F4 b, F4 t) { return a + (b - a) * Clamp(t, 0, 1); }
+/// flyer_motion::Sign(a) != flyer_motion::Sign(b).
+inline M4 SignsDiffer(F4 a, F4 b) {
+  const F4 zero = Splat(0);
+  return ((a > zero) ^ (b > zero)) | ((a < zero) ^ (b < zero));
+}
+
+/// The stick that takes each lane to its line (StickFor in the planner).
+inline F4 StickFor(F4 line, F4 x, F4 vx) {
+  const F4 error = line - x;
+  const M4 atRest = (Abs(error) < Splat(0.05f)) & (Abs(vx) < Splat(0.3f));
+  const F4 a = Clamp(Splat(1.6f) * error - Splat(0.38f) * vx, -1, 1);
+  // std::min(a, -0.5f) and std::max(a, 0.5f), as the standard picks them
+  const F4 lower = Min(Splat(-0.5f), a);
+  const F4 upper = Max(Splat(0.5f), a);
+  const F4 push = Select(a < Splat(0), lower, upper);
+  return Select(atRest | (Abs(a) < Splat(0.25f)), Splat(0), push);
+}
+
+/// One planning step of four flights heading for `line`: with the stick on
+/// (`steer`) or left alone, in the range lo..hi.
+inline void Step(F4& x, F4& v, F4 line, bool steer, float handling, float dt, float lo,
+                 float hi) {
+  namespace m = flyer_motion;
+  const F4 axis = steer ? StickFor(line, x, v) : Splat(0);
+  const F4 force = Splat(handling) * axis * Splat(m::kStickForce);
+  static_assert(m::kMass == 1, "the acceleration is the force");
+  // Accelerate: a push against the motion (or from rest) turns it faster.
+  const F4 acc = Select(SignsDiffer(v, force), force * Splat(m::kCounterPush), force);
+  v = Clamp(v + acc * Splat(dt), -m::kSideSpeedLimit, m::kSideSpeedLimit);
+  // StepAcross: no further out than `hi`, then drawn back into lo..hi.
+  F4 p = x + v * Splat(dt);
+  const F4 ap = Abs(p);
+  const M4 out = (ap > Splat(hi)) & (p != Splat(0));
+  p = Select(out, p * (Splat(hi) / Select(out, ap, Splat(1))), p);
+  const F4 pull = Abs(v * Splat(dt));
+  p = Select(p < Splat(lo), Lerp(p, Splat(lo), pull), p);
+  p = Select(p > Splat(hi), Lerp(p, Splat(hi), pull), p);
+  x = p;
+  // Idle: no steering lets the sideways speed die down.
+  const F4 damped = v - v * Splat(m::kIdleDamping * m::kMass * dt);
+  v = Select(force * force < Splat(0.001f), damped, v);
+}
+
+}  // namespace kelvo::autoplay::lanes
