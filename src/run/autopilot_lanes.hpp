@@ -22,7 +22,8 @@ inline F4 Select(M4 m, F4 a, F4 b) {
   return std::bit_cast<F4>((m & std::bit_cast<M4>(a)) | (~m & std::bit_cast<M4>(b)));
 }
 inline F4 Abs(F4 v) {
-  return std::bit_cast<F4>(std::bit_cast<M4>(v) & M4{0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff});
+  return std::bit_cast<F4>(std::bit_cast<M4>(v) &
+                           M4{0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff});
 }
 /// `a < b ? a : b` and `a > b ? a : b`: on a tie or a NaN the second.
 inline F4 Min(F4 a, F4 b) {
@@ -64,8 +65,7 @@ inline F4 StickFor(F4 line, F4 x, F4 vx) {
 
 /// One planning step of four flights heading for `line`: with the stick on
 /// (`steer`) or left alone, in the range lo..hi.
-inline void Step(F4& x, F4& v, F4 line, bool steer, float handling, float dt, float lo,
-                 float hi) {
+inline void Step(F4& x, F4& v, F4 line, bool steer, float handling, float dt, float lo, float hi) {
   namespace m = flyer_motion;
   const F4 axis = steer ? StickFor(line, x, v) : Splat(0);
   const F4 force = Splat(handling) * axis * Splat(m::kStickForce);
