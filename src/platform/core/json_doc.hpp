@@ -4,12 +4,8 @@
 // before the reading starts, so a document is a handful of allocations however
 // large the file, and its values never move once read.
 //
-// It reads what a strict JSON reader reads: RFC 8259 text (an optional UTF-8
-// byte order mark first), strings checked for UTF-8 and control characters.
-// Integers stay integers (signed, or unsigned above the signed range, as
-// doubles beyond both); other numbers are correctly rounded doubles, and one
-// too large for a double is an error. A key given twice in one object reads as
-// its last value. A NUL byte after the value ends the text.
+// It reads what JsonScanner reads (platform/json/json_scan.hpp). A key given
+// twice in one object reads as its last value.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -64,9 +60,6 @@ struct JsonMember {
 
 class JsonDoc {
  public:
-  /// Deeper nesting is refused as malformed.
-  static constexpr int kMaxNesting = 512;
-
   /// Parses `text`; null (with the reason in `error`) when it is not one JSON value.
   static std::unique_ptr<JsonDoc> Parse(std::string_view text, std::string* error = nullptr);
 

@@ -9,6 +9,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/json/json_scan.hpp"
+
 #include "platform/core/text_escape.hpp"
 
 namespace eng {
@@ -634,6 +636,32 @@ struct JSONCodec {
     }
   };
 
+  // The same builder fed by JsonScanner, which hands over views.
+  struct QuickSink {
+    Builder& b;
+    std::string text;
+    bool null() { return b.null(); }
+    bool boolean(bool v) { return b.boolean(v); }
+    bool number_integer(std::int64_t v) { return b.number_integer(v); }
+    bool number_unsigned(std::uint64_t v) { return b.number_unsigned(v); }
+    bool number_float(double v, std::string_view literal) {
+      text.assign(literal);
+      return b.number_float(v, text);
+    }
+    bool string(std::string_view v) {
+      text.assign(v);
+      return b.string(text);
+    }
+    bool key(std::string_view k) {
+      text.assign(k);
+      return b.key(text);
+    }
+    bool start_object() { return b.start_object(0); }
+    bool end_object() { return b.end_object(); }
+    bool start_array() { return b.start_array(0); }
+    bool end_array() { return b.end_array(); }
+  };
+
   // ---- binary writer ----
   static void PutInt32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
@@ -824,6 +852,24 @@ struct JSONCodec {
 };
 
 JSONNode JSONNode::Parse(std::string_view text, std::string* error, std::size_t maxNodes) {
+  {
+    // The quick reader first; it reports the same events for every text it
+    // accepts. Anything it refuses is read again below, for the usual message.
+    JSONCodec::Builder quick;
+    quick.nodesLeft = maxNodes;
+    JSONCodec::QuickSink sink{quick, {}};
+    JsonScanner<JSONCodec::QuickSink> scan(text, sink);
+    bool ok = false;
+    try {
+      ok = scan.Run();
+    } catch (const std::bad_alloc&) {
+      ok = false;
+    }
+    if (ok) {
+      if (error) error->clear();
+      return std::move(quick.root);
+    }
+  }
   JSONCodec::Builder b;
   b.nodesLeft = maxNodes;
   bool ok = false;

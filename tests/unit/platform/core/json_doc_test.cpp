@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/core/json_doc.hpp"
+#include "platform/json/json_scan.hpp"
 
 namespace {
 using eng::JsonDoc;
@@ -101,13 +102,13 @@ TEST(JsonDoc, LookupsAndNestingLimit) {
   EXPECT_EQ(root.Find("b")->Find("a"), nullptr);
 
   // Deep nesting is refused, not a stack overflow.
-  std::string deep(JsonDoc::kMaxNesting + 1, '[');
-  deep += std::string(JsonDoc::kMaxNesting + 1, ']');
+  std::string deep(eng::kJsonScanMaxNesting + 1, '[');
+  deep += std::string(eng::kJsonScanMaxNesting + 1, ']');
   std::string error;
   EXPECT_EQ(JsonDoc::Parse(deep, &error), nullptr);
   EXPECT_NE(error.find("deep"), std::string::npos);
-  std::string fits(JsonDoc::kMaxNesting, '[');
-  fits += std::string(JsonDoc::kMaxNesting, ']');
+  std::string fits(eng::kJsonScanMaxNesting, '[');
+  fits += std::string(eng::kJsonScanMaxNesting, ']');
   EXPECT_NE(JsonDoc::Parse(fits), nullptr);
 }
 
