@@ -166,7 +166,13 @@ IRunHud* GameContext::Hud() {
   if (!game_)
     for (const auto& screen : Screens())
       if (GuiScreen* g = screen.Get(); g && g->Name() == "game") game_ = g;
-  return dynamic_cast<IRunHud*>(game_.Get());
+  GuiScreen* g = game_.Get();
+  if (!g) return nullptr;
+  if (game_.GetHandle() != hudOf_) {
+    hud_ = dynamic_cast<IRunHud*>(g);
+    hudOf_ = game_.GetHandle();
+  }
+  return hud_;
 }
 
 void GameContext::Update() {

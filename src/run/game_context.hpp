@@ -126,6 +126,10 @@ class GameContext : public eng::ComponentT<GameContext, ScreenManager> {
 
   std::unique_ptr<RunnerController> road_;
   eng::Ref<GuiScreen> game_;
+  // The HUD side of game_, cast once for the screen whose handle is kept with
+  // it (a handle that still resolves names that same object).
+  IRunHud* hud_ = nullptr;
+  eng::Handle hudOf_{};
   eng::Ref<eng::AudioSource> gameMusic_;
   bool redirected_ = false;
 };

@@ -9,12 +9,43 @@
 
 namespace eng {
 
+namespace {
+// Cameras that have been awake (an active camera always has), by handle: one
+// destroyed since reads as empty and is dropped at the next look.
+std::vector<Ref<Camera>>& AwakeCameras() {
+  static std::vector<Ref<Camera>> cameras;
+  return cameras;
+}
+}  // namespace
+
+void Camera::Awake() { AwakeCameras().push_back(this); }
+
+void Camera::ResetForTests() { AwakeCameras().clear(); }
+
+const ResetEntry kCamerasReset{"engine.cameras", reset_layer::kEngine, &Camera::ResetForTests};
+
 Camera* Camera::Main() {
+  auto& cameras = AwakeCameras();
+  std::erase_if(cameras, [](const Ref<Camera>& r) { return !r; });
+  Camera* best = nullptr;
+  bool tie = false;
+  for (const Ref<Camera>& r : cameras) {
+    Camera* c = r.Get();
+    if (!c->IsActiveAndEnabled()) continue;
+    if (!best || c->depth > best->depth) {
+      best = c;
+      tie = false;
+    } else if (c->depth == best->depth) {
+      tie = true;
+    }
+  }
+  if (!tie) return best;
+  // Several at the top depth: the first of them in the scene's order.
   static std::vector<Camera*> found;
   found.clear();
   for (std::size_t i = 0; i < World::RootCount(); ++i)
     World::RootAt(i)->GetComponentsInChildren<Camera>(found);
-  Camera* best = nullptr;
+  best = nullptr;
   for (Camera* c : found)
     if (c->IsActiveAndEnabled() && (!best || c->depth > best->depth)) best = c;
   return best;

@@ -22,8 +22,12 @@ class Camera : public ComponentT<Camera> {
                       Field("nearClip", &Camera::nearClip), Field("farClip", &Camera::farClip),
                       Field("background", &Camera::background), Field("depth", &Camera::depth)};
   }
-  /// The active camera with the highest depth (null when none).
+  /// The active camera with the highest depth (null when none; of several
+  /// with that depth, the first in the scene's order).
   static Camera* Main();
+  /// Every camera is listed once awake, so Main looks at cameras only.
+  void Awake() override;
+  static void ResetForTests();
   /// The vertical field of view drawn in the current window, degrees: `fieldOfView`
   /// at 16:9 and wider, widened in narrower windows to keep the 16:9 width of view.
   float ViewFieldOfView() const;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/core/log.hpp"
+#include "platform/core/render.hpp"
 #include "platform/core/time.hpp"
 #include "platform/res/prefab.hpp"
 #include "platform/res/resources.hpp"
@@ -87,3 +88,33 @@ TEST_F(Scenes, MessagesReachTheNamedObjectOnTheNextFrame) {
 }
 
 }  // namespace
+
+TEST_F(Scenes, MainCameraIsTheActiveOneOfHighestDepthFirstInSceneOrder) {
+  using eng::Camera;
+  using eng::GameObject;
+  EXPECT_EQ(Camera::Main(), nullptr);
+  auto make = [](const char* name, int depth, GameObject* parent = nullptr) {
+    Camera* c = GameObject::Create(name, parent)->AddComponent<Camera>();
+    c->depth = depth;
+    return c;
+  };
+  Camera* low = make("low", 0);
+  GameObject* rig = GameObject::Create("rig");
+  Camera* high = make("high", 5, rig);
+  EXPECT_EQ(Camera::Main(), high);
+  rig->SetActive(false);
+  EXPECT_EQ(Camera::Main(), low);
+  high->SetEnabled(false);
+  rig->SetActive(true);
+  EXPECT_EQ(Camera::Main(), low);
+  high->SetEnabled(true);
+  // Equal depths: the first in the scene's order, not the first made.
+  Camera* tied = make("tied", 5, rig);
+  tied->GetGameObject()->SetSiblingIndex(0);
+  EXPECT_EQ(Camera::Main(), tied);
+  GameObject::DestroyImmediate(tied->GetGameObject());
+  EXPECT_EQ(Camera::Main(), high);
+  GameObject::Destroy(rig);
+  Step();
+  EXPECT_EQ(Camera::Main(), low);
+}
