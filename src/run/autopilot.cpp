@@ -54,8 +54,9 @@ constexpr int kTurns[] = {8, 18};    // steps after which a two-leg flight turns
 constexpr int kDestinations = 6;     // best single lines tried as second legs
 constexpr int kLanes = 4;            // flights stepped at once
 constexpr int kLineRows = (kMaxLines + kLanes - 1) / kLanes * kLanes;
-// Two-leg flights per turn: every other line toward each destination.
-constexpr int kLegRows = ((kMaxLines + 1) / 2 * kDestinations + kLanes - 1) / kLanes * kLanes;
+// Two-leg flights per turn: every other line toward each destination, and
+// a spare row.
+constexpr int kLegRows = ((kMaxLines + 1) / 2 * kDestinations + kLanes) / kLanes * kLanes;
 
 enum class Kind : unsigned char { Vehicle, Turbulence, Pickup };
 enum class Mode : unsigned char { Cruise, Nitro, Brake };
@@ -361,12 +362,13 @@ void FlyLines(const Flyer& f, const float* lines, Plan& p) {
       if (turb < 0) turb = -1;
     }
   }
+  const float handling = f.handling, lo = f.lo, hi = f.hi;  // copies the stores cannot alias
   for (int g = 0; g < f.lines; g += kLanes) {
     lanes::F4 x = lanes::Splat(f.x), v = lanes::Splat(f.vx);
     const lanes::F4 line = Load4(lines + g);
     for (int j = 0; j < kLanes; ++j) p.lx[g + j][0] = f.x;
     for (int k = 0; k < p.reach; ++k) {
-      lanes::Step(x, v, line, p.steer[k], f.handling, kStep, f.lo, f.hi);
+      lanes::Step(x, v, line, p.steer[k], handling, kStep, lo, hi);
       for (int j = 0; j < kLanes; ++j) p.lx[g + j][k + 1] = x[j];
       for (int t = 0; t < 2; ++t)
         if (k + 1 == kTurns[t])
@@ -377,32 +379,57 @@ void FlyLines(const Flyer& f, const float* lines, Plan& p) {
 
 // The two-leg flights: every other line's flight until a turn, then on
 // toward each destination line but its own, into p.legs in the order
-// Best judges them. A turn at or past `reach` needs no second leg: the
-// flight is judged on its first leg alone.
+// Best judges them. A turn at or past `reach` needs no second leg (Best
+// judges none of them). Lines far out on one side are still at the same
+// spot and speed at the turn (the stick was at full push for both): their
+// second legs toward the same destination are the same, flown once.
 void FlyLegs(const Flyer& f, const float* lines, const int* dest, int destCount, Plan& p) {
   for (int t = 0; t < 2; ++t) {
     const int turn = kTurns[t];
     if (turn >= p.reach) continue;
     float x0[kLegRows], v0[kLegRows], to[kLegRows];
-    int n = 0;
-    for (int l = 0; l < f.lines; l += 2)
+    int laneRow[kLegRows];  // the row each lane flies
+    int sameAs[kLegRows];   // a row's earlier row with the same second leg, or -1
+    int before[kDestinations], now[kDestinations];  // rows of the previous line, per destination
+    int n = 0, flown = 0;
+    for (int l = 0; l < f.lines; l += 2) {
+      const bool same =
+          l >= 2 && p.lx[l][turn] == p.lx[l - 2][turn] && p.lv[l][t] == p.lv[l - 2][t];
       for (int d = 0; d < destCount; ++d) {
+        now[d] = -1;
         if (dest[d] == l) continue;
         std::copy(p.lx[l], p.lx[l] + turn + 1, p.legs[t][n]);
-        x0[n] = p.lx[l][turn];
-        v0[n] = p.lv[l][t];
-        to[n] = lines[dest[d]];
-        ++n;
+        sameAs[n] = same ? before[d] : -1;
+        if (sameAs[n] < 0) {
+          x0[flown] = p.lx[l][turn];
+          v0[flown] = p.lv[l][t];
+          to[flown] = lines[dest[d]];
+          laneRow[flown++] = n;
+        }
+        now[d] = n++;
       }
-    for (; n % kLanes != 0; ++n) x0[n] = v0[n] = to[n] = 0;  // spare lanes
-    for (int g = 0; g < n; g += kLanes) {
+      std::copy(now, now + destCount, before);
+    }
+    for (; flown % kLanes != 0; ++flown) {  // spare lanes fly into the spare row
+      x0[flown] = v0[flown] = to[flown] = 0;
+      laneRow[flown] = kLegRows - 1;
+    }
+    // Copies the stores below cannot alias.
+    const float handling = f.handling, lo = f.lo, hi = f.hi;
+    for (int g = 0; g < flown; g += kLanes) {
       lanes::F4 x = Load4(x0 + g), v = Load4(v0 + g);
       const lanes::F4 line = Load4(to + g);
+      float* rows[kLanes];
+      for (int j = 0; j < kLanes; ++j) rows[j] = p.legs[t][laneRow[g + j]];
       for (int k = turn; k < p.reach; ++k) {
-        lanes::Step(x, v, line, p.steer[k], f.handling, kStep, f.lo, f.hi);
-        for (int j = 0; j < kLanes; ++j) p.legs[t][g + j][k + 1] = x[j];
+        lanes::Step(x, v, line, p.steer[k], handling, kStep, lo, hi);
+        for (int j = 0; j < kLanes; ++j) rows[j][k + 1] = x[j];
       }
     }
+    for (int r = 0; r < n; ++r)
+      if (sameAs[r] >= 0)
+        std::copy(p.legs[t][sameAs[r]] + turn + 1, p.legs[t][sameAs[r]] + p.reach + 1,
+                  p.legs[t][r] + turn + 1);
   }
 }
 
@@ -602,8 +629,11 @@ Choice Best(const Flyer& f, Mode m, float previous, bool x2, Plan& p) {
     for (int d = 0; d < destCount; ++d) {
       if (dest[d] == l) continue;
       for (int t = 0; t < 2; ++t) {
-        const float* bx = kTurns[t] < p.reach ? p.legs[t][n] : p.lx[l];
-        Score s = Judge(f, p, bx, x2, best.score.value - c);
+        // Turning at or past the last step judged, the flight is line l's
+        // own, judged already against a bar no lower than the best now:
+        // it cannot beat the best.
+        if (kTurns[t] >= p.reach) continue;
+        Score s = Judge(f, p, p.legs[t][n], x2, best.score.value - c);
         s.value += c;
         if (s.value < best.score.value) {
           best.line = lines[l];
@@ -966,6 +996,8 @@ void Hand() {
 Across StepAcross(Across s, float handling, float axis, float dt, float lo, float hi) {
   return Step(s, handling, axis, dt, lo, hi);
 }
+
+float StickToward(float line, float x, float vx) { return StickFor(line, x, vx); }
 
 void Prepare() {
   State& s = S();

@@ -33,6 +33,9 @@ struct Across {
   float x = 0, v = 0;
 };
 Across StepAcross(Across s, float handling, float axis, float dt, float lo, float hi);
+/// The stick (-1..1) the bot gives to take the flyer at `x` with sideways
+/// speed `vx` to the line `line`: the same law in its plans and its flight.
+float StickToward(float line, float x, float vx);
 
 void ResetForTests();
 

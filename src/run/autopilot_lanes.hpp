@@ -1,8 +1,9 @@
 #pragma once
 // Four of the autopilot's flights stepped at once: the same sideways motion
-// and stick law as the one-flight step (autoplay::StepAcross), written lane
-// by lane with the same operations in the same order, so every lane lands on
-// the very float the one-flight step gives. Branches become selects; the
+// and stick law as the one-flight step (autoplay::StepAcross and
+// autoplay::StickToward), written lane by lane with the same operations in
+// the same order, so every lane lands on the very float the one-flight step
+// gives. Branches become selects; the
 // compiler's vector extension maps the lanes onto SSE2 (or NEON) registers.
 #include <bit>
 #if defined(__SSE2__)
@@ -24,6 +25,14 @@ inline F4 Select(M4 m, F4 a, F4 b) {
 inline F4 Abs(F4 v) {
   return std::bit_cast<F4>(std::bit_cast<M4>(v) &
                            M4{0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff});
+}
+/// Whether any lane of the mask is set.
+inline bool Any(M4 m) {
+#if defined(__SSE2__)
+  return _mm_movemask_ps(std::bit_cast<__m128>(m)) != 0;
+#else
+  return (m[0] | m[1] | m[2] | m[3]) != 0;
+#endif
 }
 /// `a < b ? a : b` and `a > b ? a : b`: on a tie or a NaN the second.
 inline F4 Min(F4 a, F4 b) {
@@ -51,7 +60,7 @@ inline M4 SignsDiffer(F4 a, F4 b) {
   return ((a > zero) ^ (b > zero)) | ((a < zero) ^ (b < zero));
 }
 
-/// The stick that takes each lane to its line (StickFor in the planner).
+/// The stick that takes each lane to its line (autoplay::StickToward).
 inline F4 StickFor(F4 line, F4 x, F4 vx) {
   const F4 error = line - x;
   const M4 atRest = (Abs(error) < Splat(0.05f)) & (Abs(vx) < Splat(0.3f));
@@ -65,7 +74,8 @@ inline F4 StickFor(F4 line, F4 x, F4 vx) {
 
 /// One planning step of four flights heading for `line`: with the stick on
 /// (`steer`) or left alone, in the range lo..hi.
-inline void Step(F4& x, F4& v, F4 line, bool steer, float handling, float dt, float lo, float hi) {
+[[gnu::always_inline]] inline void Step(F4& x, F4& v, F4 line, bool steer, float handling, float dt,
+                                        float lo, float hi) {
   namespace m = flyer_motion;
   const F4 axis = steer ? StickFor(line, x, v) : Splat(0);
   const F4 force = Splat(handling) * axis * Splat(m::kStickForce);
@@ -74,13 +84,15 @@ inline void Step(F4& x, F4& v, F4 line, bool steer, float handling, float dt, fl
   const F4 acc = Select(SignsDiffer(v, force), force * Splat(m::kCounterPush), force);
   v = Clamp(v + acc * Splat(dt), -m::kSideSpeedLimit, m::kSideSpeedLimit);
   // StepAcross: no further out than `hi`, then drawn back into lo..hi.
+  // Lanes seldom leave the range: each correction is skipped unless one does.
   F4 p = x + v * Splat(dt);
   const F4 ap = Abs(p);
-  const M4 out = (ap > Splat(hi)) & (p != Splat(0));
-  p = Select(out, p * (Splat(hi) / Select(out, ap, Splat(1))), p);
-  const F4 pull = Abs(v * Splat(dt));
-  p = Select(p < Splat(lo), Lerp(p, Splat(lo), pull), p);
-  p = Select(p > Splat(hi), Lerp(p, Splat(hi), pull), p);
+  if (const M4 out = (ap > Splat(hi)) & (p != Splat(0)); Any(out))
+    p = Select(out, p * (Splat(hi) / Select(out, ap, Splat(1))), p);
+  if (const M4 below = p < Splat(lo); Any(below))
+    p = Select(below, Lerp(p, Splat(lo), Abs(v * Splat(dt))), p);
+  if (const M4 above = p > Splat(hi); Any(above))
+    p = Select(above, Lerp(p, Splat(hi), Abs(v * Splat(dt))), p);
   x = p;
   // Idle: no steering lets the sideways speed die down.
   const F4 damped = v - v * Splat(m::kIdleDamping * m::kMass * dt);
