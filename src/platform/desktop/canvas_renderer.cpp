@@ -73,61 +73,93 @@ bool CanvasRenderer::Init(TextSystem* text, std::string* error) {
   if (!program_) return false;
   uScreen_ = gl::GetUniformLocation(program_, "uScreen");
   uTex_ = gl::GetUniformLocation(program_, "uTex");
-  gl::GenVertexArrays(1, &vao_);
-  gl::GenBuffers(1, &vbo_);
-  gl::BindVertexArray(vao_);
-  gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+  gl::GenVertexArrays(2, vao_);
+  gl::GenBuffers(2, vbo_);
   auto attr = [](GLuint a, int n, std::size_t off) {
     gl::EnableVertexAttribArray(a);
     gl::VertexAttribPointer(a, n, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(off));
   };
-  attr(kPos, 2, offsetof(Vertex, x));
-  attr(kUv, 2, offsetof(Vertex, u));
-  attr(kColor, 4, offsetof(Vertex, r));
-  attr(kGrey, 1, offsetof(Vertex, grey));
+  for (int pass = 0; pass < 2; ++pass) {
+    gl::BindVertexArray(vao_[pass]);
+    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_[pass]);
+    attr(kPos, 2, offsetof(Vertex, x));
+    attr(kUv, 2, offsetof(Vertex, u));
+    attr(kColor, 4, offsetof(Vertex, r));
+    attr(kGrey, 1, offsetof(Vertex, grey));
+  }
   gl::BindVertexArray(0);
   verts_.reserve(6 * 2048);
+  batches_.reserve(256);
   roots_.reserve(64);
   return true;
 }
 
 void CanvasRenderer::Shutdown() {
   if (gl::Loaded()) {
-    if (vbo_) gl::DeleteBuffers(1, &vbo_);
-    if (vao_) gl::DeleteVertexArrays(1, &vao_);
+    if (vbo_[0]) gl::DeleteBuffers(2, vbo_);
+    if (vao_[0]) gl::DeleteVertexArrays(2, vao_);
     if (program_) gl::DeleteProgram(program_);
   }
-  vbo_ = vao_ = program_ = 0;
-  vboCapacity_ = 0;
+  vbo_[0] = vbo_[1] = vao_[0] = vao_[1] = program_ = 0;
+  vboCapacity_[0] = vboCapacity_[1] = 0;
 }
 
-void CanvasRenderer::Flush() {
-  if (verts_.empty()) return;
-  std::size_t bytes = verts_.size() * sizeof(Vertex);
-  gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
-  if (bytes > vboCapacity_) vboCapacity_ = std::max(bytes, vboCapacity_ * 2);
-  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr, GL_STREAM_DRAW);
-  gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), verts_.data());
-  if (curClip_.on) {
-    gl::Enable(GL_SCISSOR_TEST);
-    const Rect& c = curClip_.px;
-    gl::Scissor(static_cast<GLint>(std::floor(c.x)), static_cast<GLint>(std::floor(c.y)),
-                static_cast<GLsizei>(std::ceil(c.w)), static_cast<GLsizei>(std::ceil(c.h)));
-  } else {
-    gl::Disable(GL_SCISSOR_TEST);
-  }
-  gl::BindTexture(GL_TEXTURE_2D, curTex_);
-  gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts_.size()));
-  ++drawCalls_;
-  verts_.clear();
+void CanvasRenderer::CloseBatch() {
+  std::size_t first = batches_.empty() ? 0 : batches_.back().first + batches_.back().count;
+  if (verts_.size() > first) batches_.push_back({first, verts_.size() - first, curTex_, curClip_});
 }
 
 void CanvasRenderer::Bind(GLuint tex, const Clip& clip) {
   bool sameClip = clip.on == curClip_.on && (!clip.on || clip.px == curClip_.px);
   if (tex == curTex_ && sameClip) return;
-  Flush();
+  CloseBatch();
   curTex_ = tex;
   curClip_ = clip;
+}
+
+bool CanvasRenderer::CoversScreen(const Rect& r) const {
+  if (curClip_.on) return false;
+  return r.x <= 0 && r.y <= 0 && r.x + r.w >= screen_.x && r.y + r.h >= screen_.y;
+}
+
+void CanvasRenderer::DropCovered() {
+  verts_.clear();
+  batches_.clear();
+}
+
+void CanvasRenderer::Draw(int pass) {
+  CloseBatch();
+  if (batches_.empty()) return;
+  // The pass's vertices go up in one write into its own buffer.
+  std::size_t bytes = verts_.size() * sizeof(Vertex);
+  gl::BindVertexArray(vao_[pass]);
+  gl::BindBuffer(GL_ARRAY_BUFFER, vbo_[pass]);
+  if (bytes > vboCapacity_[pass]) {
+    vboCapacity_[pass] = std::max(bytes, vboCapacity_[pass] * 2);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_[pass]), nullptr,
+                   GL_DYNAMIC_DRAW);
+  }
+  gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), verts_.data());
+  bool scissor = false;
+  GLuint tex = 0;
+  for (const Batch& b : batches_) {
+    if (b.clip.on) {
+      if (!scissor) gl::Enable(GL_SCISSOR_TEST);
+      scissor = true;
+      const Rect& c = b.clip.px;
+      gl::Scissor(static_cast<GLint>(std::floor(c.x)), static_cast<GLint>(std::floor(c.y)),
+                  static_cast<GLsizei>(std::ceil(c.w)), static_cast<GLsizei>(std::ceil(c.h)));
+    } else if (scissor) {
+      gl::Disable(GL_SCISSOR_TEST);
+      scissor = false;
+    }
+    if (b.tex != tex) gl::BindTexture(GL_TEXTURE_2D, tex = b.tex);
+    gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+    ++drawCalls_;
+  }
+  if (scissor) gl::Disable(GL_SCISSOR_TEST);
+  verts_.clear();
+  batches_.clear();
 }
 
 void CanvasRenderer::Tri(Vec2 a, Vec2 b, Vec2 c, Vec2 ua, Vec2 ub, Vec2 uc, Color col, float grey) {
@@ -165,6 +197,9 @@ void CanvasRenderer::DrawImage(const Image& img, const Rect& rIn, float alpha) {
       r.h = h;
     }
   }
+  bool whole =
+      img.type == Image::Type::Simple || img.type == Image::Type::Sliced || img.fillAmount >= 1;
+  if (whole && c.a >= 0.999f && (!tex || tex->opaque) && CoversScreen(r)) DropCovered();
   Bind(tex ? tex->id : WhiteTexture(), curClip_);
 
   const Sprite* sp = img.sprite.get();
@@ -317,29 +352,23 @@ void CanvasRenderer::Render(Vec2 screen, bool behind, long long frame) {
   frame_ = frame;
   scale_ = UILayout::CanvasScale();
   CollectRoots();
-  bool any = false;
-  for (GameObject* root : roots_) {
-    if (root->GetComponent<Canvas>()->behindWorld != behind) continue;
-    if (!any) {
-      any = true;
-      gl::UseProgram(program_);
-      gl::Uniform2f(uScreen_, screen.x, screen.y);
-      gl::Uniform1i(uTex_, 0);
-      gl::ActiveTexture(GL_TEXTURE0);
-      gl::BindVertexArray(vao_);
-      gl::Disable(GL_DEPTH_TEST);
-      gl::Disable(GL_CULL_FACE);
-      gl::Enable(GL_BLEND);
-      gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      curTex_ = WhiteTexture();
-      curClip_ = Clip{};
-      verts_.clear();
-    }
-    Visit(root, 1, Clip{});
-  }
-  if (!any) return;
-  Flush();
-  gl::Disable(GL_SCISSOR_TEST);
+  curTex_ = WhiteTexture();
+  curClip_ = Clip{};
+  verts_.clear();
+  batches_.clear();
+  for (GameObject* root : roots_)
+    if (root->GetComponent<Canvas>()->behindWorld == behind) Visit(root, 1, Clip{});
+  CloseBatch();
+  if (batches_.empty()) return;
+  gl::UseProgram(program_);
+  gl::Uniform2f(uScreen_, screen.x, screen.y);
+  gl::Uniform1i(uTex_, 0);
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::Disable(GL_DEPTH_TEST);
+  gl::Disable(GL_CULL_FACE);
+  gl::Enable(GL_BLEND);
+  gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  Draw(behind ? 0 : 1);
   gl::BindVertexArray(0);
   gl::UseProgram(0);
 }

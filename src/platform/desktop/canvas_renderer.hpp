@@ -2,7 +2,9 @@
 // Draws the canvases of the live scene: images (simple, sliced, filled, grey
 // material), texts, masks and scroll view clipping, and group alpha. The
 // canvas keeps its 1280×720 reference area, scaled into the window with its
-// aspect kept (UILayout).
+// aspect kept (UILayout). A pass is recorded first and drawn after in one
+// buffer upload and one draw call per run of texture and clip; whatever an
+// opaque picture filling the window hides is never drawn.
 #include <string>
 #include <vector>
 
@@ -37,6 +39,11 @@ class CanvasRenderer {
     bool on = false;
     Rect px;  // window pixels
   };
+  struct Batch {  // vertices drawn with one texture and one clip
+    std::size_t first, count;
+    GLuint tex;
+    Clip clip;
+  };
   void CollectRoots();
   void Visit(GameObject* obj, float alpha, Clip clip);
   void DrawImage(const Image& img, const Rect& r, float alpha);
@@ -44,13 +51,23 @@ class CanvasRenderer {
   void Quad(Rect r, float u0, float v0, float u1, float v1, Color c, float grey);
   void Tri(Vec2 a, Vec2 b, Vec2 c, Vec2 ua, Vec2 ub, Vec2 uc, Color col, float grey);
   void Bind(GLuint tex, const Clip& clip);
-  void Flush();
+  void CloseBatch();
+  /// Whether `r` drawn opaque hides everything drawn before it.
+  bool CoversScreen(const Rect& r) const;
+  /// Forgets what the pass recorded so far: an opaque picture hides it all.
+  void DropCovered();
+  void Draw(int pass);
 
   TextSystem* text_ = nullptr;
-  GLuint program_ = 0, vao_ = 0, vbo_ = 0;
+  GLuint program_ = 0;
+  // One vertex array and buffer per pass (behind the world, in front of it):
+  // each buffer is written once a frame in place and only re-made to grow,
+  // and the front pass never writes a buffer the frame's earlier draws read.
+  GLuint vao_[2] = {}, vbo_[2] = {};
+  std::size_t vboCapacity_[2] = {};
   GLint uScreen_ = -1, uTex_ = -1;
-  std::size_t vboCapacity_ = 0;
   std::vector<Vertex> verts_;
+  std::vector<Batch> batches_;
   std::vector<GameObject*> roots_;
   GLuint curTex_ = 0;
   Clip curClip_;

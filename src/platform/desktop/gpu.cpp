@@ -61,6 +61,16 @@ bool GpuTexture::Upload(SDL_Surface* surface, bool mipmaps) {
                  static_cast<std::size_t>(rgba->w) * 4);
     pixels = packed.data();
   }
+  opaque = true;
+  const auto* rows = static_cast<const unsigned char*>(rgba->pixels);
+  for (int y = 0; y < rgba->h && opaque; ++y) {
+    const unsigned char* px = rows + static_cast<std::size_t>(y) * rgba->pitch;
+    for (int x = 0; x < rgba->w; ++x)
+      if (px[x * 4 + 3] != 255) {
+        opaque = false;
+        break;
+      }
+  }
   gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  pixels);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -21,6 +21,7 @@ struct GpuTexture {
   int width = 0, height = 0;
   unsigned generation = 0;
   bool failed = false;  ///< the picture could not be decoded
+  bool opaque = false;  ///< every pixel is fully opaque: nothing shows through it
   GpuTexture() = default;
   GpuTexture(const GpuTexture&) = delete;
   GpuTexture& operator=(const GpuTexture&) = delete;

@@ -407,6 +407,46 @@ TEST_F(DesktopWindow, CanvasFillGreyMaskAndGroupAlpha) {
   EXPECT_NEAR(mid.r, (1 + kSky.r) / 2, 0.05f);
 }
 
+// Pictures under an opaque one that fills the window are left out; under a
+// see-through or partly transparent cover they still show.
+TEST_F(DesktopWindow, CanvasLeavesOutWhatAnOpaqueFullWindowPictureCovers) {
+  struct Case {
+    const char* name;
+    const char* coverSprite;
+    float coverAlpha;
+    double calls;  // the cover's own batch, plus one per layer still drawn beneath
+  } cases[] = {
+      {"opaque", nullptr, 1, 1},
+      {"see-through", nullptr, 0.5f, 3},
+      {"picture with transparent corners", "sprites/btn_green", 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    eng::World::Clear();
+    Camera({0, 0, 0}, {0, 0, 0}, kSky);
+    auto* root = CanvasRoot();
+    Block(root, "under", 100, 100, 200, 200, {1, 0, 0, 1});
+    Block(root, "button", 400, 100, 300, 96, {1, 1, 1, 1})->sprite =
+        eng::Resources::LoadSprite("sprites/btn_green");
+    auto* cover = Block(root, "cover", -400, -400, 2080, 1520, {0, 0, 1, c.coverAlpha});
+    if (c.coverSprite) cover->sprite = eng::Resources::LoadSprite(c.coverSprite);
+    eng::desktop::DesktopBackend own;
+    eng::desktop::DesktopConfig cfg;
+    cfg.frames = 2;
+    cfg.screenshot = (dir / "cover.png").string();
+    std::string err;
+    ASSERT_TRUE(own.Init(cfg, &err)) << err;
+    own.Run();
+    EXPECT_DOUBLE_EQ(own.Stats().drawCallsPerFrame, c.calls);
+    own.Shutdown();
+    if (c.coverSprite) continue;  // its middle hides the layers anyway
+    Picture p;
+    ASSERT_TRUE(p.Load(cfg.screenshot));
+    Color under = p.At(200, 200);
+    EXPECT_EQ(under.r > 0.3f, c.coverAlpha < 1) << "red under the cover: " << under.r;
+  }
+}
+
 // The reference area stays centred with its shape kept; stretched elements
 // (a dimming, a sky) grow with the root to the window's edges and corner
 // anchors move to the window's corners.
