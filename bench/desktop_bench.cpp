@@ -1,10 +1,12 @@
 // Frames per second of the desktop renderer on two scenes built in code: a
 // menu-like canvas over a small world, and a run with full traffic (500
 // vehicles of six parts each, a bent road, rain). Prints fps, draw calls and
-// heap allocations per steady frame (counted by replacing operator new).
+// heap allocations per steady frame: the game's (operator new) and every
+// library's, the GL driver's included (malloc, calloc and realloc wrapped).
 // Frames are not paced: each shown frame steps the world once.
 // Needs a display: xvfb-run -a -s "-screen 0 1280x720x24" kelvo_desktop_bench
 // (KELVO_MSAA=4 measures with multisampling on a software renderer too).
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,35 @@
 #include "platform/desktop/desktop_backend.hpp"
 #include "platform/res/resources.hpp"
 #include "platform/ui/ui.hpp"
+
+// Every malloc of the process, the driver's too: the executable's own
+// definitions come first for every library it loads.
+extern "C" {
+void* __libc_malloc(std::size_t n);
+void* __libc_calloc(std::size_t n, std::size_t size);
+void* __libc_realloc(void* p, std::size_t n);
+}
+namespace {
+std::atomic<long long> gMallocs{0};
+std::atomic<long long> gMallocBytes{0};
+}  // namespace
+extern "C" {
+void* malloc(std::size_t n) {
+  gMallocs.fetch_add(1, std::memory_order_relaxed);
+  gMallocBytes.fetch_add(static_cast<long long>(n), std::memory_order_relaxed);
+  return __libc_malloc(n);
+}
+void* calloc(std::size_t n, std::size_t size) {
+  gMallocs.fetch_add(1, std::memory_order_relaxed);
+  gMallocBytes.fetch_add(static_cast<long long>(n * size), std::memory_order_relaxed);
+  return __libc_calloc(n, size);
+}
+void* realloc(void* p, std::size_t n) {
+  gMallocs.fetch_add(1, std::memory_order_relaxed);
+  gMallocBytes.fetch_add(static_cast<long long>(n), std::memory_order_relaxed);
+  return __libc_realloc(p, n);
+}
+}
 
 namespace {
 
@@ -114,18 +145,23 @@ void Measure(eng::desktop::DesktopBackend& b, const char* name, int frames) {
   b.Run();  // warm-up: meshes, textures, text and particle pools are made here
   auto s0 = b.Stats();
   long long a0 = bench::Allocations();
+  long long m0 = gMallocs.load(), b0 = gMallocBytes.load();
   auto t0 = std::chrono::steady_clock::now();
   b.Run();
   double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   long long allocs = bench::Allocations() - a0;
+  long long mallocs = gMallocs.load() - m0, bytes = gMallocBytes.load() - b0;
   auto s1 = b.Stats();
   double shown = static_cast<double>(s1.frames - s0.frames);
   double fps = shown / secs;
   double calls = (s1.drawCallsPerFrame * static_cast<double>(s1.frames) -
                   s0.drawCallsPerFrame * static_cast<double>(s0.frames)) /
                  shown;
-  std::printf("%-5s %7.1f fps  %6.1f draw calls/frame  %6.2f allocations/frame (steady)\n", name,
-              fps, calls, static_cast<double>(allocs) / shown);
+  std::printf(
+      "%-5s %7.1f fps  %6.1f draw calls/frame  allocations/frame (steady): %.2f game, %.1f in "
+      "all (%.0f bytes)\n",
+      name, fps, calls, static_cast<double>(allocs) / shown, static_cast<double>(mallocs) / shown,
+      static_cast<double>(bytes) / shown);
 }
 
 }  // namespace
