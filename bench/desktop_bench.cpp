@@ -24,11 +24,11 @@
 #include "platform/ui/ui.hpp"
 
 // Every malloc of the process, the driver's too: the executable's own
-// definitions come first for every library it loads.
+// definitions come first for every library it loads, and hand on to glibc's.
 extern "C" {
-void* __libc_malloc(std::size_t n);
-void* __libc_calloc(std::size_t n, std::size_t size);
-void* __libc_realloc(void* p, std::size_t n);
+void* __libc_malloc(std::size_t n);                    // NOLINT(bugprone-reserved-identifier)
+void* __libc_calloc(std::size_t n, std::size_t size);  // NOLINT(bugprone-reserved-identifier)
+void* __libc_realloc(void* p, std::size_t n);          // NOLINT(bugprone-reserved-identifier)
 }
 namespace {
 std::atomic<long long> gMallocs{0};
@@ -42,7 +42,8 @@ void* malloc(std::size_t n) {
 }
 void* calloc(std::size_t n, std::size_t size) {
   gMallocs.fetch_add(1, std::memory_order_relaxed);
-  gMallocBytes.fetch_add(static_cast<long long>(n * size), std::memory_order_relaxed);
+  gMallocBytes.fetch_add(static_cast<long long>(n) * static_cast<long long>(size),
+                         std::memory_order_relaxed);
   return __libc_calloc(n, size);
 }
 void* realloc(void* p, std::size_t n) {
