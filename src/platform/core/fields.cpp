@@ -32,13 +32,13 @@ static json ToJson(const JsonValue& v) {
       return std::string(v.Text());
     case JsonType::Array: {
       json a = json::array();
-      for (std::uint32_t i = 0; i < v.count; ++i) a.push_back(ToJson(*v.items[i].value));
+      for (std::uint32_t i = 0; i < v.count; ++i) a.push_back(ToJson(v.items[i].value));
       return a;
     }
     case JsonType::Object: {
       json o = json::object();
       for (std::uint32_t i = 0; i < v.count; ++i)
-        o[std::string(v.items[i].key)] = ToJson(*v.items[i].value);
+        o[std::string(v.items[i].key)] = ToJson(v.items[i].value);
       return o;
     }
   }

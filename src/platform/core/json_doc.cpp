@@ -1,5 +1,7 @@
 #include "platform/core/json_doc.hpp"
 
+#include <algorithm>
+
 #include "platform/json/json_scan.hpp"
 
 namespace eng {
@@ -24,13 +26,13 @@ std::int64_t JsonValue::Integer() const {
 }
 
 const JsonValue* JsonValue::At(std::size_t i) const {
-  return type == JsonType::Array && i < count ? items[i].value : nullptr;
+  return type == JsonType::Array && i < count ? &items[i].value : nullptr;
 }
 
 const JsonValue* JsonValue::Find(std::string_view key) const {
   if (type != JsonType::Object) return nullptr;
   for (std::uint32_t k = count; k-- > 0;)
-    if (items[k].key == key) return items[k].value;
+    if (items[k].key == key) return &items[k].value;
   return nullptr;
 }
 
@@ -46,58 +48,64 @@ std::size_t JsonValue::Size() const {
   return n;
 }
 
-// Builds the document from the scanner's reports: each value is placed at
-// once; a container's members wait on a stack until it closes, then move to
-// the members' array in one piece.
+// Builds the document from the scanner's reports: the members of the open
+// containers wait on one stack; when a container closes, its members move to
+// a block of the document in one piece, where they stay.
 struct JsonReader {
+  static constexpr std::size_t kNone = ~std::size_t{0};
+  struct Frame {
+    std::size_t slot;   // the container's own place on the stack (kNone: the root)
+    std::size_t first;  // where its members start on the stack
+  };
   JsonDoc& doc;
-  std::vector<JsonMember> open;        // members of the containers being read
-  std::vector<std::size_t> frames;     // where each open container's members start
-  std::vector<JsonValue*> containers;  // the open containers
-  std::string_view nextKey;            // the key of the next member
+  std::vector<JsonMember> open;
+  std::vector<Frame> frames;
+  std::string_view nextKey;    // the key of the next member
+  JsonMember* free = nullptr;  // room left in the newest block
+  std::size_t left = 0;
+  std::size_t nextBlock = 256;
 
-  JsonValue* Place() {
-    // The arrays were sized from the text, so this never reallocates.
-    if (doc.values_.size() == doc.values_.capacity()) return nullptr;
-    JsonValue* v = &doc.values_.emplace_back();
-    if (!containers.empty()) open.push_back({containers.back()->IsObject() ? nextKey : "", v});
-    return v;
+  JsonValue& Place() {
+    if (frames.empty()) return doc.root_;
+    const bool object = At(frames.back().slot).IsObject();
+    open.push_back({object ? nextKey : std::string_view(), {}});
+    return open.back().value;
   }
-  bool null() { return Place() != nullptr; }
+  JsonValue& At(std::size_t slot) { return slot == kNone ? doc.root_ : open[slot].value; }
+
+  bool null() {
+    Place();
+    return true;
+  }
   bool boolean(bool b) {
-    JsonValue* v = Place();
-    if (!v) return false;
-    v->type = JsonType::Bool;
-    v->boolean = b;
+    JsonValue& v = Place();
+    v.type = JsonType::Bool;
+    v.boolean = b;
     return true;
   }
   bool number_integer(std::int64_t i) {
-    JsonValue* v = Place();
-    if (!v) return false;
-    v->type = JsonType::Int;
-    v->num.i = i;
+    JsonValue& v = Place();
+    v.type = JsonType::Int;
+    v.num.i = i;
     return true;
   }
   bool number_unsigned(std::uint64_t u) {
-    JsonValue* v = Place();
-    if (!v) return false;
-    v->type = JsonType::UInt;
-    v->num.u = u;
+    JsonValue& v = Place();
+    v.type = JsonType::UInt;
+    v.num.u = u;
     return true;
   }
   bool number_float(double d, std::string_view) {
-    JsonValue* v = Place();
-    if (!v) return false;
-    v->type = JsonType::Float;
-    v->num.d = d;
+    JsonValue& v = Place();
+    v.type = JsonType::Float;
+    v.num.d = d;
     return true;
   }
   bool string(std::string_view t) {
-    JsonValue* v = Place();
-    if (!v) return false;
-    v->type = JsonType::String;
-    v->chars = t.data();
-    v->length = static_cast<std::uint32_t>(t.size());
+    JsonValue& v = Place();
+    v.type = JsonType::String;
+    v.chars = t.data();
+    v.length = static_cast<std::uint32_t>(t.size());
     return true;
   }
   bool key(std::string_view k) {
@@ -105,25 +113,28 @@ struct JsonReader {
     return true;
   }
   bool Open(JsonType type) {
-    JsonValue* v = Place();
-    if (!v) return false;
-    v->type = type;
-    containers.push_back(v);
-    frames.push_back(open.size());
+    Place().type = type;
+    frames.push_back({frames.empty() ? kNone : open.size() - 1, open.size()});
     return true;
   }
   bool Close() {
-    JsonValue* v = containers.back();
-    const std::size_t first = frames.back();
-    const std::size_t n = open.size() - first;
-    if (doc.items_.capacity() - doc.items_.size() < n) return false;
-    v->count = static_cast<std::uint32_t>(n);
-    v->items = doc.items_.data() + doc.items_.size();
-    doc.items_.insert(doc.items_.end(), open.begin() + static_cast<std::ptrdiff_t>(first),
-                      open.end());
-    open.resize(first);
-    containers.pop_back();
+    const Frame f = frames.back();
     frames.pop_back();
+    const std::size_t n = open.size() - f.first;
+    if (n > left) {
+      const std::size_t size = std::max(n, nextBlock);
+      nextBlock *= 2;
+      doc.blocks_.push_back(std::make_unique<JsonMember[]>(size));
+      free = doc.blocks_.back().get();
+      left = size;
+    }
+    std::move(open.begin() + static_cast<std::ptrdiff_t>(f.first), open.end(), free);
+    open.resize(f.first);
+    JsonValue& v = At(f.slot);
+    v.count = static_cast<std::uint32_t>(n);
+    v.items = free;
+    free += n;
+    left -= n;
     return true;
   }
   bool start_object() { return Open(JsonType::Object); }
@@ -134,13 +145,8 @@ struct JsonReader {
 
 std::unique_ptr<JsonDoc> JsonDoc::Parse(std::string_view text, std::string* error) {
   auto doc = std::make_unique<JsonDoc>();
-  // Every value but the root follows a '[', ',' or ':' somewhere in the text:
-  // room for all of them, known up front, so values never move.
-  std::size_t bound = 1;
-  for (const char c : text) bound += (c == '[') | (c == ',') | (c == ':');
-  doc->values_.reserve(bound);
-  doc->items_.reserve(bound);
-  JsonReader r{*doc, {}, {}, {}, {}};
+  JsonReader r{*doc, {}, {}, {}};
+  r.open.reserve(64);
   JsonScanner<JsonReader> scan(text, r);
   if (!scan.Run()) {
     if (error) *error = scan.Error();

@@ -1,8 +1,8 @@
 #pragma once
 // The reader of template and scene files: one JSON text parsed into a flat,
-// read-only document. Values, members and texts live in three arrays sized
-// before the reading starts, so a document is a handful of allocations however
-// large the file, and its values never move once read.
+// read-only document. The members of each array or object lie side by side in
+// a few large blocks and the texts in one buffer, so a document is a handful of
+// allocations however large the file, and its values never move once read.
 //
 // It reads what JsonScanner reads (platform/json/json_scan.hpp). A key given
 // twice in one object reads as its last value.
@@ -55,7 +55,7 @@ struct JsonValue {
 
 struct JsonMember {
   std::string_view key;
-  const JsonValue* value;
+  JsonValue value;
 };
 
 class JsonDoc {
@@ -63,12 +63,12 @@ class JsonDoc {
   /// Parses `text`; null (with the reason in `error`) when it is not one JSON value.
   static std::unique_ptr<JsonDoc> Parse(std::string_view text, std::string* error = nullptr);
 
-  const JsonValue& Root() const { return values_.front(); }
+  const JsonValue& Root() const { return root_; }
 
  private:
   friend struct JsonReader;
-  std::vector<JsonValue> values_;
-  std::vector<JsonMember> items_;
+  JsonValue root_;
+  std::vector<std::unique_ptr<JsonMember[]>> blocks_;
   std::unique_ptr<char[]> chars_;
 };
 

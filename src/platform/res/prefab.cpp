@@ -40,7 +40,7 @@ bool ReadVec(const json& j, float* out, int n) {
   }
   if (!j.IsArray() || static_cast<int>(j.count) < n) return false;
   for (int i = 0; i < n; ++i) {
-    const json& e = *j.items[i].value;
+    const json& e = j.items[i].value;
     if (!e.IsNumber()) return false;
     out[i] = AsFloat(e);
   }
@@ -93,7 +93,8 @@ struct PrefabBuilder {
       return nullptr;
     }
     std::unique_ptr<GameObject> obj;
-    std::string saved = ctx.where;
+    // This object's name is appended to the place in messages, then cut off.
+    const std::size_t mark = ctx.where.size();
     if (const json* it = j.Find("prefab")) {
       // A nested template: a copy of another file, then this entry's overrides.
       std::string path = it->IsString() ? std::string(it->Text()) : "";
@@ -111,7 +112,8 @@ struct PrefabBuilder {
       else
         ctx.Error("\"name\" must be a text");
     }
-    ctx.where = saved.empty() ? obj->Name() : saved + "/" + obj->Name();
+    if (mark > 0) ctx.where += '/';
+    ctx.where += obj->Name();
     if (const json* it = j.Find("active")) {
       if (it->IsBool())
         obj->activeSelf_ = it->boolean;
@@ -123,7 +125,7 @@ struct PrefabBuilder {
       if (!it->IsArray()) {
         ctx.Error("\"components\" must be an array");
       } else {
-        for (std::uint32_t i = 0; i < it->count; ++i) AddComponent(*it->items[i].value, *obj);
+        for (std::uint32_t i = 0; i < it->count; ++i) AddComponent(it->items[i].value, *obj);
       }
     }
     if (const json* it = j.Find("children")) {
@@ -132,14 +134,14 @@ struct PrefabBuilder {
       } else {
         obj->children_.reserve(obj->children_.size() + it->count);
         for (std::uint32_t i = 0; i < it->count; ++i) {
-          auto child = Build(*it->items[i].value, depth + 1);
+          auto child = Build(it->items[i].value, depth + 1);
           if (!child) continue;
           child->parent_ = obj.get();
           obj->children_.push_back(std::move(child));
         }
       }
     }
-    ctx.where = saved;
+    ctx.where.resize(mark);
     return obj;
   }
 
@@ -176,18 +178,19 @@ struct PrefabBuilder {
       ctx.Error("a component needs a \"type\"");
       return;
     }
-    std::string type(typeField->Text());
+    const std::string_view type = typeField->Text();
     auto c = ComponentRegistry::Create(type);
     if (!c) {
-      ctx.Error("unknown component type \"" + type + "\"");
+      ctx.Error("unknown component type \"" + std::string(type) + "\"");
       return;
     }
-    std::string saved = ctx.where;
-    ctx.where += ":" + type;
+    const std::size_t mark = ctx.where.size();
+    ctx.where += ':';
+    ctx.where += type;
     if (const json* it = cj.Find("enabled"); it && it->IsBool()) c->enabled_ = it->boolean;
     FieldIn in{&cj};
     c->LoadFields(in, ctx);
-    ctx.where = saved;
+    ctx.where.resize(mark);
     c->owner_ = &obj;
     obj.components_.push_back(std::move(c));
   }
@@ -359,11 +362,12 @@ bool Prefabs::BuildScene(const std::string& name) {
   json noName;
   noName.type = JsonType::String;
   noName.chars = "";
-  JsonMember members[2] = {{"name", &noName}, {"children", doc->Root().Find("roots")}};
+  const json* roots = doc->Root().Find("roots");
+  JsonMember members[2] = {{"name", noName}, {"children", roots ? *roots : json{}}};
   json container;
   container.type = JsonType::Object;
   container.items = members;
-  container.count = members[1].value ? 2 : 1;
+  container.count = roots ? 2 : 1;
   auto root = b.Build(container, 0);
   if (!root) return true;
   b.ResolveRefs(*root);
