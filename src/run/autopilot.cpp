@@ -129,10 +129,11 @@ struct Plan {
   int count = 0;
   float tz[kSteps + 1][kCap];  // each thing's centre per step
   float tx[kSteps + 1][kCap];
-  int first[kCap];       // steps in which a thing passes the outer box
-  int last[kCap];        // (first > last: it never does)
-  int reach = 0;         // flights are judged up to this step: no thing passes later
-  float gain[kCap + 1];  // the most the things from i on can still take off a score
+  int first[kCap];          // steps in which a thing passes the outer box
+  int last[kCap];           // (first > last: it never does)
+  int reach = 0;            // flights are judged up to this step: no thing passes later
+  bool judged[kSteps + 1];  // a flight's line at this step is judged (a pass reads it)
+  float gain[kCap + 1];     // the most the things from i on can still take off a score
   // The things a flight can meet (they pass the outer box at its height),
   // in reading order, and what a flight is judged against in each step of
   // their pass: from `at` on in the step arrays, one entry per step.
@@ -382,8 +383,11 @@ void FlyLines(const Flyer& f, const float* lines, Plan& p) {
 // Best judges them. A turn at or past `reach` needs no second leg (Best
 // judges none of them). Lines far out on one side are still at the same
 // spot and speed at the turn (the stick was at full push for both): their
-// second legs toward the same destination are the same, flown once.
-void FlyLegs(const Flyer& f, const float* lines, const int* dest, int destCount, Plan& p) {
+// second legs toward the same destination are the same, flown once. Lines
+// marked `unjudged` are never looked at (Judge stops before the first pass)
+// and are not flown.
+void FlyLegs(const Flyer& f, const float* lines, const bool* unjudged, const int* dest,
+             int destCount, Plan& p) {
   for (int t = 0; t < 2; ++t) {
     const int turn = kTurns[t];
     if (turn >= p.reach) continue;
@@ -398,6 +402,10 @@ void FlyLegs(const Flyer& f, const float* lines, const int* dest, int destCount,
       for (int d = 0; d < destCount; ++d) {
         now[d] = -1;
         if (dest[d] == l) continue;
+        if (unjudged[l]) {
+          sameAs[n++] = -1;
+          continue;
+        }
         std::copy(p.lx[l], p.lx[l] + turn + 1, p.legs[t][n]);
         sameAs[n] = same ? before[d] : -1;
         if (sameAs[n] < 0) {
@@ -423,7 +431,8 @@ void FlyLegs(const Flyer& f, const float* lines, const int* dest, int destCount,
       for (int j = 0; j < kLanes; ++j) rows[j] = p.legs[t][laneRow[g + j]];
       for (int k = turn; k < p.reach; ++k) {
         lanes::Step(x, v, line, p.steer[k], handling, kStep, lo, hi);
-        for (int j = 0; j < kLanes; ++j) rows[j][k + 1] = x[j];
+        if (p.judged[k + 1])
+          for (int j = 0; j < kLanes; ++j) rows[j][k + 1] = x[j];
       }
     }
     for (int r = 0; r < n; ++r)
@@ -483,6 +492,7 @@ const StepTable& Table() {
 // The passes, in reading order, with what does not depend on the flight.
 void GatherPasses(const Flyer& f, Plan& p) {
   p.passCount = 0;
+  std::fill(p.judged, p.judged + kSteps + 1, false);
   int at = 0;
   for (int i = 0; i < p.count; ++i) {
     const Thing& th = p.things[i];
@@ -498,6 +508,7 @@ void GatherPasses(const Flyer& f, Plan& p) {
     ps.gain = p.gain[i];
     ps.reward = th.reward;
     ps.ex = th.ex;
+    std::fill(p.judged + ps.first, p.judged + ps.last + 2, true);
     for (int k = ps.first; k <= ps.last; ++k, ++at) {
       const float z0 = p.tz[k][i], z1 = p.tz[k + 1][i];
       const float zLo = z1 - th.ez, zHi = z0 + th.ez;
@@ -622,7 +633,17 @@ Choice Best(const Flyer& f, Mode m, float previous, bool x2, Plan& p) {
   }
   // With nothing passing within the horizon every flight scores alike.
   const bool passing = p.reach > 0;
-  if (passing) FlyLegs(f, lines, dest, destCount, p);
+  if (passing) {
+    // A line whose two-leg flights cannot get past the first pass's check
+    // with the best as it is now cannot get past it later either (the best
+    // only falls): their flights are never looked at.
+    bool unjudged[kMaxLines];
+    const float gain0 = p.passCount > 0 ? p.passes[0].gain : 0;
+    const float slack0 = 1 + 1e-4f * (std::fabs(0.0f) + gain0);
+    for (int l = 0; l < f.lines; l += 2)
+      unjudged[l] = p.passCount == 0 || 0.0f - gain0 > best.score.value - calm(lines[l]) + slack0;
+    FlyLegs(f, lines, unjudged, dest, destCount, p);
+  }
   int n = 0;  // the two-leg flight's row in p.legs
   for (int l = 0; passing && l < f.lines; l += 2) {
     const float c = calm(lines[l]);
