@@ -20,11 +20,28 @@ function(kelvo_target_defaults target)
   endif()
 endfunction()
 
-# kelvo_library(name SOURCES ... DEPS ...): one static library of the tree.
+include(${CMAKE_CURRENT_LIST_DIR}/KelvoPch.cmake)
+if(KELVO_USE_PCH)
+  # Libraries, programs, benchmarks and fuzz drivers: one set of flags.
+  kelvo_pch_owner(lib HEADERS ${KELVO_PCH_HEADERS})
+endif()
+
+# kelvo_library(name SOURCES ... DEPS ... [PIC]): one static library of the tree.
+# PIC: position-independent code (the library goes into a loadable module).
 function(kelvo_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PIC" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   kelvo_target_defaults(${name})
+  if(ARG_PIC)
+    # Code built another way needs a header of its own; one such library.
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    if(KELVO_USE_PCH)
+      target_precompile_headers(${name} PRIVATE ${KELVO_PCH_HEADERS})
+      target_compile_options(${name} PRIVATE ${KELVO_PCH_WARNINGS})
+    endif()
+  else()
+    kelvo_reuse_pch(${name} lib)
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()

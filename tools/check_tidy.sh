@@ -16,11 +16,36 @@ if [ "$1" = "--changed" ]; then
 else
   candidates=$(git ls-files 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp')
 fi
+# clang-tidy reads a copy of the compile database without GCC's precompiled
+# headers (clang cannot read them): every file is checked on its own includes.
+tidy_db=$(mktemp -d)
+out=$(mktemp)
+trap 'rm -rf "$out" "$tidy_db"' EXIT
 # Only sources the build compiles (the window backend drops out of builds without SDL).
-files=$(python3 - "$DB/compile_commands.json" $candidates <<'PY'
-import json, os, sys
-built = {os.path.realpath(e["file"]) for e in json.load(open(sys.argv[1]))}
-print("\n".join(f for f in sys.argv[2:] if os.path.realpath(f) in built))
+files=$(python3 - "$DB/compile_commands.json" "$tidy_db/compile_commands.json" $candidates <<'PY'
+import json, os, shlex, sys
+entries = json.load(open(sys.argv[1]))
+DROP = {"-Winvalid-pch", "-fpch-preprocess", "-fpch-instantiate-templates",
+        # GCC's own warning switches (the precompiled-header ones), unknown to clang
+        "-Wno-stringop-overflow", "-Wno-stringop-overread"}
+for e in entries:
+    args = e["arguments"] if "arguments" in e else shlex.split(e["command"])
+    kept, skip = [], False
+    for i, a in enumerate(args):
+        if skip:
+            skip = False
+            continue
+        if a == "-include" and i + 1 < len(args) and "cmake_pch" in args[i + 1]:
+            skip = True
+            continue
+        if a in DROP or (a.startswith("-include") and "cmake_pch" in a):
+            continue
+        kept.append(a)
+    e.pop("arguments", None)
+    e["command"] = shlex.join(kept)
+json.dump(entries, open(sys.argv[2], "w"), indent=1)
+built = {os.path.realpath(e["file"]) for e in entries}
+print("\n".join(f for f in sys.argv[3:] if os.path.realpath(f) in built))
 PY
 )
 if [ -z "$files" ]; then
@@ -29,10 +54,8 @@ if [ -z "$files" ]; then
 fi
 n=$(echo "$files" | wc -l)
 echo "tidy: $n sources, $JOBS at a time"
-out=$(mktemp)
-trap 'rm -f "$out"' EXIT
 status=0
-echo "$files" | xargs -P "$JOBS" -n 1 clang-tidy -p "$DB" --quiet >"$out" 2>&1 || status=1
+echo "$files" | xargs -P "$JOBS" -n 1 clang-tidy -p "$tidy_db" --quiet >"$out" 2>&1 || status=1
 grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$|^Suppressed [0-9]+ warnings|^Use -header-filter|^Error while processing' "$out" || true
 if [ "$status" -ne 0 ]; then
   echo "tidy: findings above (fix them, or say in .clang-tidy why a check does not apply)"
