@@ -1,6 +1,17 @@
 # Shared compile settings for every Kelvo target.
 option(KELVO_WERROR "Treat compiler warnings as errors" ON)
 
+# The fastest linker at hand: lld links a test program about five times faster
+# than the system's, gold about twice.
+include(CheckLinkerFlag)
+foreach(ld lld gold)
+  check_linker_flag(CXX -fuse-ld=${ld} KELVO_HAVE_LD_${ld})
+  if(KELVO_HAVE_LD_${ld})
+    add_link_options(-fuse-ld=${ld})
+    break()
+  endif()
+endforeach()
+
 function(kelvo_target_defaults target)
   target_compile_features(${target} PUBLIC cxx_std_20)
   set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)

@@ -17,7 +17,9 @@ else
   candidates=$(git ls-files 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp')
 fi
 # clang-tidy reads a copy of the compile database without GCC's precompiled
-# headers (clang cannot read them): every file is checked on its own includes.
+# headers (clang cannot read them), and with one entry per file where the build
+# compiles several files as one (test groups): every file is checked on its own
+# includes.
 tidy_db=$(mktemp -d)
 out=$(mktemp)
 trap 'rm -rf "$out" "$tidy_db"' EXIT
@@ -43,6 +45,23 @@ for e in entries:
         kept.append(a)
     e.pop("arguments", None)
     e["command"] = shlex.join(kept)
+# A group file holds only #include lines of its members: each member gets the
+# group's command with its own name.
+single = []
+for e in entries:
+    path = e["file"] if os.path.isabs(e["file"]) else os.path.join(e["directory"], e["file"])
+    if "/Unity/unity_" not in path:
+        single.append(e)
+        continue
+    args = shlex.split(e["command"])
+    for line in open(path):
+        if not line.startswith("#include"):
+            continue
+        member = line.split('"')[1]
+        single.append({"directory": e["directory"], "file": member,
+                       "command": shlex.join(member if a == e["file"] or a == path else a
+                                             for a in args)})
+entries = single
 json.dump(entries, open(sys.argv[2], "w"), indent=1)
 built = {os.path.realpath(e["file"]) for e in entries}
 print("\n".join(f for f in sys.argv[3:] if os.path.realpath(f) in built))
