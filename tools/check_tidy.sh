@@ -28,8 +28,8 @@ files=$(python3 - "$DB/compile_commands.json" "$tidy_db/compile_commands.json" $
 import json, os, shlex, sys
 entries = json.load(open(sys.argv[1]))
 DROP = {"-Winvalid-pch", "-fpch-preprocess", "-fpch-instantiate-templates",
-        # GCC's own warning switches (the precompiled-header ones), unknown to clang
-        "-Wno-stringop-overflow", "-Wno-stringop-overread"}
+        # GCC's own warning switches (for precompiled headers and grouped files)
+        "-Wno-stringop-overflow", "-Wno-stringop-overread", "-Wno-subobject-linkage"}
 for e in entries:
     args = e["arguments"] if "arguments" in e else shlex.split(e["command"])
     kept, skip = [], False
