@@ -45,6 +45,7 @@ out vec2 vUv;
 out vec4 vColor;
 out vec3 vBent;
 out float vGloss;
+flat out int vLightMask;  // the local lights that reach this object, a bit each
 void main() {
   mat4 model = mat4(aM0, aM1, aM2, aM3);
   vec4 w = model * vec4(aPos, 1.0);
@@ -60,6 +61,7 @@ void main() {
   vColor = aColor;
   vBent = w.xyz;
   vGloss = aParams.x;
+  vLightMask = int(aParams.y + 0.5);
   gl_Position = uViewProj * w;
 }
 )";
@@ -84,7 +86,12 @@ uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform float uFogOn;
 uniform float uWet;
-uniform int uLightCount;
+#ifdef KELVO_LIGHTS
+flat in int vLightMask;
+uniform int uTileMask[KELVO_TILES_X * KELVO_TILES_Y];  // lights reaching into each screen tile
+uniform vec2 uTileSize;                                // pixels
+uniform int uMaskList[256];  // a light mask's lights: count << 24, then three bits an index
+#endif
 uniform vec4 uLightPos[KELVO_MAX_LIGHTS];    // bent position, 1 / range
 uniform vec4 uLightColor[KELVO_MAX_LIGHTS];  // colour x intensity, cosine of the cone's edge
 uniform vec4 uLightDir[KELVO_MAX_LIGHTS];    // the way a spot shines, 1 / width of its soft edge
@@ -119,7 +126,13 @@ void main() {
     vec3 shine = uSunColor * (s16 * vGloss);
 #endif
 #ifdef KELVO_LIGHTS
-    for (int i = 0; i < uLightCount; ++i) {
+    // Only the lights that reach both the object and this part of the
+    // screen are looped over.
+    ivec2 tile = clamp(ivec2(gl_FragCoord.xy / uTileSize), ivec2(0),
+                       ivec2(KELVO_TILES_X - 1, KELVO_TILES_Y - 1));
+    int lights = uMaskList[vLightMask & uTileMask[tile.y * KELVO_TILES_X + tile.x]];
+    for (int j = 0; j < (lights >> 24); ++j) {
+      int i = (lights >> (3 * j)) & 7;
       vec3 d = uLightPos[i].xyz - vBent;
       float dist = max(length(d), 0.001);
       vec3 l = d / dist;
@@ -202,7 +215,9 @@ float Det3(const Mat4& m) {
 }  // namespace
 
 bool WorldRenderer::BuildProgram(Program& p, int variant, std::string* error) {
-  std::string body = "#define KELVO_MAX_LIGHTS " + std::to_string(kMaxLights) + "\n";
+  std::string body = "#define KELVO_MAX_LIGHTS " + std::to_string(kMaxLights) +
+                     "\n#define KELVO_TILES_X " + std::to_string(kTilesX) +
+                     "\n#define KELVO_TILES_Y " + std::to_string(kTilesY) + "\n";
   if (variant & kBlend) body += "#define KELVO_BLEND 1\n";
   if (variant & kWet) body += "#define KELVO_WET 1\n";
   if (variant & kLights) body += "#define KELVO_LIGHTS 1\n";
@@ -226,10 +241,24 @@ bool WorldRenderer::BuildProgram(Program& p, int variant, std::string* error) {
   p.fogRange = u("uFogRange");
   p.fogOn = u("uFogOn");
   p.wet = u("uWet");
-  p.lightCount = u("uLightCount");
   p.lightPos = u("uLightPos");
   p.lightColor = u("uLightColor");
   p.lightDir = u("uLightDir");
+  p.tileMask = u("uTileMask");
+  p.tileSize = u("uTileSize");
+  if (GLint list = u("uMaskList"); list >= 0) {
+    // Each mask's set bits as a list the shader walks without testing bits.
+    int table[256];
+    for (int m = 0; m < 256; ++m) {
+      int count = 0, packed = 0;
+      for (int i = 0; i < 8; ++i)
+        if (m & (1 << i)) packed |= i << (3 * count++);
+      table[m] = count << 24 | packed;
+    }
+    gl::UseProgram(p.id);
+    gl::Uniform1iv(list, 256, table);
+    gl::UseProgram(0);
+  }
   return true;
 }
 
@@ -241,6 +270,7 @@ bool WorldRenderer::Init(std::string* error) {
   quadMesh_ = MeshIndex("quad");
   for (const char* n : {"cylinder", "sphere", "capsule", "cone"}) MeshIndex(n);
   instances_.reserve(8192);
+  bounds_.reserve(8192);
   opaque_.reserve(8192);
   transparent_.reserve(2048);
   opaqueGroups_.reserve(256);
@@ -389,6 +419,14 @@ void WorldRenderer::AddItem(int mesh, GLuint texture, bool lit, bool transparent
   inst.color[3] = color.a;
   inst.params[0] = math::Clamp01(gloss);
   inst.params[1] = inst.params[2] = inst.params[3] = 0;
+  // The bend moves the ends of a long piece apart by more than its centre
+  // moves: the reach test for local lights allows for it.
+  float grow = 0;
+  if (hasBend_) {
+    float d = std::max(model.m[14] - bendPivot_.z, 0.0f);
+    grow = bend_.Length() * WorldBend::kStrength * 4 * (d * r + r * r);
+  }
+  bounds_.push_back({center, r + grow});
   std::uint64_t key = (static_cast<std::uint64_t>(mirrored) << 62) |
                       (static_cast<std::uint64_t>(lit) << 61) |
                       (static_cast<std::uint64_t>(mesh & 0xFFFFF) << 32) | texture;
@@ -422,6 +460,7 @@ void WorldRenderer::AddLight(GameObject& go, const PointLight& l) {
 
 void WorldRenderer::ChooseLights() {
   lightCount_ = 0;
+  lightPairs_ = 0;
   // Local lights show against the dark: none in full sun, all of them at night.
   float sunLum = 0;
   if (Light* sun = Light::Main(); sun && sun->IsActiveAndEnabled())
@@ -452,6 +491,65 @@ void WorldRenderer::ChooseLights() {
   }
   lightCount_ = static_cast<int>(n);
   lights_.clear();
+  AssignLights();
+  TileLights();
+}
+
+void WorldRenderer::AssignLights() {
+  // Each object lists the chosen lights whose sphere of reach meets its
+  // bounding sphere; the shader loops over those alone.
+  static_assert(kMaxLights <= 8, "light indices are packed in three bits");
+  for (std::size_t k = 0; k < instances_.size(); ++k) {
+    const Bound& b = bounds_[k];
+    int mask = 0;
+    for (int i = 0; i < lightCount_; ++i) {
+      const float* p = lightPos_ + i * 4;
+      float dx = p[0] - b.center.x, dy = p[1] - b.center.y, dz = p[2] - b.center.z;
+      float reach = 1.0f / p[3] + b.radius;
+      if (dx * dx + dy * dy + dz * dz > reach * reach) continue;
+      mask |= 1 << i;
+      ++lightPairs_;
+    }
+    instances_[k].params[1] = static_cast<float>(mask);
+  }
+}
+
+void WorldRenderer::TileLights() {
+  // The screen rectangle each light's sphere of reach projects to (the
+  // corners of the box around it; the whole screen once a corner is behind
+  // the camera), marked in the tiles it overlaps.
+  std::fill(std::begin(tileMask_), std::end(tileMask_), 0);
+  for (int i = 0; i < lightCount_; ++i) {
+    const float* p = lightPos_ + i * 4;
+    float range = 1.0f / p[3];
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    bool behind = false;
+    for (int c = 0; c < 8 && !behind; ++c) {
+      Vec3 q{p[0] + (c & 1 ? range : -range), p[1] + (c & 2 ? range : -range),
+             p[2] + (c & 4 ? range : -range)};
+      const float* m = viewProj_.m;
+      float cx = m[0] * q.x + m[4] * q.y + m[8] * q.z + m[12];
+      float cy = m[1] * q.x + m[5] * q.y + m[9] * q.z + m[13];
+      float cw = m[3] * q.x + m[7] * q.y + m[11] * q.z + m[15];
+      if (cw <= 1e-3f) {
+        behind = true;
+        break;
+      }
+      float sx = (cx / cw * 0.5f + 0.5f) * viewport_.x, sy = (cy / cw * 0.5f + 0.5f) * viewport_.y;
+      x0 = std::min(x0, sx), x1 = std::max(x1, sx), y0 = std::min(y0, sy), y1 = std::max(y1, sy);
+    }
+    int tx0 = 0, ty0 = 0, tx1 = kTilesX - 1, ty1 = kTilesY - 1;
+    if (!behind) {
+      if (x1 < 0 || y1 < 0 || x0 > viewport_.x || y0 > viewport_.y) continue;
+      auto tile = [](float v, float size, int n) {
+        return std::clamp(static_cast<int>(std::floor(v / size)), 0, n - 1);
+      };
+      tx0 = tile(x0, tileSize_.x, kTilesX), tx1 = tile(x1, tileSize_.x, kTilesX);
+      ty0 = tile(y0, tileSize_.y, kTilesY), ty1 = tile(y1, tileSize_.y, kTilesY);
+    }
+    for (int ty = ty0; ty <= ty1; ++ty)
+      for (int tx = tx0; tx <= tx1; ++tx) tileMask_[ty * kTilesX + tx] |= 1 << i;
+  }
 }
 
 void WorldRenderer::SimulateAndAddParticles(ParticleEmitter& e) {
@@ -662,11 +760,12 @@ void WorldRenderer::SetFrameUniforms(const Program& p) {
   gl::Uniform2f(p.fogRange, RenderSettings::fogStart, RenderSettings::fogEnd);
   gl::Uniform1f(p.fogOn, RenderSettings::fog ? 1.0f : 0.0f);
   gl::Uniform1f(p.wet, wet_);
-  gl::Uniform1i(p.lightCount, lightCount_);
   if (lightCount_ > 0) {
     gl::Uniform4fv(p.lightPos, lightCount_, lightPos_);
     gl::Uniform4fv(p.lightColor, lightCount_, lightColor_);
     gl::Uniform4fv(p.lightDir, lightCount_, lightDir_);
+    gl::Uniform1iv(p.tileMask, kTilesX * kTilesY, tileMask_);
+    gl::Uniform2f(p.tileSize, tileSize_.x, tileSize_.y);
   }
 }
 
@@ -677,6 +776,7 @@ void WorldRenderer::Render(Vec2 size, bool markStencil) {
   Camera* cam = Camera::Main();
   if (!cam || !programs_[0].id) return;
   instances_.clear();
+  bounds_.clear();
   opaque_.clear();
   transparent_.clear();
   lights_.clear();
@@ -688,6 +788,8 @@ void WorldRenderer::Render(Vec2 size, bool markStencil) {
   viewProj_ = cam->ProjectionMatrix() * view_;
   near_ = cam->nearClip;
   far_ = cam->farClip;
+  viewport_ = size;
+  tileSize_ = {std::max(size.x, 1.0f) / kTilesX, std::max(size.y, 1.0f) / kTilesY};
   tanY_ = std::tan(cam->ViewFieldOfView() * kDeg2Rad * 0.5f);
   tanX_ = tanY_ * (size.y > 0 ? size.x / size.y : 16.0f / 9.0f);
   fogCull_ = RenderSettings::fog && RenderSettings::fogEnd > RenderSettings::fogStart

@@ -28,6 +28,9 @@ class WorldRenderer {
  public:
   /// Local lights drawn per frame at most (the nearest to the camera).
   static constexpr int kMaxLights = 8;
+  /// The screen is split into this many tiles across and down, each with the
+  /// local lights that reach into it.
+  static constexpr int kTilesX = 16, kTilesY = 9;
 
   /// Compiles the shaders and builds the primitive meshes; false with a message.
   bool Init(std::string* error);
@@ -43,6 +46,9 @@ class WorldRenderer {
   int Instances() const { return instanceCount_; }
   /// Local lights in last frame's picture.
   int LightCount() const { return lightCount_; }
+  /// Object and local light pairs lit in last frame's picture: each object is
+  /// shaded with the lights that reach it only.
+  int LightPairs() const { return lightPairs_; }
 
  private:
   struct GpuMesh {
@@ -53,7 +59,11 @@ class WorldRenderer {
   struct Instance {
     float model[16];
     float color[4];
-    float params[4];  // gloss, unused
+    float params[4];  // gloss, mask of the local lights that reach it, unused, unused
+  };
+  struct Bound {  // an instance's bent bounding sphere
+    Vec3 center;
+    float radius;
   };
   struct Item {
     std::uint64_t key;
@@ -68,8 +78,8 @@ class WorldRenderer {
     GLuint id = 0;
     GLint viewProj = -1, bendPivot = -1, bend = -1, bendStrength = -1, camPos = -1, tex = -1,
           lit = -1, sunDir = -1, sunColor = -1, ambSky = -1, ambEq = -1, ambGround = -1,
-          fogColor = -1, fogRange = -1, fogOn = -1, wet = -1, lightCount = -1, lightPos = -1,
-          lightColor = -1, lightDir = -1;
+          fogColor = -1, fogRange = -1, fogOn = -1, wet = -1, lightPos = -1, lightColor = -1,
+          lightDir = -1, tileMask = -1, tileSize = -1;
   };
   struct LocalLight {
     Vec3 pos, dir;
@@ -94,6 +104,8 @@ class WorldRenderer {
                float gloss = 0);
   void AddLight(GameObject& go, const PointLight& l);
   void ChooseLights();
+  void AssignLights();
+  void TileLights();
   void SimulateAndAddParticles(ParticleEmitter& e);
   void Order(std::vector<Item>& items, std::vector<Group>& groups, bool transparent);
   void UploadInstances();
@@ -113,6 +125,7 @@ class WorldRenderer {
 
   // Per-frame lists: cleared, never shrunk, so steady frames do not allocate.
   std::vector<Instance> instances_;
+  std::vector<Bound> bounds_;  // beside instances_
   std::vector<Item> opaque_, transparent_;
   std::vector<Group> opaqueGroups_, transparentGroups_;
   std::vector<Instance> upload_;
@@ -129,6 +142,9 @@ class WorldRenderer {
   bool frameReady_ = false;
   float wetTarget_ = 0, wet_ = 0;
   int lightCount_ = 0;
+  int lightPairs_ = 0;
+  Vec2 viewport_, tileSize_;
+  int tileMask_[kTilesX * kTilesY] = {};
   float lightPos_[kMaxLights * 4] = {}, lightColor_[kMaxLights * 4] = {},
                                lightDir_[kMaxLights * 4] = {};
   int drawCalls_ = 0;

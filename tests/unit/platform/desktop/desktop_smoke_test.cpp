@@ -257,6 +257,8 @@ TEST_F(DesktopWindow, SkyBehindTheWorldShowsOnlyWhereNothingStandsAndUnderWhatIs
       << "see-through things blend with the sky, not with the clear colour";
 }
 
+// Two lamps far apart on the screen: each pool is lit, whatever part of the
+// screen and of the ground piece it falls on.
 TEST_F(DesktopWindow, LocalLightsPoolOnTheGroundInTheDarkOnly) {
   eng::RenderSettings::fog = false;
   eng::RenderSettings::ambientIntensity = 0.2f;
@@ -265,16 +267,19 @@ TEST_F(DesktopWindow, LocalLightsPoolOnTheGroundInTheDarkOnly) {
   sunObj->SetLocalEulerAngles({60, 0, 0});
   auto* sun = sunObj->AddComponent<eng::Light>();
   Mesh("box", {0, -0.1f, 10}, {30, 0.2f, 30}, {0.5f, 0.5f, 0.5f, 1});
-  auto* lamp = GameObject::Create("lamp");
-  lamp->SetLocalPosition({-2, 3, 4});
-  lamp->SetLocalEulerAngles({90, 0, 0});  // shining straight down
-  auto* light = lamp->AddComponent<eng::PointLight>();
-  light->range = 6;
-  light->spotAngle = 70;
-  light->intensity = 2;
+  const Vec3 lamps[] = {{-2, 3, 4}, {4, 3, 7}};
+  for (Vec3 at : lamps) {
+    auto* lamp = GameObject::Create("lamp");
+    lamp->SetLocalPosition(at);
+    lamp->SetLocalEulerAngles({90, 0, 0});  // shining straight down
+    auto* light = lamp->AddComponent<eng::PointLight>();
+    light->range = 6;
+    light->spotAngle = 70;
+    light->intensity = 2;
+  }
   Open();
   auto* cam = eng::Camera::Main();
-  Vec3 under = cam->WorldToScreenPoint({-2, 0, 4}), away = cam->WorldToScreenPoint({3, 0, 4});
+  Vec3 away = cam->WorldToScreenPoint({1, 0, 1});
   struct Case {
     float sun;
     bool pool;
@@ -282,11 +287,16 @@ TEST_F(DesktopWindow, LocalLightsPoolOnTheGroundInTheDarkOnly) {
   for (const auto& c : cases) {
     sun->intensity = c.sun;
     Picture p = Shot(c.pool ? "lamp_night.png" : "lamp_day.png");
-    float lit = p.At(under.x, under.y).g, dark = p.At(away.x, away.y).g;
-    if (c.pool)
-      EXPECT_GT(lit, dark + 0.15f) << "no pool of light under the lamp at night";
-    else
-      EXPECT_NEAR(lit, dark, 0.03f) << "a lamp lights the road in full sun";
+    float dark = p.At(away.x, away.y).g;
+    for (Vec3 at : lamps) {
+      Vec3 under = cam->WorldToScreenPoint({at.x, 0, at.z});
+      float lit = p.At(under.x, under.y).g;
+      if (c.pool)
+        EXPECT_GT(lit, dark + 0.15f)
+            << "no pool of light under the lamp at " << at.x << ", " << at.z;
+      else
+        EXPECT_NEAR(lit, dark, 0.03f) << "a lamp lights the road in full sun";
+    }
   }
 }
 
