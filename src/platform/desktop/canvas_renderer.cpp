@@ -48,6 +48,22 @@ void main() {
 }
 )";
 
+// Two opaque pictures of the same rect, the second faded in over the first.
+const char* const kFadeFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in float vGrey;
+uniform sampler2D uTex;
+uniform sampler2D uTex2;
+uniform vec4 uFade;
+out vec4 fragColor;
+void main() {
+  vec3 under = texture(uTex, vUv).rgb * vColor.rgb;
+  vec3 over = texture(uTex2, vUv).rgb * uFade.rgb;
+  fragColor = vec4(mix(under, over, uFade.a), 1.0);
+}
+)";
+
 Rect Intersect(const Rect& a, const Rect& b) {
   float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
   float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
@@ -73,6 +89,12 @@ bool CanvasRenderer::Init(TextSystem* text, std::string* error) {
   if (!program_) return false;
   uScreen_ = gl::GetUniformLocation(program_, "uScreen");
   uTex_ = gl::GetUniformLocation(program_, "uTex");
+  fadeProgram_ = BuildProgram(kVertex, kFadeFragment, kAttrNames, kAttrCount, error);
+  if (!fadeProgram_) return false;
+  uFadeScreen_ = gl::GetUniformLocation(fadeProgram_, "uScreen");
+  uFadeTex_ = gl::GetUniformLocation(fadeProgram_, "uTex");
+  uFadeTex2_ = gl::GetUniformLocation(fadeProgram_, "uTex2");
+  uFade_ = gl::GetUniformLocation(fadeProgram_, "uFade");
   gl::GenVertexArrays(2, vao_);
   gl::GenBuffers(2, vbo_);
   auto attr = [](GLuint a, int n, std::size_t off) {
@@ -99,8 +121,9 @@ void CanvasRenderer::Shutdown() {
     if (vbo_[0]) gl::DeleteBuffers(2, vbo_);
     if (vao_[0]) gl::DeleteVertexArrays(2, vao_);
     if (program_) gl::DeleteProgram(program_);
+    if (fadeProgram_) gl::DeleteProgram(fadeProgram_);
   }
-  vbo_[0] = vbo_[1] = vao_[0] = vao_[1] = program_ = 0;
+  vbo_[0] = vbo_[1] = vao_[0] = vao_[1] = program_ = fadeProgram_ = 0;
   vboCapacity_[0] = vboCapacity_[1] = 0;
 }
 
@@ -154,7 +177,18 @@ void CanvasRenderer::Draw(int pass) {
       scissor = false;
     }
     if (b.tex != tex) gl::BindTexture(GL_TEXTURE_2D, tex = b.tex);
+    if (b.fadeTex) {
+      gl::UseProgram(fadeProgram_);
+      gl::Uniform2f(uFadeScreen_, screen_.x, screen_.y);
+      gl::Uniform1i(uFadeTex_, 0);
+      gl::Uniform1i(uFadeTex2_, 1);
+      gl::Uniform4f(uFade_, b.fade.r, b.fade.g, b.fade.b, b.fade.a);
+      gl::ActiveTexture(GL_TEXTURE1);
+      gl::BindTexture(GL_TEXTURE_2D, b.fadeTex);
+      gl::ActiveTexture(GL_TEXTURE0);
+    }
     gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+    if (b.fadeTex) gl::UseProgram(program_);
     ++drawCalls_;
   }
   if (scissor) gl::Disable(GL_SCISSOR_TEST);
@@ -199,7 +233,21 @@ void CanvasRenderer::DrawImage(const Image& img, const Rect& rIn, float alpha) {
   }
   bool whole =
       img.type == Image::Type::Simple || img.type == Image::Type::Sliced || img.fillAmount >= 1;
-  if (whole && c.a >= 0.999f && (!tex || tex->opaque) && CoversScreen(r)) DropCovered();
+  bool covers = whole && (!tex || tex->opaque) && CoversScreen(r);
+  bool fadesOverCover = coverOnly_ && covers && c.a < 0.999f && img.type == Image::Type::Simple &&
+                        !img.grey && r == coverRect_;
+  coverOnly_ = false;
+  if (fadesOverCover) {
+    CloseBatch();
+    batches_.back().fadeTex = tex ? tex->id : WhiteTexture();
+    batches_.back().fade = c;
+    return;
+  }
+  if (covers && c.a >= 0.999f) {
+    DropCovered();
+    coverOnly_ = img.type == Image::Type::Simple && !img.grey;
+    coverRect_ = r;
+  }
   Bind(tex ? tex->id : WhiteTexture(), curClip_);
 
   const Sprite* sp = img.sprite.get();
@@ -285,6 +333,7 @@ void CanvasRenderer::DrawText(const Text& t, GameObject& obj, const Rect& r, flo
   // Whole pixels keep the glyphs sharp.
   px = std::round(px);
   py = std::round(py);
+  coverOnly_ = false;
   Bind(tex->id, curClip_);
   Quad({px, py, w, h}, 0, 1, 1, 0, c, 0);
 }
@@ -356,6 +405,7 @@ void CanvasRenderer::Render(Vec2 screen, bool behind, long long frame) {
   curClip_ = Clip{};
   verts_.clear();
   batches_.clear();
+  coverOnly_ = false;
   for (GameObject* root : roots_)
     if (root->GetComponent<Canvas>()->behindWorld == behind) Visit(root, 1, Clip{});
   CloseBatch();

@@ -4,7 +4,9 @@
 // canvas keeps its 1280×720 reference area, scaled into the window with its
 // aspect kept (UILayout). A pass is recorded first and drawn after in one
 // buffer upload and one draw call per run of texture and clip; whatever an
-// opaque picture filling the window hides is never drawn.
+// opaque picture filling the window hides is never drawn, and a see-through
+// picture fading over such a one (a sky between two hours) is drawn with it
+// in one go.
 #include <string>
 #include <vector>
 
@@ -43,6 +45,8 @@ class CanvasRenderer {
     std::size_t first, count;
     GLuint tex;
     Clip clip;
+    GLuint fadeTex = 0;  // a second picture faded in over the first, in one draw
+    Color fade;          // its colour, alpha the share it shows with
   };
   void CollectRoots();
   void Visit(GameObject* obj, float alpha, Clip clip);
@@ -59,7 +63,12 @@ class CanvasRenderer {
   void Draw(int pass);
 
   TextSystem* text_ = nullptr;
-  GLuint program_ = 0;
+  GLuint program_ = 0, fadeProgram_ = 0;
+  GLint uFadeScreen_ = -1, uFadeTex_ = -1, uFadeTex2_ = -1, uFade_ = -1;
+  // The pass holds one opaque picture filling the window and nothing else:
+  // a see-through one of the same rect next fades over it in the same draw.
+  bool coverOnly_ = false;
+  Rect coverRect_;
   // One vertex array and buffer per pass (behind the world, in front of it):
   // each buffer is written once a frame in place and only re-made to grow,
   // and the front pass never writes a buffer the frame's earlier draws read.

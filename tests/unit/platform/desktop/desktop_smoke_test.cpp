@@ -457,6 +457,49 @@ TEST_F(DesktopWindow, CanvasLeavesOutWhatAnOpaqueFullWindowPictureCovers) {
   }
 }
 
+// A see-through picture over an opaque one of the same window-filling rect
+// (a sky between two hours) is one draw that looks like the two.
+TEST_F(DesktopWindow, CanvasFadesAPictureOverAnOpaqueOneInOneDraw) {
+  auto frame = [&](float overAlpha, bool under, double* calls) {
+    eng::World::Clear();
+    Camera({0, 0, 0}, {0, 0, 0}, kSky);
+    auto* root = CanvasRoot();
+    auto full = [&](const char* name, Color c) {
+      auto* go = GameObject::Create(name, root);
+      auto& r = go->Rect();
+      r.anchorMin = {0, 0};
+      r.anchorMax = {1, 1};
+      r.sizeDelta = {0, 0};
+      auto* img = go->AddComponent<eng::Image>();
+      img->color = c;
+      return img;
+    };
+    if (under) full("under", {1, 0, 0, 1});
+    full("over", {1, 1, 1, overAlpha})->sprite = eng::Resources::LoadSprite("sky/sky_6");
+    eng::desktop::DesktopBackend own;
+    eng::desktop::DesktopConfig cfg;
+    cfg.frames = 2;
+    cfg.screenshot = (dir / "fade.png").string();
+    std::string err;
+    EXPECT_TRUE(own.Init(cfg, &err)) << err;
+    own.Run();
+    *calls = own.Stats().drawCallsPerFrame;
+    own.Shutdown();
+    Picture p;
+    EXPECT_TRUE(p.Load(cfg.screenshot));
+    return p;
+  };
+  double calls = 0;
+  Picture sky = frame(1, false, &calls);
+  Picture fade = frame(0.25f, true, &calls);
+  EXPECT_DOUBLE_EQ(calls, 1);
+  for (Vec2 at : {Vec2{5, 5}, Vec2{640, 360}, Vec2{1275, 715}}) {
+    Color s = sky.At(at.x, at.y);
+    Color want{0.75f + 0.25f * s.r, 0.25f * s.g, 0.25f * s.b, 1};
+    EXPECT_TRUE(Near(fade.At(at.x, at.y), want)) << at.x << ", " << at.y;
+  }
+}
+
 // The reference area stays centred with its shape kept; stretched elements
 // (a dimming, a sky) grow with the root to the window's edges and corner
 // anchors move to the window's corners.
