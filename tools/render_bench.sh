@@ -1,29 +1,72 @@
 #!/bin/sh
-# Frames per second of rendered runs at 1280x720 on the software renderer
-# (Mesa llvmpipe, two threads) under a private Xvfb, beside glmark2's "build"
-# scene in the same run when glmark2-es2 is installed (Debian: glmark2-es2-x11).
-# Usage: tools/render_bench.sh [KELVO_BINARY]   (default build/release/kelvo)
-#   a day run (1:1), a night city run (2:9) and a rain run (2:8), 900 frames each
+# Rendered runs at 1280x720 on the software renderer (Mesa llvmpipe, two
+# threads) under a private Xvfb: frames per second, draw calls, fragments
+# shaded per frame in screens' worth (Gallium HUD ps-invocations, llvmpipe
+# counts them per 4x4 block reached) and heap allocations per shown frame of
+# the whole process, the driver's included; beside glmark2's "build" scene in
+# the same run when glmark2-es2 is installed (Debian: glmark2-es2-x11).
+# Usage: tools/render_bench.sh [KELVO_BINARY...]   (default build/release/kelvo)
+#   several binaries (e.g. a build of main and of a branch) are measured in
+#   turn in the same run. Runs: day (1:1), night city (2:9), rain (2:8).
 cd "$(dirname "$0")/.."
-BIN=${1:-build/release/kelvo}
+[ $# -gt 0 ] || set -- build/release/kelvo
 export LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy
 XVFB='xvfb-run -a -s "-screen 0 1280x720x24"'
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+heap=""
+if cc -O2 -shared -fPIC -o "$dir/heap_count.so" tools/heap_count.c 2>/dev/null; then
+  heap="$dir/heap_count.so"
+fi
 ref=""
 if command -v glmark2-es2 >/dev/null 2>&1; then
   ref=$(eval "$XVFB glmark2-es2 -b build --size 1280x720" 2>/dev/null | sed -n 's/.*FPS: \([0-9]*\).*/\1/p' | head -1)
   echo "glmark2-es2 build: ${ref} fps"
 fi
-dir=$(mktemp -d)
-for run in "day 1:1" "night 2:9" "rain 2:8"; do
-  set -- $run
-  line=$(eval "$XVFB $BIN --window 1280x720 --autoplay --seed 1 --level $2 --frames 900 --offline --data-dir $dir/$1" 2>/dev/null |
-    grep "kelvo window")
-  fps=$(echo "$line" | sed 's/.*(\([0-9.]*\) fps.*/\1/')
-  calls=$(echo "$line" | sed 's/.*, \([0-9.]*\) draw calls.*/\1/')
-  if [ -n "$ref" ]; then
-    echo "$1 run: $fps fps, $calls draw calls per frame, $(echo "$fps $ref" | awk '{printf "%.2f", $1 / $2}')x glmark2"
-  else
-    echo "$1 run: $fps fps, $calls draw calls per frame"
-  fi
+# run BINARY LEVEL FRAMES [ENV...]: the game's window line, then the heap line
+run() {
+  bin=$1 level=$2 frames=$3
+  shift 3
+  rm -rf "$dir/data"
+  eval "$XVFB env $* $bin --window 1280x720 --autoplay --seed 1 --level $level --frames $frames --offline --data-dir $dir/data" 2>&1 |
+    grep -E "kelvo window|^heap:" | tail -2
+}
+field() { sed -n "s/$1/\\1/p" | head -1; }
+bins="$*"
+# Binaries take turns within each run kind, so a change of load on the
+# machine falls on all of them alike.
+for kind in "day 1:1" "night 2:9" "rain 2:8"; do
+  set -- $kind
+  for bin in $bins; do
+    line=$(run "$bin" "$2" 900 | grep "kelvo window")
+    fps=$(echo "$line" | field '.*(\([0-9.]*\) fps.*')
+    calls=$(echo "$line" | field '.*, \([0-9.]*\) draw calls.*')
+    # Fragments: the median of the last 100 frames of a shorter run.
+    rm -rf "$dir/hud" && mkdir -p "$dir/hud"
+    run "$bin" "$2" 600 GALLIUM_HUD=ps-invocations GALLIUM_HUD_PERIOD=0 GALLIUM_HUD_DUMP_DIR="$dir/hud" >/dev/null
+    frags=""
+    if [ -s "$dir/hud/ps_invocations" ]; then
+      frags=$(tail -100 "$dir/hud/ps_invocations" | sort -n |
+        awk '{a[NR] = $1} END {printf "%.2f", a[int((NR + 1) / 2)] / (1280 * 720)}')
+    fi
+    out="$1 run ($bin): $fps fps, $calls draw calls per frame"
+    [ -n "$frags" ] && out="$out, $frags screens of fragments per frame"
+    [ -n "$ref" ] && out="$out, $(echo "$fps $ref" | awk '{printf "%.2f", $1 / $2}')x glmark2"
+    echo "$out"
+  done
 done
-rm -rf "$dir"
+[ -n "$heap" ] || exit 0
+for bin in $bins; do
+  # Allocations of steady frames: the difference of a short and a long night run.
+  a=$(run "$bin" 2:9 300 LD_PRELOAD="$heap")
+  b=$(run "$bin" 2:9 900 LD_PRELOAD="$heap")
+  printf '%s\n%s\n' "$a" "$b" | awk -v bin="$bin" '
+    /kelvo window/ { sub(/.*steps, /, ""); shown[++n] = $1 + 0 }
+    /^heap:/ { count[++m] = $2 + 0; bytes[m] = $4 + 0 }
+    END {
+      f = shown[2] - shown[1]
+      if (f > 0)
+        printf "night run heap (%s): %.0f allocations and %.0f bytes per shown frame, game and driver\n",
+          bin, (count[2] - count[1]) / f, (bytes[2] - bytes[1]) / f
+    }'
+done
