@@ -8,9 +8,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -30,6 +32,8 @@ class XvfbSession {
     if (exe.empty()) return Fail(why, "Xvfb is not installed");
     int fds[2];
     if (pipe(fds) != 0) return Fail(why, "pipe failed");
+    const pid_t parent = getpid();
+    const long maxFd = std::min(sysconf(_SC_OPEN_MAX), 65536L);
     pid_ = fork();
     if (pid_ < 0) {
       close(fds[0]);
@@ -37,7 +41,13 @@ class XvfbSession {
       return Fail(why, "fork failed");
     }
     if (pid_ == 0) {
-      close(fds[0]);
+      // The server goes with the test process, however that ends, and keeps
+      // none of its files: a server left behind holding a lock or a pipe of
+      // whatever ran the tests would stall that for good.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (getppid() != parent) _exit(127);
+      for (int f = 3; f < maxFd; ++f)
+        if (f != fds[1]) close(f);
       int null = open("/dev/null", O_WRONLY);
       if (null >= 0) {
         dup2(null, 1);
