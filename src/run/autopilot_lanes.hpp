@@ -84,15 +84,18 @@ inline F4 StickFor(F4 line, F4 x, F4 vx) {
   const F4 acc = Select(SignsDiffer(v, force), force * Splat(m::kCounterPush), force);
   v = Clamp(v + acc * Splat(dt), -m::kSideSpeedLimit, m::kSideSpeedLimit);
   // StepAcross: no further out than `hi`, then drawn back into lo..hi.
-  // Lanes seldom leave the range: each correction is skipped unless one does.
+  // Lanes seldom leave the range: the corrections are skipped unless one
+  // does (a lane above `hi` is also further than `hi` from the middle).
   F4 p = x + v * Splat(dt);
   const F4 ap = Abs(p);
-  if (const M4 out = (ap > Splat(hi)) & (p != Splat(0)); Any(out))
-    p = Select(out, p * (Splat(hi) / Select(out, ap, Splat(1))), p);
-  if (const M4 below = p < Splat(lo); Any(below))
-    p = Select(below, Lerp(p, Splat(lo), Abs(v * Splat(dt))), p);
-  if (const M4 above = p > Splat(hi); Any(above))
-    p = Select(above, Lerp(p, Splat(hi), Abs(v * Splat(dt))), p);
+  if (Any((ap > Splat(hi)) | (p < Splat(lo)))) {
+    if (const M4 out = (ap > Splat(hi)) & (p != Splat(0)); Any(out))
+      p = Select(out, p * (Splat(hi) / Select(out, ap, Splat(1))), p);
+    if (const M4 below = p < Splat(lo); Any(below))
+      p = Select(below, Lerp(p, Splat(lo), Abs(v * Splat(dt))), p);
+    if (const M4 above = p > Splat(hi); Any(above))
+      p = Select(above, Lerp(p, Splat(hi), Abs(v * Splat(dt))), p);
+  }
   x = p;
   // Idle: no steering lets the sideways speed die down.
   const F4 damped = v - v * Splat(m::kIdleDamping * m::kMass * dt);
