@@ -535,24 +535,27 @@ Score Judge(const Flyer& f, const Plan& p, const float* bx, bool x2, float enoug
     const float slack = 1 + 1e-4f * (std::fabs(s.value) + ps.gain);
     if (s.value - ps.gain > enough + slack) return s;
     bool entered = ps.touching;
-    for (int k = ps.first, at = ps.at; k <= ps.last; ++k, ++at) {
-      const float bLo = std::min(bx[k], bx[k + 1]), bHi = std::max(bx[k], bx[k + 1]);
-      const float xLo = p.passLo[at], xHi = p.passHi[at];
-      const bool zyBody = p.passBody[at];
-      if (ps.kind == Kind::Pickup) {
-        if (zyBody && bHi + f.body > xLo && bLo - f.body < xHi) {
+    const int first = ps.first, last = ps.last, at0 = ps.at - first;
+    // The kind decides the test of every step: one loop per kind.
+    if (ps.kind == Kind::Pickup) {
+      for (int k = first; k <= last; ++k) {
+        const float bLo = std::min(bx[k], bx[k + 1]), bHi = std::max(bx[k], bx[k + 1]);
+        if (p.passBody[at0 + k] && bHi + f.body > p.passLo[at0 + k] &&
+            bLo - f.body < p.passHi[at0 + k]) {
           s.value -= ps.reward * st.soon[k];
           break;
         }
-        continue;
       }
-      const float margin = st.margin[k];
-      const bool body = zyBody && bHi + f.body + margin > xLo && bLo - f.body - margin < xHi;
-      if (ps.kind == Kind::Turbulence) {
-        // A swarm shakes the flyer when touched, or when it comes into the
-        // outer box closer than kTurbulenceCloseness; once inside, only the
-        // body counts.
-        bool shaken = body;
+    } else if (ps.kind == Kind::Turbulence) {
+      // A swarm shakes the flyer when touched, or when it comes into the
+      // outer box closer than kTurbulenceCloseness; once inside, only the
+      // body counts.
+      for (int k = first; k <= last; ++k) {
+        const int at = at0 + k;
+        const float bLo = std::min(bx[k], bx[k + 1]), bHi = std::max(bx[k], bx[k + 1]);
+        const float xLo = p.passLo[at], xHi = p.passHi[at];
+        const float margin = st.margin[k];
+        bool shaken = p.passBody[at] && bHi + f.body + margin > xLo && bLo - f.body - margin < xHi;
         if (!entered && bHi + f.outer > xLo && bLo - f.outer < xHi) {
           entered = true;
           const float gap = std::fabs(p.passX[at] - bx[k + 1]) - ps.ex - f.body - margin;
@@ -563,18 +566,24 @@ Score Judge(const Flyer& f, const Plan& p, const float* bx, bool x2, float enoug
           s.crash += st.shake[k];
           break;
         }
-        continue;
       }
-      if (body) {
-        s.value += st.crash[k];
-        s.crash += st.crash[k];
-        break;
-      }
-      if (!entered && bHi + f.outer > xLo && bLo - f.outer < xHi) {
-        entered = true;
-        const float gap = std::fabs(p.passX[at] - bx[k + 1]) - ps.ex - f.body;
-        const float closeness = eng::math::Clamp01(1 - gap / span);
-        s.value -= 4 * closeness * f.dodgeScore * (x2 ? 2.0f : 1.0f) * st.soon[k];
+    } else {
+      for (int k = first; k <= last; ++k) {
+        const int at = at0 + k;
+        const float bLo = std::min(bx[k], bx[k + 1]), bHi = std::max(bx[k], bx[k + 1]);
+        const float xLo = p.passLo[at], xHi = p.passHi[at];
+        const float margin = st.margin[k];
+        if (p.passBody[at] && bHi + f.body + margin > xLo && bLo - f.body - margin < xHi) {
+          s.value += st.crash[k];
+          s.crash += st.crash[k];
+          break;
+        }
+        if (!entered && bHi + f.outer > xLo && bLo - f.outer < xHi) {
+          entered = true;
+          const float gap = std::fabs(p.passX[at] - bx[k + 1]) - ps.ex - f.body;
+          const float closeness = eng::math::Clamp01(1 - gap / span);
+          s.value -= 4 * closeness * f.dodgeScore * (x2 ? 2.0f : 1.0f) * st.soon[k];
+        }
       }
     }
   }
