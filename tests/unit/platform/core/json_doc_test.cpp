@@ -85,6 +85,14 @@ TEST(JsonDoc, ReadsWhatTheGeneralReaderReads) {
       "\"\xed\xa0\x80\"", "\"\xf4\x90\x80\x80\"", "\"\xe2\x82\"", "\"\x80\"", "[1] x", "{} {}",
       "\xEF\xBB{}", "// note\n{}", "[1,2", "\"a\\"};
   for (const char* t : texts) ExpectLikeNlohmann(t);
+  // Long strings and indentation: special bytes at every place in a word.
+  for (std::size_t at = 0; at < 17; ++at)
+    for (const char* special : {"\\n", "\\u00e9", "\xc3\xa9", "\"", "\t", "\x7f", "\xff"}) {
+      std::string body(20, 'a');
+      body.insert(at, special);
+      ExpectLikeNlohmann("{" + std::string(at, ' ') + "\"" + body + "\":\n" +
+                         std::string(at + 3, ' ') + "\"" + body + "\"}");
+    }
   ExpectLikeNlohmann(std::string("[\"nul\0byte\"]", 12));
   ExpectLikeNlohmann(std::string("[1]\0", 4));
 }
