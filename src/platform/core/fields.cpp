@@ -6,6 +6,7 @@
 
 #include "platform/core/component.hpp"
 #include "platform/core/json_doc.hpp"
+#include "platform/core/json_doc_convert.hpp"
 #include "platform/core/log.hpp"
 #include "platform/json/json_node.hpp"
 
@@ -15,8 +16,7 @@ using nlohmann::json;
 static const JsonValue* J(const FieldIn& f) { return static_cast<const JsonValue*>(f.j); }
 static json* J(FieldOut& f) { return static_cast<json*>(f.j); }
 
-// A template-file value as the general JSON type, for its text in messages.
-static json ToJson(const JsonValue& v) {
+json ToGeneralJson(const JsonValue& v) {
   switch (v.type) {
     case JsonType::Null:
       return nullptr;
@@ -32,13 +32,13 @@ static json ToJson(const JsonValue& v) {
       return std::string(v.Text());
     case JsonType::Array: {
       json a = json::array();
-      for (std::uint32_t i = 0; i < v.count; ++i) a.push_back(ToJson(v.items[i].value));
+      for (std::uint32_t i = 0; i < v.count; ++i) a.push_back(ToGeneralJson(v.items[i].value));
       return a;
     }
     case JsonType::Object: {
       json o = json::object();
       for (std::uint32_t i = 0; i < v.count; ++i)
-        o[std::string(v.items[i].key)] = ToJson(v.items[i].value);
+        o[std::string(v.items[i].key)] = ToGeneralJson(v.items[i].value);
       return o;
     }
   }
@@ -171,7 +171,7 @@ FieldIn FieldIn::Member(const char* name) const {
 
 std::string FieldIn::Describe() const {
   if (!j && !node) return "nothing";
-  std::string s = node ? node->ToString() : ToJson(*J(*this)).dump();
+  std::string s = node ? node->ToString() : ToGeneralJson(*J(*this)).dump();
   if (s.size() > 60) s = s.substr(0, 57) + "...";
   return s;
 }
@@ -351,7 +351,7 @@ void FieldIO<std::string>::Load(const FieldIn& in, std::string& v, LoadContext& 
   double d;
   if (in.GetNumber(d)) {
     // A number where a text is wanted: keep its JSON spelling.
-    v = ToJson(*J(in)).dump();
+    v = ToGeneralJson(*J(in)).dump();
     return;
   }
   ctx.Error("expected a text, got " + in.Describe());

@@ -8,42 +8,13 @@
 #include <sstream>
 
 #include "platform/core/json_doc.hpp"
+#include "platform/core/json_doc_convert.hpp"
 #include "platform/json/json_scan.hpp"
 
 namespace {
 using eng::JsonDoc;
-using eng::JsonType;
 using eng::JsonValue;
 using nlohmann::json;
-
-json ToJson(const JsonValue& v) {
-  switch (v.type) {
-    case JsonType::Null:
-      return nullptr;
-    case JsonType::Bool:
-      return v.boolean;
-    case JsonType::Int:
-      return v.num.i;
-    case JsonType::UInt:
-      return v.num.u;
-    case JsonType::Float:
-      return v.num.d;
-    case JsonType::String:
-      return std::string(v.Text());
-    case JsonType::Array: {
-      json a = json::array();
-      for (std::uint32_t i = 0; i < v.count; ++i) a.push_back(ToJson(v.items[i].value));
-      return a;
-    }
-    case JsonType::Object: {
-      json o = json::object();
-      for (std::uint32_t i = 0; i < v.count; ++i)
-        o[std::string(v.items[i].key)] = ToJson(v.items[i].value);
-      return o;
-    }
-  }
-  return nullptr;
-}
 
 /// Same acceptance, and for accepted text the same tree with the same number kinds.
 void ExpectLikeNlohmann(const std::string& text) {
@@ -56,7 +27,7 @@ void ExpectLikeNlohmann(const std::string& text) {
     EXPECT_FALSE(error.empty());
     return;
   }
-  const json mine = ToJson(doc->Root());
+  const json mine = eng::ToGeneralJson(doc->Root());
   EXPECT_EQ(mine, ref);
   // Equality compares numbers by value; the kinds must match too.
   EXPECT_EQ(mine.dump(), ref.dump());
@@ -133,7 +104,7 @@ TEST(JsonDoc, EveryTemplateAndSceneOfTheGameReadsAsTheGeneralReaderReadsIt) {
     auto doc = JsonDoc::Parse(ss.str());
     ASSERT_EQ(doc != nullptr, !ref.is_discarded());
     if (doc) {
-      EXPECT_EQ(ToJson(doc->Root()).dump(), ref.dump());
+      EXPECT_EQ(eng::ToGeneralJson(doc->Root()).dump(), ref.dump());
     }
     ++files;
   }
