@@ -59,6 +59,22 @@ class DesktopWindow : public kelvo_test::WorldTest {
     std::string err;
     ASSERT_TRUE(backend.Init(cfg, &err)) << err;
   }
+  // Two frames of the scene as it stands on a backend of their own (the
+  // fixture's stays closed); `calls` gets the draw calls per frame.
+  Picture TwoFrames(const char* shot, double* calls) {
+    eng::desktop::DesktopBackend own;
+    eng::desktop::DesktopConfig cfg;
+    cfg.frames = 2;
+    cfg.screenshot = (dir / shot).string();
+    std::string err;
+    Picture p;
+    EXPECT_TRUE(own.Init(cfg, &err)) << err;
+    own.Run();
+    *calls = own.Stats().drawCallsPerFrame;
+    own.Shutdown();
+    EXPECT_TRUE(p.Load(cfg.screenshot)) << cfg.screenshot;
+    return p;
+  }
   Picture Shot(const char* name) {
     Picture p;
     std::string path = (dir / name).string();
@@ -440,18 +456,10 @@ TEST_F(DesktopWindow, CanvasLeavesOutWhatAnOpaqueFullWindowPictureCovers) {
         eng::Resources::LoadSprite("sprites/btn_green");
     auto* cover = Block(root, "cover", -400, -400, 2080, 1520, {0, 0, 1, c.coverAlpha});
     if (c.coverSprite) cover->sprite = eng::Resources::LoadSprite(c.coverSprite);
-    eng::desktop::DesktopBackend own;
-    eng::desktop::DesktopConfig cfg;
-    cfg.frames = 2;
-    cfg.screenshot = (dir / "cover.png").string();
-    std::string err;
-    ASSERT_TRUE(own.Init(cfg, &err)) << err;
-    own.Run();
-    EXPECT_DOUBLE_EQ(own.Stats().drawCallsPerFrame, c.calls);
-    own.Shutdown();
+    double calls = 0;
+    Picture p = TwoFrames("cover.png", &calls);
+    EXPECT_DOUBLE_EQ(calls, c.calls);
     if (c.coverSprite) continue;  // its middle hides the layers anyway
-    Picture p;
-    ASSERT_TRUE(p.Load(cfg.screenshot));
     Color under = p.At(200, 200);
     EXPECT_EQ(under.r > 0.3f, c.coverAlpha < 1) << "red under the cover: " << under.r;
   }
@@ -476,18 +484,7 @@ TEST_F(DesktopWindow, CanvasFadesAPictureOverAnOpaqueOneInOneDraw) {
     };
     if (under) full("under", {1, 0, 0, 1});
     full("over", {1, 1, 1, overAlpha})->sprite = eng::Resources::LoadSprite("sky/sky_6");
-    eng::desktop::DesktopBackend own;
-    eng::desktop::DesktopConfig cfg;
-    cfg.frames = 2;
-    cfg.screenshot = (dir / "fade.png").string();
-    std::string err;
-    EXPECT_TRUE(own.Init(cfg, &err)) << err;
-    own.Run();
-    *calls = own.Stats().drawCallsPerFrame;
-    own.Shutdown();
-    Picture p;
-    EXPECT_TRUE(p.Load(cfg.screenshot));
-    return p;
+    return TwoFrames("fade.png", calls);
   };
   double calls = 0;
   Picture sky = frame(1, false, &calls);
