@@ -37,12 +37,29 @@ if(KELVO_USE_PCH)
   kelvo_pch_owner(lib HEADERS ${KELVO_PCH_HEADERS})
 endif()
 
-# kelvo_library(name SOURCES ... DEPS ... [PIC]): one static library of the tree.
+# The sources of a library compile as a few large units instead of one file
+# each: the shared headers and the templates they instantiate are compiled
+# once per group, which takes about half the compile time of the libraries.
+# Names at file scope (anonymous namespaces and statics included) must differ
+# across a library's files. KELVO_UNITY=OFF compiles every file on its own
+# (the incremental build of one file is quicker that way).
+option(KELVO_UNITY "Compile each library's sources in groups" ON)
+set(KELVO_UNITY_BATCH 0 CACHE STRING "Sources per group of a library (0: the whole library)")
+
+# kelvo_library(name SOURCES ... DEPS ... [PIC] [SEPARATE]): one static library of the tree.
 # PIC: position-independent code (the library goes into a loadable module).
+# SEPARATE: the sources compile one by one, never grouped.
 function(kelvo_library name)
-  cmake_parse_arguments(ARG "PIC" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PIC;SEPARATE" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   kelvo_target_defaults(${name})
+  list(LENGTH ARG_SOURCES count)
+  if(KELVO_UNITY AND count GREATER 1 AND NOT ARG_SEPARATE)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KELVO_UNITY_BATCH})
+    # A type of a file's anonymous namespace is that file's own, grouped or
+    # not: GCC's warning for such types in included files is meant for headers.
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
   if(ARG_PIC)
     # Code built another way needs a header of its own; one such library.
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)

@@ -46,7 +46,7 @@ Apply Flag(bool CommandLine::*field) {
   };
 }
 
-const std::vector<Option>& Options() {
+const std::vector<Option>& OptionTable() {
   static const std::vector<Option> options = {
       {"--headless", nullptr, "run without a window (fixed time step)",
        Flag(&CommandLine::headless)},
@@ -138,7 +138,7 @@ const std::vector<Option>& Options() {
 
 const Option* Find(std::string_view name) {
   if (name == "-h") name = "--help";
-  for (const Option& o : Options())
+  for (const Option& o : OptionTable())
     if (name == o.name) return &o;
   return nullptr;
 }
@@ -173,7 +173,7 @@ bool ParseCommandLine(std::span<const std::string_view> args, CommandLine& out,
 
 std::string CommandLineUsage() {
   std::string out = "kelvo [options]\n";
-  for (const Option& o : Options()) {
+  for (const Option& o : OptionTable()) {
     std::string left = std::string("  ") + o.name + (o.value ? std::string(" ") + o.value : "");
     if (left.size() < 24) left.resize(24, ' ');
     out += left + " " + o.help + "\n";

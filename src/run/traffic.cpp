@@ -26,7 +26,7 @@ using eng::math::Approx;
 
 namespace {
 
-bool SoundsOn() { return !Options::Instance || Options::Instance->SoundsOn; }
+bool TrafficSoundsOn() { return !Options::Instance || Options::Instance->SoundsOn; }
 
 std::string CarTypeName(kelvo::CarType t) {
   auto i = static_cast<std::size_t>(t);
@@ -123,12 +123,12 @@ void CarView::RunSpecial() {
 }
 
 void CarView::UpdateSound() {
-  if (auto* src = GetComponent<eng::AudioSource>()) src->SetMute(!SoundsOn());
+  if (auto* src = GetComponent<eng::AudioSource>()) src->SetMute(!TrafficSoundsOn());
 }
 
 void CarView::SetSoundPause(bool pause) {
   auto* src = GetComponent<eng::AudioSource>();
-  if (!src || !SoundsOn()) return;
+  if (!src || !TrafficSoundsOn()) return;
   if (pause)
     src->Pause();
   else

@@ -16,6 +16,7 @@
 #include "run/runner_controller.hpp"
 #include "screens/run_hud.hpp"
 #include "screens/run_panels.hpp"
+#include "screens/screen_parts.hpp"
 #include "screens/tasks_screen.hpp"
 #include "services/ad_pacing.hpp"
 #include "services/ad_sdk.hpp"
@@ -222,7 +223,7 @@ void NodeEnd::OnBtnClick(const std::string& btn, ClickAction* action) {
 
 void NodeEndTask::OnStart() {
   NodeEndBase::OnStart();
-  _task = FindPart(*this, "fon_lock");
+  _task = FindChildPart(*this, "fon_lock");
 }
 
 void NodeEndTask::OnShow() {
@@ -251,7 +252,7 @@ void NodeEndTask::OnBtnClick(const std::string& btn, ClickAction* action) {
 
 // --- NodeEndBest ----------------------------------------------------------------------------
 
-void NodeEndBest::OnStart() { _bestScore = FindPart<eng::Text>(*this, "txt_best_scores_val"); }
+void NodeEndBest::OnStart() { _bestScore = FindChildPart<eng::Text>(*this, "txt_best_scores_val"); }
 
 void NodeEndBest::OnShow() {
   GuiScreen::OnShow();
@@ -277,12 +278,12 @@ float NodeEndResult::ProgressFor(int count) {
 }
 
 void NodeEndResult::OnStart() {
-  _score = FindPart<eng::Text>(*this, "txt_scores_val");
-  _coins = FindPart<eng::Text>(*this, "txt_coin_val");
-  _reward = FindPart<eng::Text>(*this, "txt_reward");
-  _btnReward = FindPart(*this, "btn_reward");
-  _progress = FindPart<eng::Slider>(*this, "progressBack");
-  _videoTitle = FindPart<eng::Text>(*this, "txt_video_title");
+  _score = FindChildPart<eng::Text>(*this, "txt_scores_val");
+  _coins = FindChildPart<eng::Text>(*this, "txt_coin_val");
+  _reward = FindChildPart<eng::Text>(*this, "txt_reward");
+  _btnReward = FindChildPart(*this, "btn_reward");
+  _progress = FindChildPart<eng::Slider>(*this, "progressBack");
+  _videoTitle = FindChildPart<eng::Text>(*this, "txt_video_title");
 }
 
 void NodeEndResult::OnShow() {

@@ -18,6 +18,7 @@
 #include "run/runner_controller.hpp"
 #include "screens/end_popup.hpp"
 #include "screens/messages.hpp"
+#include "screens/screen_parts.hpp"
 #include "screens/tasks_screen.hpp"
 #include "services/ad_pacing.hpp"
 #include "services/ad_sdk.hpp"
@@ -64,7 +65,7 @@ void RewardVideo::Cancel() { state_.reset(); }
 
 bool RewardVideo::Pending() const { return state_ && !state_->answered; }
 
-eng::GameObject* FindPart(const eng::Component& screen, std::string_view name) {
+eng::GameObject* FindChildPart(const eng::Component& screen, std::string_view name) {
   eng::GameObject* root = screen.GetGameObject();
   eng::GameObject* o = root ? root->FindDeep(name, true) : nullptr;
   if (!o)
@@ -80,10 +81,6 @@ void LogPartWithout(const eng::Component& screen, std::string_view name, std::st
 
 void SetPartText(eng::Text* text, const std::string& value) {
   if (text) text->SetText(value);
-}
-
-void SetShown(eng::GameObject* obj, bool on) {
-  if (obj) obj->SetActive(on);
 }
 
 std::string CurrentFlyerId() {
@@ -189,19 +186,19 @@ void EndWinWnd::ApplyStars(const std::array<eng::Ref<eng::Image>, 3>& images,
 }
 
 void EndWinWnd::OnStart() {
-  _btnAdv = FindPart(*this, "btn_adv");
-  _btnNext = FindPart(*this, "btn_next");
-  _topScore = FindPart<eng::Text>(*this, "txt_best_val");
-  _score = FindPart<eng::Text>(*this, "txt_scores_val");
-  _coins = FindPart<eng::Text>(*this, "txt_reward_val");
+  _btnAdv = FindChildPart(*this, "btn_adv");
+  _btnNext = FindChildPart(*this, "btn_next");
+  _topScore = FindChildPart<eng::Text>(*this, "txt_best_val");
+  _score = FindChildPart<eng::Text>(*this, "txt_scores_val");
+  _coins = FindChildPart<eng::Text>(*this, "txt_reward_val");
   if (eng::GameObject* o = GetGameObject()->FindDeep("txt_coin_adv", true))
     _advCoins = o->GetComponent<eng::Text>();
-  _achievVal = FindPart<eng::Text>(*this, "txt_achiv_val");
-  _achievIcon = FindPart<eng::Image>(*this, "icon_achiv");
-  _ribbon = FindPart<eng::Text>(*this, "txt_ribbon");
+  _achievVal = FindChildPart<eng::Text>(*this, "txt_achiv_val");
+  _achievIcon = FindChildPart<eng::Image>(*this, "icon_achiv");
+  _ribbon = FindChildPart<eng::Text>(*this, "txt_ribbon");
   for (int k = 0; k < 3; ++k) {
-    _stars[k] = FindPart<eng::Image>(*this, "star" + std::to_string(k));
-    _topStars[k] = FindPart<eng::Image>(*this, "best_star" + std::to_string(k));
+    _stars[k] = FindChildPart<eng::Image>(*this, "star" + std::to_string(k));
+    _topStars[k] = FindChildPart<eng::Image>(*this, "best_star" + std::to_string(k));
   }
   // The video offer is made once per scene: shown when the screen is made,
   // hidden for good once it paid.
@@ -345,9 +342,10 @@ int ALevelWinWnd::MissionNumber(const ALevelModel& mission) {
 }
 
 void ALevelWinWnd::OnStart() {
-  for (int k = 0; k < 3; ++k) _star[k] = FindPart<eng::Image>(*this, "star" + std::to_string(k));
-  _btnAdv = FindPart(*this, "btn_reward");
-  _textReward = FindPart<eng::Text>(*this, "txt_reward");
+  for (int k = 0; k < 3; ++k)
+    _star[k] = FindChildPart<eng::Image>(*this, "star" + std::to_string(k));
+  _btnAdv = FindChildPart(*this, "btn_reward");
+  _textReward = FindChildPart<eng::Text>(*this, "txt_reward");
 }
 
 void ALevelWinWnd::OnShow() {
@@ -465,15 +463,15 @@ void ALevelWinWnd::OnBtnClick(const std::string& btn, ClickAction* action) {
 // --- ALevelRewardWnd ------------------------------------------------------------------------
 
 void ALevelRewardWnd::OnStart() {
-  _jemReward = FindPart<eng::Text>(*this, "txt_reward_jem");
-  _coinReward = FindPart<eng::Text>(*this, "txt_reward_coin");
+  _jemReward = FindChildPart<eng::Text>(*this, "txt_reward_jem");
+  _coinReward = FindChildPart<eng::Text>(*this, "txt_reward_coin");
 }
 
 void ALevelRewardWnd::OnShow() {
   GuiScreen::OnShow();
   _busy = false;
-  eng::GameObject* coin = FindPart(*this, "coin");
-  eng::GameObject* jem = FindPart(*this, "jem");
+  eng::GameObject* coin = FindChildPart(*this, "coin");
+  eng::GameObject* jem = FindChildPart(*this, "jem");
   SetShown(coin, false);
   SetShown(jem, false);
   if (!GameData::ArcadeMission) {
@@ -530,12 +528,12 @@ int TaskEndWnd::UserTaskIndex() {
 }
 
 void TaskEndWnd::OnStart() {
-  _task = FindPart(*this, "item");
-  _winCaption = FindPart(*this, "txt_win");
-  _loseCaption = FindPart(*this, "txt_lose");
-  _winButton = FindPart(*this, "btn_get");
-  _winDoubleButton = FindPart(*this, "btn_getDouble");
-  _loseButton = FindPart(*this, "btn_restart");
+  _task = FindChildPart(*this, "item");
+  _winCaption = FindChildPart(*this, "txt_win");
+  _loseCaption = FindChildPart(*this, "txt_lose");
+  _winButton = FindChildPart(*this, "btn_get");
+  _winDoubleButton = FindChildPart(*this, "btn_getDouble");
+  _loseButton = FindChildPart(*this, "btn_restart");
 }
 
 void TaskEndWnd::OnShow() {
@@ -661,7 +659,7 @@ int TaskRewardWnd::TakeReward(bool arcade, int index) {
   return reward;
 }
 
-void TaskRewardWnd::OnStart() { _reward = FindPart<eng::Text>(*this, "txt_reward_jem"); }
+void TaskRewardWnd::OnStart() { _reward = FindChildPart<eng::Text>(*this, "txt_reward_jem"); }
 
 void TaskRewardWnd::OnShow() {
   GuiScreen::OnShow();

@@ -44,12 +44,12 @@ class RewardVideo {
 
 /// The child object `name` of `screen` (inactive ones included); a missing
 /// child is logged with the screen's name and gives null.
-eng::GameObject* FindPart(const eng::Component& screen, std::string_view name);
+eng::GameObject* FindChildPart(const eng::Component& screen, std::string_view name);
 /// Logs that the part `name` of `screen` lacks the component it needs.
 void LogPartWithout(const eng::Component& screen, std::string_view name, std::string_view kind);
 template <class T>
-T* FindPart(const eng::Component& screen, std::string_view name) {
-  eng::GameObject* o = FindPart(screen, name);
+T* FindChildPart(const eng::Component& screen, std::string_view name) {
+  eng::GameObject* o = FindChildPart(screen, name);
   T* c = o ? o->GetComponent<T>() : nullptr;
   if (o && !c) LogPartWithout(screen, name, T::kTypeName);
   return c;
@@ -57,8 +57,6 @@ T* FindPart(const eng::Component& screen, std::string_view name) {
 
 /// Sets the text of a part when it exists.
 void SetPartText(eng::Text* text, const std::string& value);
-/// Shows or hides an object when it exists.
-void SetShown(eng::GameObject* obj, bool on);
 
 /// The menu's screens that result screens return to.
 /// Arcade tasks are played from the arcade hub: their list reopens over it.

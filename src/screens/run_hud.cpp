@@ -37,7 +37,7 @@ constexpr float kPadDeadZone = 0.2f;
 
 GameContext* Ctx() { return GameContext::Instance; }
 RunnerController* Road() { return GameContext::Controller(); }
-PlayerModel* Player() { return DataStorage::Player; }
+PlayerModel* HudPlayer() { return DataStorage::Player; }
 
 // The first object named `name` under `root`, inactive ones included.
 eng::GameObject* FindAny(eng::GameObject* root, std::string_view name) {
@@ -159,7 +159,7 @@ void GameWnd::OnStart() {
 }
 
 void GameWnd::ChooseControls() {
-  const bool left = Player() && Player()->IsLeft;
+  const bool left = HudPlayer() && HudPlayer()->IsLeft;
   eng::GameObject* chosen = FindAny(GetGameObject(), left ? "left" : "right");
   if (eng::GameObject* other = FindAny(GetGameObject(), left ? "right" : "left"))
     other->SetActive(false);
@@ -216,7 +216,7 @@ void GameWnd::OnShow() {
   const bool sideways = !DataLoader::IsArcade() || GameData::ArcadeTask.has_value();
   SetupStick(sideways ? Joystick::AxisOption::OnlyHorizontal : Joystick::AxisOption::Both);
 
-  PlayerModel* player = Player();
+  PlayerModel* player = HudPlayer();
   if (askControl_ && player && player->AskControll) {
     askControl_ = false;
     if (eng::GameObject* gui = guiNode_.Get()) gui->SetActive(false);
@@ -298,7 +298,7 @@ void GameWnd::ShowLose() {
   else
     Helper::LogError("screen " + Name() + ": the flyer crashed and there is no lose popup");
   Saver::DoSave();
-  PlayerModel* player = Player();
+  PlayerModel* player = HudPlayer();
   if (player && player->OffAdv) return;
   const std::uint32_t now = Helper::TimeStamp();
   if (loseAdv_ < now) {
@@ -310,7 +310,7 @@ void GameWnd::ShowLose() {
 
 void GameWnd::OnLoose(LooseItemType type) {
   RunnerController* road = Road();
-  PlayerModel* player = Player();
+  PlayerModel* player = HudPlayer();
   const auto& prices = DataStorage::Params.RibbonPrice;
   auto price = [&](std::size_t i) {
     return OrvData::GetCountDouble(i < prices.size() ? prices[i] : 0, GameData::ContinueCounter);
@@ -376,7 +376,7 @@ void GameWnd::OnBtnClick(const std::string& btn, ClickAction* action) {
     ShowShop();
   } else if (btn == "btn_pause") {
     ShowPause();
-    if (!Player() || !Player()->OffAdv) AdsManager::Instance()->ShowInter();
+    if (!HudPlayer() || !HudPlayer()->OffAdv) AdsManager::Instance()->ShowInter();
   } else if (btn == "btn_menu") {
     InterimContext::LoadScene("menu");
   } else if (btn == "btn_restart") {
@@ -671,7 +671,7 @@ void StartNode::OnShow() {
       desc->SetText(Lang::Get("achiev_" + type, level->AchievVal));
       if (eng::Image* icon = achievIcon_.Get()) {
         icon->sprite = ResStorage::GetSprite("icons/achievs/" + type);
-        const bool done = Player() && Player()->GetScores(level->Name).IsComplete;
+        const bool done = HudPlayer() && HudPlayer()->GetScores(level->Name).IsComplete;
         icon->grey = !done;
       }
     }

@@ -18,7 +18,7 @@ namespace {
 
 namespace br = eng::bridge;
 
-constexpr std::string_view kToastClass = "android.widget.Toast";
+constexpr std::string_view kToastClassName = "android.widget.Toast";
 constexpr double kMaxTimeoutSeconds = 120;
 constexpr std::size_t kMinAnswerBytes = 1024;
 // An answer is read and handled in one frame: at this size that stays within
@@ -240,7 +240,7 @@ void OrvSDK::ShowAndroidToast(std::string_view msg, bool isLong) {
   b.RunOnUiThread([text = std::string(msg), isLong] {
     br::Bridge& ui = br::Current();
     const br::JavaObject toast = br::AsObject(
-        ui.CallStaticWith(kToastClass, "makeText", currentActivity, text, isLong ? 1 : 0));
+        ui.CallStaticWith(kToastClassName, "makeText", currentActivity, text, isLong ? 1 : 0));
     if (toast) ui.CallWith(toast, "show");
   });
 }

@@ -56,7 +56,7 @@ struct TriggerState {
   std::vector<Event> events;
 };
 
-TriggerState& S() {
+TriggerState& TriggerData() {
   static TriggerState s;
   return s;
 }
@@ -125,14 +125,14 @@ Bounds BoxTrigger::WorldBounds() const {
 
 void BoxTrigger::OnEnable() {
   if (slot_ != kNoSlot) return;
-  auto& live = S().live;
+  auto& live = TriggerData().live;
   slot_ = live.size();
   live.push_back(this);
 }
 
 void BoxTrigger::OnDisable() {
   if (slot_ == kNoSlot) return;
-  auto& live = S().live;
+  auto& live = TriggerData().live;
   std::size_t i = slot_;
   if (i < live.size() && live[i] == this) {
     live[i] = live.back();
@@ -151,17 +151,17 @@ void Triggers::Install() {
 
 bool Triggers::IsLive(const BoxTrigger* t) { return t && t->slot_ != kNoSlot; }
 
-std::size_t Triggers::LiveCount() { return S().live.size(); }
-std::size_t Triggers::ContactCount() { return S().contacts.size(); }
+std::size_t Triggers::LiveCount() { return TriggerData().live.size(); }
+std::size_t Triggers::ContactCount() { return TriggerData().contacts.size(); }
 
 void Triggers::ResetForTests() {
-  auto& s = S();
+  auto& s = TriggerData();
   for (BoxTrigger* t : s.live) t->slot_ = kNoSlot;
   s = TriggerState{};
 }
 
 void Triggers::Step() {
-  auto& s = S();
+  auto& s = TriggerData();
 
   // 1. The detectors' world bounds. With only a few detectors (the usual
   // case: one player), every other box is tested against each of them as its

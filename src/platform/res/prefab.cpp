@@ -13,7 +13,6 @@
 #include "platform/res/resources.hpp"
 
 namespace eng {
-using json = JsonValue;
 
 struct PrefabBuilder;
 
@@ -22,7 +21,7 @@ namespace {
 constexpr int kMaxDepth = 64;
 
 // A number as a float, converted straight from what the file held.
-float AsFloat(const json& j) {
+float AsFloat(const JsonValue& j) {
   switch (j.type) {
     case JsonType::Int:
       return static_cast<float>(j.num.i);
@@ -33,27 +32,27 @@ float AsFloat(const json& j) {
   }
 }
 
-bool ReadVec(const json& j, float* out, int n) {
+bool ReadVec(const JsonValue& j, float* out, int n) {
   if (j.IsNumber() && n == 3) {  // "scale": 2
     out[0] = out[1] = out[2] = AsFloat(j);
     return true;
   }
   if (!j.IsArray() || static_cast<int>(j.count) < n) return false;
   for (int i = 0; i < n; ++i) {
-    const json& e = j.items[i].value;
+    const JsonValue& e = j.items[i].value;
     if (!e.IsNumber()) return false;
     out[i] = AsFloat(e);
   }
   return true;
 }
 
-void ReadRect(const json& r, RectTransform& rt, LoadContext& ctx) {
+void ReadRect(const JsonValue& r, RectTransform& rt, LoadContext& ctx) {
   if (!r.IsObject()) {
     ctx.Error("\"rect\" must be an object");
     return;
   }
   auto v2 = [&](const char* key, Vec2& dst) {
-    const json* it = r.Find(key);
+    const JsonValue* it = r.Find(key);
     if (!it) return;
     float f[2];
     if (ReadVec(*it, f, 2))
@@ -62,7 +61,7 @@ void ReadRect(const json& r, RectTransform& rt, LoadContext& ctx) {
       ctx.Error(std::string("rect.") + key + " must be [x, y]");
   };
   // "anchors": [minX, minY, maxX, maxY] is a shorthand for the two anchor pairs.
-  if (const json* it = r.Find("anchors")) {
+  if (const JsonValue* it = r.Find("anchors")) {
     float f[4];
     if (ReadVec(*it, f, 4)) {
       rt.anchorMin = {f[0], f[1]};
@@ -83,7 +82,7 @@ void ReadRect(const json& r, RectTransform& rt, LoadContext& ctx) {
 struct PrefabBuilder {
   LoadContext& ctx;
 
-  std::unique_ptr<GameObject> Build(const json& j, int depth) {
+  std::unique_ptr<GameObject> Build(const JsonValue& j, int depth) {
     if (depth > kMaxDepth) {
       ctx.Error("objects nested deeper than 64 levels");
       return nullptr;
@@ -95,7 +94,7 @@ struct PrefabBuilder {
     std::unique_ptr<GameObject> obj;
     // This object's name is appended to the place in messages, then cut off.
     const std::size_t mark = ctx.where.size();
-    if (const json* it = j.Find("prefab")) {
+    if (const JsonValue* it = j.Find("prefab")) {
       // A nested template: a copy of another file, then this entry's overrides.
       std::string path = it->IsString() ? std::string(it->Text()) : "";
       auto pf = path.empty() ? nullptr : Resources::LoadPrefab(path);
@@ -106,7 +105,7 @@ struct PrefabBuilder {
       }
     }
     if (!obj) obj = std::make_unique<GameObject>();
-    if (const json* it = j.Find("name")) {
+    if (const JsonValue* it = j.Find("name")) {
       if (it->IsString())
         obj->SetName(std::string(it->Text()));
       else
@@ -114,21 +113,21 @@ struct PrefabBuilder {
     }
     if (mark > 0) ctx.where += '/';
     ctx.where += obj->Name();
-    if (const json* it = j.Find("active")) {
+    if (const JsonValue* it = j.Find("active")) {
       if (it->IsBool())
         obj->activeSelf_ = it->boolean;
       else
         ctx.Error("\"active\" must be true or false");
     }
-    if (const json* it = j.Find("transform")) ReadTransform(*it, *obj);
-    if (const json* it = j.Find("components")) {
+    if (const JsonValue* it = j.Find("transform")) ReadTransform(*it, *obj);
+    if (const JsonValue* it = j.Find("components")) {
       if (!it->IsArray()) {
         ctx.Error("\"components\" must be an array");
       } else {
         for (std::uint32_t i = 0; i < it->count; ++i) AddComponent(it->items[i].value, *obj);
       }
     }
-    if (const json* it = j.Find("children")) {
+    if (const JsonValue* it = j.Find("children")) {
       if (!it->IsArray()) {
         ctx.Error("\"children\" must be an array");
       } else {
@@ -145,35 +144,35 @@ struct PrefabBuilder {
     return obj;
   }
 
-  void ReadTransform(const json& t, GameObject& obj) {
+  void ReadTransform(const JsonValue& t, GameObject& obj) {
     if (!t.IsObject()) {
       ctx.Error("\"transform\" must be an object");
       return;
     }
     float f[3];
-    if (const json* it = t.Find("pos")) {
+    if (const JsonValue* it = t.Find("pos")) {
       if (ReadVec(*it, f, 3))
         obj.localPos_ = {f[0], f[1], f[2]};
       else
         ctx.Error("transform.pos must be [x, y, z]");
     }
-    if (const json* it = t.Find("rot")) {
+    if (const JsonValue* it = t.Find("rot")) {
       if (ReadVec(*it, f, 3))
         obj.localRot_ = Quat::Euler({f[0], f[1], f[2]});
       else
         ctx.Error("transform.rot must be [x, y, z] in degrees");
     }
-    if (const json* it = t.Find("scale")) {
+    if (const JsonValue* it = t.Find("scale")) {
       if (ReadVec(*it, f, 3))
         obj.localScale_ = {f[0], f[1], f[2]};
       else
         ctx.Error("transform.scale must be a number or [x, y, z]");
     }
-    if (const json* it = t.Find("rect")) ReadRect(*it, obj.Rect(), ctx);
+    if (const JsonValue* it = t.Find("rect")) ReadRect(*it, obj.Rect(), ctx);
   }
 
-  void AddComponent(const json& cj, GameObject& obj) {
-    const json* typeField = cj.Find("type");
+  void AddComponent(const JsonValue& cj, GameObject& obj) {
+    const JsonValue* typeField = cj.Find("type");
     if (!typeField || !typeField->IsString()) {
       ctx.Error("a component needs a \"type\"");
       return;
@@ -187,7 +186,7 @@ struct PrefabBuilder {
     const std::size_t mark = ctx.where.size();
     ctx.where += ':';
     ctx.where += type;
-    if (const json* it = cj.Find("enabled"); it && it->IsBool()) c->enabled_ = it->boolean;
+    if (const JsonValue* it = cj.Find("enabled"); it && it->IsBool()) c->enabled_ = it->boolean;
     FieldIn in{&cj};
     c->LoadFields(in, ctx);
     ctx.where.resize(mark);
@@ -340,7 +339,7 @@ bool Prefabs::CheckScene(const std::string& name, std::string* error) {
   if (!ReadSceneFile(*file, body)) return fail(file->string() + ": cannot be read");
   auto doc = JsonDoc::Parse(body);
   if (!doc || !doc->Root().IsObject()) return fail(file->string() + ": not valid JSON");
-  if (const json* it = doc->Root().Find("roots"); !it || !it->IsArray())
+  if (const JsonValue* it = doc->Root().Find("roots"); !it || !it->IsArray())
     return fail(file->string() + ": no \"roots\" array");
   return true;
 }
@@ -359,12 +358,12 @@ bool Prefabs::BuildScene(const std::string& name) {
   ctx.file = file->string();
   PrefabBuilder b{ctx};
   // The roots are built as the children of one nameless container object.
-  json noName;
+  JsonValue noName;
   noName.type = JsonType::String;
   noName.chars = "";
-  const json* roots = doc->Root().Find("roots");
-  JsonMember members[2] = {{"name", noName}, {"children", roots ? *roots : json{}}};
-  json container;
+  const JsonValue* roots = doc->Root().Find("roots");
+  JsonMember members[2] = {{"name", noName}, {"children", roots ? *roots : JsonValue{}}};
+  JsonValue container;
   container.type = JsonType::Object;
   container.items = members;
   container.count = roots ? 2 : 1;

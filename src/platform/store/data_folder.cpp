@@ -13,7 +13,7 @@ struct FolderState {
   bool created = false;
 };
 std::uint64_t generation = 1;  // survives Reset, so a reset folder is a new one
-FolderState& S() {
+FolderState& Folder() {
   static FolderState s;
   return s;
 }
@@ -38,7 +38,7 @@ void EnsureCreated(FolderState& s) {
 }  // namespace
 
 void DataFolder::SetPath(const std::filesystem::path& path) {
-  auto& s = S();
+  auto& s = Folder();
   s.path = path;
   ++generation;
   s.chosen = true;
@@ -47,7 +47,7 @@ void DataFolder::SetPath(const std::filesystem::path& path) {
 }
 
 const std::filesystem::path& DataFolder::Path() {
-  auto& s = S();
+  auto& s = Folder();
   if (!s.chosen) {
     s.path = DefaultPath();
     s.chosen = true;
@@ -58,7 +58,7 @@ const std::filesystem::path& DataFolder::Path() {
 }
 
 void DataFolder::Reset() {
-  S() = FolderState{};
+  Folder() = FolderState{};
   ++generation;
 }
 

@@ -30,7 +30,7 @@ struct Report {
   std::string error;
 };
 
-struct State {
+struct WriterState {
   std::mutex m;
   std::condition_variable wake;  // the worker: something to write, or stop
   std::condition_variable done;  // Flush: the queue ran dry
@@ -44,7 +44,7 @@ struct State {
   std::map<std::filesystem::path, DiskWriter::Watcher> watchers;  // main thread only
   std::atomic<bool> hasReports{false};
 
-  ~State() { Stop(); }
+  ~WriterState() { Stop(); }
 
   void Stop() {
     {
@@ -97,8 +97,8 @@ struct State {
   }
 };
 
-State& S() {
-  static State s;
+WriterState& Writer() {
+  static WriterState s;
   return s;
 }
 
@@ -106,7 +106,7 @@ State& S() {
 
 void DiskWriter::Submit(const std::filesystem::path& path, std::vector<std::uint8_t> bytes,
                         bool keepBackup) {
-  auto& s = S();
+  auto& s = Writer();
   {
     std::lock_guard lock(s.m);
     FileStatus& st = s.status[path];
@@ -123,7 +123,7 @@ void DiskWriter::Submit(const std::filesystem::path& path, std::vector<std::uint
 }
 
 void DiskWriter::Flush() {
-  auto& s = S();
+  auto& s = Writer();
   {
     std::unique_lock lock(s.m);
     s.done.wait(lock, [&] { return s.order.empty() && !s.busy; });
@@ -132,7 +132,7 @@ void DiskWriter::Flush() {
 }
 
 void DiskWriter::Poll() {
-  auto& s = S();
+  auto& s = Writer();
   if (!s.hasReports.load(std::memory_order_acquire)) return;
   std::vector<Report> reports;
   {
@@ -151,7 +151,7 @@ void DiskWriter::Poll() {
 }
 
 void DiskWriter::Watch(const std::filesystem::path& path, Watcher watcher) {
-  auto& s = S();
+  auto& s = Writer();
   if (watcher)
     s.watchers[path] = std::move(watcher);
   else
@@ -159,14 +159,14 @@ void DiskWriter::Watch(const std::filesystem::path& path, Watcher watcher) {
 }
 
 DiskWriter::FileStatus DiskWriter::Status(const std::filesystem::path& path) {
-  auto& s = S();
+  auto& s = Writer();
   std::lock_guard lock(s.m);
   auto it = s.status.find(path);
   return it == s.status.end() ? FileStatus{} : it->second;
 }
 
 void DiskWriter::Reset() {
-  auto& s = S();
+  auto& s = Writer();
   s.Stop();  // writes what is queued first
   std::lock_guard lock(s.m);
   s.status.clear();

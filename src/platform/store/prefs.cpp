@@ -37,7 +37,7 @@ struct PrefsState {
   std::uint64_t fileGeneration = 0;
 };
 
-PrefsState& S() {
+PrefsState& PrefsData() {
   static PrefsState s;
   return s;
 }
@@ -200,7 +200,7 @@ void LoadFromDisk(PrefsState& s) {
 }
 
 PrefsState& Loaded() {
-  auto& s = S();
+  auto& s = PrefsData();
   if (!s.loaded) LoadFromDisk(s);
   return s;
 }
@@ -216,7 +216,7 @@ const std::filesystem::path& FileOf(PrefsState& s) {
 
 }  // namespace
 
-std::filesystem::path Prefs::FilePath() { return FileOf(S()); }
+std::filesystem::path Prefs::FilePath() { return FileOf(PrefsData()); }
 
 int Prefs::GetInt(std::string_view key, int def) {
   auto& t = Loaded().table;
@@ -330,13 +330,13 @@ void Prefs::Tick(double nowSeconds) {
 void Prefs::Flush() { Save(); }
 
 void Prefs::Reload() {
-  auto& s = S();
+  auto& s = PrefsData();
   s.loaded = false;
   LoadFromDisk(s);
 }
 
 bool Prefs::LoadText(std::string_view text, std::string* error) {
-  auto& s = S();
+  auto& s = PrefsData();
   std::string why;
   Table table;
   if (!ParseText(text, table, why, "text")) {
@@ -351,9 +351,9 @@ bool Prefs::LoadText(std::string_view text, std::string* error) {
 
 std::string Prefs::Text() { return ToText(Loaded().table); }
 
-void Prefs::Reset() { S() = PrefsState{}; }
+void Prefs::Reset() { PrefsData() = PrefsState{}; }
 
-bool Prefs::IsDirty() { return S().dirty; }
+bool Prefs::IsDirty() { return PrefsData().dirty; }
 
 const ResetEntry kPrefsReset{"engine.prefs", reset_layer::kEngine, &Prefs::Reset};
 
