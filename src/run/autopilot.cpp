@@ -123,6 +123,14 @@ State& S() {
   return s;
 }
 
+// How far four flights have come in judging one pass: what it took off
+// their scores (a pickup, a dodge) and added (a crash, a shake), whether
+// they are inside its outer box, and whether the pass is settled for them.
+struct PassLanes {
+  lanes::F4 taken, paid;
+  lanes::M4 entered, done;
+};
+
 // Working memory of the planner, kept out of the frame's stack and heap.
 struct Plan {
   Thing things[kCap];
@@ -131,9 +139,8 @@ struct Plan {
   float tx[kSteps + 1][kCap];
   int first[kCap];          // steps in which a thing passes the outer box
   int last[kCap];           // (first > last: it never does)
-  int reach = 0;            // flights are judged up to this step: no thing passes later
-  bool judged[kSteps + 1];  // a flight's line at this step is judged (a pass reads it)
-  float gain[kCap + 1];     // the most the things from i on can still take off a score
+  int reach = 0;         // flights are judged up to this step: no thing passes later
+  float gain[kCap + 1];  // the most the things from i on can still take off a score
   // The things a flight can meet (they pass the outer box at its height),
   // in reading order, and what a flight is judged against in each step of
   // their pass: from `at` on in the step arrays, one entry per step.
@@ -150,15 +157,26 @@ struct Plan {
   float passHi[kCap * kSteps];
   float passX[kCap * kSteps];    // its centre at the step's end
   bool passBody[kCap * kSteps];  // it overlaps the body box along the road and up
-  // The single-line flights, flown side by side: the line per step and,
-  // at the steps where two-leg flights turn, the sideways speed.
-  float lx[kLineRows][kSteps + 1];
-  float lv[kLineRows][2];
-  // Two-leg flights per turn, whole (first leg copied in), in the order
-  // they are judged.
-  float legs[2][kLegRows][kSteps + 1];
-  bool steer[kSteps];  // the stick works in this step (no turbulence)
+  // The passes under way in each step: entries stepBegin[k] up to
+  // stepBegin[k + 1] of `onStep`.
+  struct OnStep {
+    int pass = 0, at = 0;
+  };
+  int stepBegin[kSteps + 1];
+  OnStep onStep[kCap * kSteps];
+  // Four flights' judging of every pass, while they fly.
+  PassLanes judging[kCap];
+  // The single-line flights: where they are and how fast at the turns of
+  // the two-leg flights, how far their judging of each pass has come there,
+  // and their scores.
+  float turnX[2][kLineRows], turnV[2][kLineRows];
+  float turnTaken[2][kCap][kLineRows], turnPaid[2][kCap][kLineRows];
+  int turnEntered[2][kCap][kLineRows], turnDone[2][kCap][kLineRows];
+  float lineValue[kLineRows], lineCrash[kLineRows];
+  // The two-leg flights' scores per turn, in the order they are judged.
+  float legValue[2][kLegRows], legCrash[2][kLegRows];
 };
+
 
 // What does not depend on the things: per planning step the time at its
 // end and what a pass at that time is worth or costs.
@@ -353,95 +371,6 @@ inline Across Step(Across s, float handling, float axis, float dt, float lo, flo
 // Four lanes from consecutive floats.
 lanes::F4 Load4(const float* v) { return lanes::F4{v[0], v[1], v[2], v[3]}; }
 
-// The flights straight to every candidate line, side by side, step by step.
-void FlyLines(const Flyer& f, const float* lines, Plan& p) {
-  float turb = f.turbulence;
-  for (bool& on : p.steer) {
-    on = !(turb > -0.5f);
-    if (!on) {
-      turb -= kStep;
-      if (turb < 0) turb = -1;
-    }
-  }
-  const float handling = f.handling, lo = f.lo, hi = f.hi;  // copies the stores cannot alias
-  for (int g = 0; g < f.lines; g += kLanes) {
-    lanes::F4 x = lanes::Splat(f.x), v = lanes::Splat(f.vx);
-    const lanes::F4 line = Load4(lines + g);
-    for (int j = 0; j < kLanes; ++j) p.lx[g + j][0] = f.x;
-    for (int k = 0; k < p.reach; ++k) {
-      lanes::Step(x, v, line, p.steer[k], handling, kStep, lo, hi);
-      for (int j = 0; j < kLanes; ++j) p.lx[g + j][k + 1] = x[j];
-      for (int t = 0; t < 2; ++t)
-        if (k + 1 == kTurns[t])
-          for (int j = 0; j < kLanes; ++j) p.lv[g + j][t] = v[j];
-    }
-  }
-}
-
-// The two-leg flights: every other line's flight until a turn, then on
-// toward each destination line but its own, into p.legs in the order
-// Best judges them. A turn at or past `reach` needs no second leg (Best
-// judges none of them). Lines far out on one side are still at the same
-// spot and speed at the turn (the stick was at full push for both): their
-// second legs toward the same destination are the same, flown once. Lines
-// marked `unjudged` are never looked at (Judge stops before the first pass)
-// and are not flown.
-void FlyLegs(const Flyer& f, const float* lines, const bool* unjudged, const int* dest,
-             int destCount, Plan& p) {
-  for (int t = 0; t < 2; ++t) {
-    const int turn = kTurns[t];
-    if (turn >= p.reach) continue;
-    float x0[kLegRows], v0[kLegRows], to[kLegRows];
-    int laneRow[kLegRows];  // the row each lane flies
-    int sameAs[kLegRows];   // a row's earlier row with the same second leg, or -1
-    int before[kDestinations], now[kDestinations];  // rows of the previous line, per destination
-    int n = 0, flown = 0;
-    for (int l = 0; l < f.lines; l += 2) {
-      const bool same =
-          l >= 2 && p.lx[l][turn] == p.lx[l - 2][turn] && p.lv[l][t] == p.lv[l - 2][t];
-      for (int d = 0; d < destCount; ++d) {
-        now[d] = -1;
-        if (dest[d] == l) continue;
-        if (unjudged[l]) {
-          sameAs[n++] = -1;
-          continue;
-        }
-        std::copy(p.lx[l], p.lx[l] + turn + 1, p.legs[t][n]);
-        sameAs[n] = same ? before[d] : -1;
-        if (sameAs[n] < 0) {
-          x0[flown] = p.lx[l][turn];
-          v0[flown] = p.lv[l][t];
-          to[flown] = lines[dest[d]];
-          laneRow[flown++] = n;
-        }
-        now[d] = n++;
-      }
-      std::copy(now, now + destCount, before);
-    }
-    for (; flown % kLanes != 0; ++flown) {  // spare lanes fly into the spare row
-      x0[flown] = v0[flown] = to[flown] = 0;
-      laneRow[flown] = kLegRows - 1;
-    }
-    // Copies the stores below cannot alias.
-    const float handling = f.handling, lo = f.lo, hi = f.hi;
-    for (int g = 0; g < flown; g += kLanes) {
-      lanes::F4 x = Load4(x0 + g), v = Load4(v0 + g);
-      const lanes::F4 line = Load4(to + g);
-      float* rows[kLanes];
-      for (int j = 0; j < kLanes; ++j) rows[j] = p.legs[t][laneRow[g + j]];
-      for (int k = turn; k < p.reach; ++k) {
-        lanes::Step(x, v, line, p.steer[k], handling, kStep, lo, hi);
-        if (p.judged[k + 1])
-          for (int j = 0; j < kLanes; ++j) rows[j][k + 1] = x[j];
-      }
-    }
-    for (int r = 0; r < n; ++r)
-      if (sameAs[r] >= 0)
-        std::copy(p.legs[t][sameAs[r]] + turn + 1, p.legs[t][sameAs[r]] + p.reach + 1,
-                  p.legs[t][r] + turn + 1);
-  }
-}
-
 struct Score {
   float value = 0;
   float crash = 0;  // the crash part alone
@@ -489,11 +418,12 @@ const StepTable& Table() {
   return table;
 }
 
-// The passes, in reading order, with what does not depend on the flight.
+// The passes, in reading order, with what does not depend on the flight,
+// and per step the passes under way in it.
 void GatherPasses(const Flyer& f, Plan& p) {
   p.passCount = 0;
-  std::fill(p.judged, p.judged + kSteps + 1, false);
   int at = 0;
+  int perStep[kSteps + 1] = {};
   for (int i = 0; i < p.count; ++i) {
     const Thing& th = p.things[i];
     const bool yOuter = th.yMax > f.y - f.outerY && th.yMin < f.y + f.outerY;
@@ -508,7 +438,6 @@ void GatherPasses(const Flyer& f, Plan& p) {
     ps.gain = p.gain[i];
     ps.reward = th.reward;
     ps.ex = th.ex;
-    std::fill(p.judged + ps.first, p.judged + ps.last + 2, true);
     for (int k = ps.first; k <= ps.last; ++k, ++at) {
       const float z0 = p.tz[k][i], z1 = p.tz[k + 1][i];
       const float zLo = z1 - th.ez, zHi = z0 + th.ez;
@@ -517,77 +446,249 @@ void GatherPasses(const Flyer& f, Plan& p) {
       p.passHi[at] = std::max(p.tx[k][i], p.tx[k + 1][i]) + th.ex;
       p.passX[at] = p.tx[k + 1][i];
       p.passBody[at] = zBody && yBody;
+      ++perStep[k + 1];
+    }
+  }
+  p.stepBegin[0] = 0;
+  for (int k = 0; k < kSteps; ++k) p.stepBegin[k + 1] = p.stepBegin[k] + perStep[k + 1];
+  int fill[kSteps];
+  std::copy(p.stepBegin, p.stepBegin + kSteps, fill);
+  for (int j = 0; j < p.passCount; ++j) {
+    const Plan::Pass& ps = p.passes[j];
+    for (int k = ps.first; k <= ps.last; ++k) p.onStep[fill[k]++] = {j, ps.at + k - ps.first};
+  }
+}
+
+// What judging a flight needs of the flyer, for the lanes.
+struct Judging {
+  lanes::F4 body, outer, span, dodge;  // the dodge at full closeness: 4 * score, doubled by x2
+  float dodgeScore = 0, x2 = 1;
+};
+
+Judging JudgingFor(const Flyer& f, bool x2) {
+  Judging j;
+  j.body = lanes::Splat(f.body);
+  j.outer = lanes::Splat(f.outer);
+  j.span = lanes::Splat(std::max(f.outer - f.body, 0.01f));
+  j.dodgeScore = f.dodgeScore;
+  j.x2 = x2 ? 2.0f : 1.0f;
+  return j;
+}
+
+// Judging four flights that start unjudged.
+void StartJudging(const Plan& p, PassLanes* judging) {
+  const lanes::M4 none{0, 0, 0, 0}, all = ~none;
+  for (int j = 0; j < p.passCount; ++j)
+    judging[j] = {lanes::Splat(0), lanes::Splat(0), p.passes[j].touching ? all : none, none};
+}
+
+// One step of four flights against the passes under way in step `k`: the
+// flights moved from x0 to x1. Each pass is judged as a flight meets it:
+// a pickup is taken on the first touch of the body; a swarm shakes the
+// flyer when touched, or when it comes into the outer box closer than
+// kTurbulenceCloseness (once inside, only the body counts); a vehicle
+// crashes on the body (with a margin growing with the time of the pass)
+// and gives a dodge, by closeness, where it comes into the outer box. A
+// pass is settled for a flight at its first pickup, shake or crash.
+[[gnu::always_inline]] inline void JudgeStep(const Plan& p, const Judging& jd, int k, lanes::F4 x0,
+                                             lanes::F4 x1, PassLanes* judging) {
+  using lanes::F4;
+  using lanes::M4;
+  const StepTable& st = Table();
+  // std::min(x0, x1) and std::max(x0, x1), as the standard picks them
+  const F4 bLo = lanes::Min(x1, x0), bHi = lanes::Max(x1, x0);
+  const M4 none{0, 0, 0, 0};
+  for (int e = p.stepBegin[k]; e < p.stepBegin[k + 1]; ++e) {
+    const Plan::OnStep on = p.onStep[e];
+    PassLanes& s = judging[on.pass];
+    const M4 live = ~s.done;
+    if (!lanes::Any(live)) continue;
+    const Plan::Pass& ps = p.passes[on.pass];
+    const F4 xLo = lanes::Splat(p.passLo[on.at]), xHi = lanes::Splat(p.passHi[on.at]);
+    const bool body = p.passBody[on.at];
+    if (ps.kind == Kind::Pickup) {
+      if (!body) continue;
+      const M4 hit = live & (bHi + jd.body > xLo) & (bLo - jd.body < xHi);
+      s.taken = lanes::Select(hit, lanes::Splat(ps.reward * st.soon[k]), s.taken);
+      s.done |= hit;
+      continue;
+    }
+    const F4 margin = lanes::Splat(st.margin[k]);
+    const M4 touch =
+        body ? live & (bHi + jd.body + margin > xLo) & (bLo - jd.body - margin < xHi) : none;
+    const bool swarm = ps.kind == Kind::Turbulence;
+    M4 enter = live & ~s.entered & (bHi + jd.outer > xLo) & (bLo - jd.outer < xHi);
+    if (!swarm) enter &= ~touch;  // a crash ends the pass before its dodge
+    M4 hit = touch;
+    if (lanes::Any(enter)) {
+      const F4 gap = lanes::Abs(lanes::Splat(p.passX[on.at]) - x1) - lanes::Splat(ps.ex) - jd.body;
+      if (swarm) {
+        hit |= enter & (lanes::Splat(1) - (gap - margin) / jd.span > lanes::Splat(kTurbulenceCloseness));
+      } else {
+        const F4 closeness = lanes::Clamp(lanes::Splat(1) - gap / jd.span, 0, 1);
+        const F4 dodge = lanes::Splat(4) * closeness * lanes::Splat(jd.dodgeScore) *
+                         lanes::Splat(jd.x2) * lanes::Splat(st.soon[k]);
+        s.taken = lanes::Select(enter, dodge, s.taken);
+      }
+      s.entered |= enter;
+    }
+    if (lanes::Any(hit)) {
+      s.paid = lanes::Select(hit, lanes::Splat(swarm ? st.shake[k] : st.crash[k]), s.paid);
+      s.done |= hit;
     }
   }
 }
 
-// How good the flight `bx` is against the predicted things. Judging stops
-// once the flight cannot come in below `enough` any more: the score then
-// only tells that it is above. Things that pass no flight take nothing off
-// and add nothing, so only the passes are looked at.
-Score Judge(const Flyer& f, const Plan& p, const float* bx, bool x2, float enough) {
-  const StepTable& st = Table();
-  const float span = std::max(f.outer - f.body, 0.01f);
-  Score s;
+// The four flights' scores from their judging of every pass, summed pass
+// by pass in reading order.
+void Scores(const Plan& p, const PassLanes* judging, lanes::F4& value, lanes::F4& crash) {
+  value = crash = lanes::Splat(0);
   for (int j = 0; j < p.passCount; ++j) {
-    const Plan::Pass& ps = p.passes[j];
-    // Rounding differs between sums in another order: keep a clear margin.
-    const float slack = 1 + 1e-4f * (std::fabs(s.value) + ps.gain);
-    if (s.value - ps.gain > enough + slack) return s;
-    bool entered = ps.touching;
-    const int first = ps.first, last = ps.last, at0 = ps.at - first;
-    // The kind decides the test of every step: one loop per kind.
-    if (ps.kind == Kind::Pickup) {
-      for (int k = first; k <= last; ++k) {
-        const float bLo = std::min(bx[k], bx[k + 1]), bHi = std::max(bx[k], bx[k + 1]);
-        if (p.passBody[at0 + k] && bHi + f.body > p.passLo[at0 + k] &&
-            bLo - f.body < p.passHi[at0 + k]) {
-          s.value -= ps.reward * st.soon[k];
-          break;
-        }
-      }
-    } else if (ps.kind == Kind::Turbulence) {
-      // A swarm shakes the flyer when touched, or when it comes into the
-      // outer box closer than kTurbulenceCloseness; once inside, only the
-      // body counts.
-      for (int k = first; k <= last; ++k) {
-        const int at = at0 + k;
-        const float bLo = std::min(bx[k], bx[k + 1]), bHi = std::max(bx[k], bx[k + 1]);
-        const float xLo = p.passLo[at], xHi = p.passHi[at];
-        const float margin = st.margin[k];
-        bool shaken = p.passBody[at] && bHi + f.body + margin > xLo && bLo - f.body - margin < xHi;
-        if (!entered && bHi + f.outer > xLo && bLo - f.outer < xHi) {
-          entered = true;
-          const float gap = std::fabs(p.passX[at] - bx[k + 1]) - ps.ex - f.body - margin;
-          shaken = shaken || 1 - gap / span > kTurbulenceCloseness;
-        }
-        if (shaken) {
-          s.value += st.shake[k];
-          s.crash += st.shake[k];
-          break;
-        }
-      }
-    } else {
-      for (int k = first; k <= last; ++k) {
-        const int at = at0 + k;
-        const float bLo = std::min(bx[k], bx[k + 1]), bHi = std::max(bx[k], bx[k + 1]);
-        const float xLo = p.passLo[at], xHi = p.passHi[at];
-        const float margin = st.margin[k];
-        if (p.passBody[at] && bHi + f.body + margin > xLo && bLo - f.body - margin < xHi) {
-          s.value += st.crash[k];
-          s.crash += st.crash[k];
-          break;
-        }
-        if (!entered && bHi + f.outer > xLo && bLo - f.outer < xHi) {
-          entered = true;
-          const float gap = std::fabs(p.passX[at] - bx[k + 1]) - ps.ex - f.body;
-          const float closeness = eng::math::Clamp01(1 - gap / span);
-          s.value -= 4 * closeness * f.dodgeScore * (x2 ? 2.0f : 1.0f) * st.soon[k];
-        }
-      }
+    value = value - judging[j].taken;
+    value = value + judging[j].paid;
+    crash = crash + judging[j].paid;
+  }
+}
+
+// The flights straight to every candidate line, side by side, step by
+// step, judged as they fly; at the turns of the two-leg flights their
+// state is kept for the second legs.
+void FlyLines(const Flyer& f, const float* lines, const Judging& jd, bool* steer, Plan& p) {
+  float turb = f.turbulence;
+  for (int k = 0; k < kSteps; ++k) {
+    steer[k] = !(turb > -0.5f);
+    if (!steer[k]) {
+      turb -= kStep;
+      if (turb < 0) turb = -1;
     }
   }
-  return s;
+  const float handling = f.handling, lo = f.lo, hi = f.hi;  // copies the stores cannot alias
+  PassLanes* judging = p.judging;
+  for (int g = 0; g < f.lines; g += kLanes) {
+    lanes::F4 x = lanes::Splat(f.x), v = lanes::Splat(f.vx);
+    const lanes::F4 line = Load4(lines + g);
+    StartJudging(p, judging);
+    for (int k = 0; k < p.reach; ++k) {
+      const lanes::F4 x0 = x;
+      lanes::Step(x, v, line, steer[k], handling, kStep, lo, hi);
+      JudgeStep(p, jd, k, x0, x, judging);
+      for (int t = 0; t < 2; ++t) {
+        if (k + 1 != kTurns[t]) continue;
+        for (int i = 0; i < kLanes; ++i) {
+          p.turnX[t][g + i] = x[i];
+          p.turnV[t][g + i] = v[i];
+        }
+        for (int j = 0; j < p.passCount; ++j)
+          for (int i = 0; i < kLanes; ++i) {
+            p.turnTaken[t][j][g + i] = judging[j].taken[i];
+            p.turnPaid[t][j][g + i] = judging[j].paid[i];
+            p.turnEntered[t][j][g + i] = judging[j].entered[i];
+            p.turnDone[t][j][g + i] = judging[j].done[i];
+          }
+      }
+    }
+    lanes::F4 value, crash;
+    Scores(p, judging, value, crash);
+    for (int i = 0; i < kLanes; ++i) {
+      p.lineValue[g + i] = value[i];
+      p.lineCrash[g + i] = crash[i];
+    }
+  }
+}
+
+// Whether two lines stand alike at turn `t`: the same spot and speed and
+// the same judging of every pass so far.
+bool AlikeAtTurn(const Plan& p, int t, int a, int b) {
+  if (p.turnX[t][a] != p.turnX[t][b] || p.turnV[t][a] != p.turnV[t][b]) return false;
+  for (int j = 0; j < p.passCount; ++j)
+    if (p.turnTaken[t][j][a] != p.turnTaken[t][j][b] || p.turnPaid[t][j][a] != p.turnPaid[t][j][b] ||
+        p.turnEntered[t][j][a] != p.turnEntered[t][j][b] ||
+        p.turnDone[t][j][a] != p.turnDone[t][j][b])
+      return false;
+  return true;
+}
+
+// The two-leg flights: every other line's flight until a turn, then on
+// toward each destination line but its own, judged as they fly, their
+// scores in the order Best reads them. A turn at or past `reach` needs no
+// second leg (Best reads none of them). Lines far out on one side stand
+// alike at the turn (the stick was at full push for both): their second
+// legs toward the same destination are the same, flown once. Lines marked
+// `unjudged` cannot give the best and are not flown.
+void FlyLegs(const Flyer& f, const float* lines, const bool* unjudged, const int* dest,
+             int destCount, const Judging& jd, const bool* steer, Plan& p) {
+  using lanes::F4;
+  using lanes::M4;
+  PassLanes* judging = p.judging;
+  for (int t = 0; t < 2; ++t) {
+    const int turn = kTurns[t];
+    if (turn >= p.reach) continue;
+    float x0[kLegRows], v0[kLegRows], to[kLegRows];
+    int from[kLegRows];     // the line each lane turns from
+    int laneRow[kLegRows];  // the row each lane flies
+    int sameAs[kLegRows];   // a row's earlier row with the same second leg, or -1
+    int before[kDestinations], now[kDestinations];  // rows of the previous line, per destination
+    int n = 0, flown = 0;
+    for (int l = 0; l < f.lines; l += 2) {
+      const bool same = l >= 2 && !unjudged[l - 2] && AlikeAtTurn(p, t, l, l - 2);
+      for (int d = 0; d < destCount; ++d) {
+        now[d] = -1;
+        if (dest[d] == l) continue;
+        if (unjudged[l]) {
+          sameAs[n++] = -1;
+          continue;
+        }
+        sameAs[n] = same ? before[d] : -1;
+        if (sameAs[n] < 0) {
+          x0[flown] = p.turnX[t][l];
+          v0[flown] = p.turnV[t][l];
+          to[flown] = lines[dest[d]];
+          from[flown] = l;
+          laneRow[flown++] = n;
+        }
+        now[d] = n++;
+      }
+      std::copy(now, now + destCount, before);
+    }
+    for (; flown % kLanes != 0; ++flown) {  // spare lanes fly into the spare row
+      x0[flown] = v0[flown] = to[flown] = 0;
+      from[flown] = 0;
+      laneRow[flown] = kLegRows - 1;
+    }
+    // Copies the stores below cannot alias.
+    const float handling = f.handling, lo = f.lo, hi = f.hi;
+    for (int g = 0; g < flown; g += kLanes) {
+      F4 x = Load4(x0 + g), v = Load4(v0 + g);
+      const F4 line = Load4(to + g);
+      const int* l4 = from + g;
+      for (int j = 0; j < p.passCount; ++j) {
+        const float* taken = p.turnTaken[t][j];
+        const float* paid = p.turnPaid[t][j];
+        const int* entered = p.turnEntered[t][j];
+        const int* done = p.turnDone[t][j];
+        judging[j] = {F4{taken[l4[0]], taken[l4[1]], taken[l4[2]], taken[l4[3]]},
+                      F4{paid[l4[0]], paid[l4[1]], paid[l4[2]], paid[l4[3]]},
+                      M4{entered[l4[0]], entered[l4[1]], entered[l4[2]], entered[l4[3]]},
+                      M4{done[l4[0]], done[l4[1]], done[l4[2]], done[l4[3]]}};
+      }
+      for (int k = turn; k < p.reach; ++k) {
+        const F4 xBefore = x;
+        lanes::Step(x, v, line, steer[k], handling, kStep, lo, hi);
+        JudgeStep(p, jd, k, xBefore, x, judging);
+      }
+      F4 value, crash;
+      Scores(p, judging, value, crash);
+      for (int i = 0; i < kLanes; ++i) {
+        p.legValue[t][laneRow[g + i]] = value[i];
+        p.legCrash[t][laneRow[g + i]] = crash[i];
+      }
+    }
+    for (int r = 0; r < n; ++r)
+      if (sameAs[r] >= 0) {
+        p.legValue[t][r] = p.legValue[t][sameAs[r]];
+        p.legCrash[t][r] = p.legCrash[t][sameAs[r]];
+      }
+  }
 }
 
 struct Choice {
@@ -597,6 +698,8 @@ struct Choice {
 
 // The best first line for speed mode `m`: single lines, then two-leg flights
 // that first take something near and then head for one of the best lines.
+// Every flight is judged whole; a flight is kept only when its score beats
+// the best so far.
 Choice Best(const Flyer& f, Mode m, float previous, bool x2, Plan& p) {
   Predict(f, m, p);
   Gains(f, x2, p);
@@ -605,24 +708,21 @@ Choice Best(const Flyer& f, Mode m, float previous, bool x2, Plan& p) {
   for (int l = 0; l < f.lines; ++l)
     lines[l] = std::min(f.lo + kLineStep * static_cast<float>(l), f.hi);
   for (int l = f.lines; l < kLineRows; ++l) lines[l] = lines[f.lines - 1];  // spare lanes
-  FlyLines(f, lines, p);
+  const Judging jd = JudgingFor(f, x2);
+  bool steer[kSteps];  // the stick works in this step (no turbulence)
+  FlyLines(f, lines, jd, steer, p);
   // Keeping to a plan and to the middle of the road breaks ties calmly.
   auto calm = [&](float first) {
     return f.calm * std::fabs(first - previous) + 0.1f * std::fabs(first);
   };
-  constexpr float kNoLimit = 3e38f;
   Choice best;
   best.score.value = 1e30f;
   int dest[kDestinations];
   float destValue[kDestinations];
   int destCount = 0;
   for (int l = 0; l < f.lines; ++l) {
-    // A line counts while it may beat the best or join the destinations.
-    const float bar =
-        destCount < kDestinations ? kNoLimit : std::max(best.score.value, destValue[destCount - 1]);
-    const float c = calm(lines[l]);
-    Score s = Judge(f, p, p.lx[l], x2, bar >= kNoLimit ? kNoLimit : bar - c);
-    s.value += c;
+    Score s{p.lineValue[l], p.lineCrash[l]};
+    s.value += calm(lines[l]);
     if (s.value < best.score.value) {
       best.line = lines[l];
       best.score = s;
@@ -641,29 +741,26 @@ Choice Best(const Flyer& f, Mode m, float previous, bool x2, Plan& p) {
     }
   }
   // With nothing passing within the horizon every flight scores alike.
-  const bool passing = p.reach > 0;
-  if (passing) {
-    // A line whose two-leg flights cannot get past the first pass's check
-    // with the best as it is now cannot get past it later either (the best
-    // only falls): their flights are never looked at.
-    bool unjudged[kMaxLines];
-    const float gain0 = p.passCount > 0 ? p.passes[0].gain : 0;
-    const float slack0 = 1 + 1e-4f * (std::fabs(0.0f) + gain0);
-    for (int l = 0; l < f.lines; l += 2)
-      unjudged[l] = p.passCount == 0 || 0.0f - gain0 > best.score.value - calm(lines[l]) + slack0;
-    FlyLegs(f, lines, unjudged, dest, destCount, p);
-  }
-  int n = 0;  // the two-leg flight's row in p.legs
-  for (int l = 0; passing && l < f.lines; l += 2) {
+  if (p.reach == 0) return best;
+  // A line whose two-leg flights could not beat the best as it is now even
+  // taking everything on offer (the best only falls) is not flown on. The
+  // margin covers the rounding of sums taken in another order.
+  bool unjudged[kMaxLines];
+  const float gain0 = p.passCount > 0 ? p.passes[0].gain : 0;
+  const float slack0 = 1 + 1e-4f * gain0;
+  for (int l = 0; l < f.lines; l += 2)
+    unjudged[l] = p.passCount == 0 || 0.0f - gain0 > best.score.value - calm(lines[l]) + slack0;
+  FlyLegs(f, lines, unjudged, dest, destCount, jd, steer, p);
+  int n = 0;  // the two-leg flight's row
+  for (int l = 0; l < f.lines; l += 2) {
     const float c = calm(lines[l]);
     for (int d = 0; d < destCount; ++d) {
       if (dest[d] == l) continue;
       for (int t = 0; t < 2; ++t) {
         // Turning at or past the last step judged, the flight is line l's
-        // own, judged already against a bar no lower than the best now:
-        // it cannot beat the best.
-        if (kTurns[t] >= p.reach) continue;
-        Score s = Judge(f, p, p.legs[t][n], x2, best.score.value - c);
+        // own, judged already: it cannot beat the best.
+        if (kTurns[t] >= p.reach || unjudged[l]) continue;
+        Score s{p.legValue[t][n], p.legCrash[t][n]};
         s.value += c;
         if (s.value < best.score.value) {
           best.line = lines[l];
