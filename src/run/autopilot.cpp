@@ -137,8 +137,8 @@ struct Plan {
   int count = 0;
   float tz[kSteps + 1][kCap];  // each thing's centre per step
   float tx[kSteps + 1][kCap];
-  int first[kCap];          // steps in which a thing passes the outer box
-  int last[kCap];           // (first > last: it never does)
+  int first[kCap];       // steps in which a thing passes the outer box
+  int last[kCap];        // (first > last: it never does)
   int reach = 0;         // flights are judged up to this step: no thing passes later
   float gain[kCap + 1];  // the most the things from i on can still take off a score
   // The things a flight can meet (they pass the outer box at its height),
@@ -176,7 +176,6 @@ struct Plan {
   // The two-leg flights' scores per turn, in the order they are judged.
   float legValue[2][kLegRows], legCrash[2][kLegRows];
 };
-
 
 // What does not depend on the things: per planning step the time at its
 // end and what a pass at that time is worth or costs.
@@ -461,8 +460,9 @@ void GatherPasses(const Flyer& f, Plan& p) {
 
 // What judging a flight needs of the flyer, for the lanes.
 struct Judging {
-  lanes::F4 body, outer, span, dodge;  // the dodge at full closeness: 4 * score, doubled by x2
-  float dodgeScore = 0, x2 = 1;
+  lanes::F4 body, outer, span;
+  float dodgeScore = 0, x2 = 1;  // x2 doubles a dodge
+  const StepTable* table = nullptr;
 };
 
 Judging JudgingFor(const Flyer& f, bool x2) {
@@ -472,6 +472,7 @@ Judging JudgingFor(const Flyer& f, bool x2) {
   j.span = lanes::Splat(std::max(f.outer - f.body, 0.01f));
   j.dodgeScore = f.dodgeScore;
   j.x2 = x2 ? 2.0f : 1.0f;
+  j.table = &Table();
   return j;
 }
 
@@ -494,7 +495,7 @@ void StartJudging(const Plan& p, PassLanes* judging) {
                                              lanes::F4 x1, PassLanes* judging) {
   using lanes::F4;
   using lanes::M4;
-  const StepTable& st = Table();
+  const StepTable& st = *jd.table;
   // std::min(x0, x1) and std::max(x0, x1), as the standard picks them
   const F4 bLo = lanes::Min(x1, x0), bHi = lanes::Max(x1, x0);
   const M4 none{0, 0, 0, 0};
@@ -523,7 +524,8 @@ void StartJudging(const Plan& p, PassLanes* judging) {
     if (lanes::Any(enter)) {
       const F4 gap = lanes::Abs(lanes::Splat(p.passX[on.at]) - x1) - lanes::Splat(ps.ex) - jd.body;
       if (swarm) {
-        hit |= enter & (lanes::Splat(1) - (gap - margin) / jd.span > lanes::Splat(kTurbulenceCloseness));
+        hit |= enter &
+               (lanes::Splat(1) - (gap - margin) / jd.span > lanes::Splat(kTurbulenceCloseness));
       } else {
         const F4 closeness = lanes::Clamp(lanes::Splat(1) - gap / jd.span, 0, 1);
         const F4 dodge = lanes::Splat(4) * closeness * lanes::Splat(jd.dodgeScore) *
@@ -601,7 +603,8 @@ void FlyLines(const Flyer& f, const float* lines, const Judging& jd, bool* steer
 bool AlikeAtTurn(const Plan& p, int t, int a, int b) {
   if (p.turnX[t][a] != p.turnX[t][b] || p.turnV[t][a] != p.turnV[t][b]) return false;
   for (int j = 0; j < p.passCount; ++j)
-    if (p.turnTaken[t][j][a] != p.turnTaken[t][j][b] || p.turnPaid[t][j][a] != p.turnPaid[t][j][b] ||
+    if (p.turnTaken[t][j][a] != p.turnTaken[t][j][b] ||
+        p.turnPaid[t][j][a] != p.turnPaid[t][j][b] ||
         p.turnEntered[t][j][a] != p.turnEntered[t][j][b] ||
         p.turnDone[t][j][a] != p.turnDone[t][j][b])
       return false;

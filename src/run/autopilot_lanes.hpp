@@ -6,6 +6,7 @@
 // gives. Branches become selects; the
 // compiler's vector extension maps the lanes onto SSE2 (or NEON) registers.
 #include <bit>
+#include <cstdint>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -54,22 +55,22 @@ inline F4 Max(F4 a, F4 b) {
 inline F4 Clamp(F4 v, float lo, float hi) { return Max(Splat(lo), Min(Splat(hi), v)); }
 /// eng::math::Lerp with its clamped weight.
 inline F4 Lerp(F4 a, F4 b, F4 t) { return a + (b - a) * Clamp(t, 0, 1); }
-/// flyer_motion::Sign(a) != flyer_motion::Sign(b).
-inline M4 SignsDiffer(F4 a, F4 b) {
-  const F4 zero = Splat(0);
-  return ((a > zero) ^ (b > zero)) | ((a < zero) ^ (b < zero));
-}
+/// `m ? +0 : a`, lane by lane.
+inline F4 ZeroWhere(M4 m, F4 a) { return std::bit_cast<F4>(~m & std::bit_cast<M4>(a)); }
+inline constexpr M4 kSignBit{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
 
 /// The stick that takes each lane to its line (autoplay::StickToward).
 inline F4 StickFor(F4 line, F4 x, F4 vx) {
   const F4 error = line - x;
   const M4 atRest = (Abs(error) < Splat(0.05f)) & (Abs(vx) < Splat(0.3f));
   const F4 a = Clamp(Splat(1.6f) * error - Splat(0.38f) * vx, -1, 1);
-  // std::min(a, -0.5f) and std::max(a, 0.5f), as the standard picks them
-  const F4 lower = Min(Splat(-0.5f), a);
-  const F4 upper = Max(Splat(0.5f), a);
-  const F4 push = Select(a < Splat(0), lower, upper);
-  return Select(atRest | (Abs(a) < Splat(0.25f)), Splat(0), push);
+  // std::min(a, -0.5f) and std::max(a, 0.5f), as the standard picks them:
+  // at least half a push, on the side of `a` (-max(0.5, -a) is min(-0.5, a)).
+  // A zero `a` gives no push at all below, whatever its sign.
+  const F4 size = Abs(a);
+  const F4 push = std::bit_cast<F4>(std::bit_cast<M4>(Max(Splat(0.5f), size)) |
+                                    (std::bit_cast<M4>(a) & kSignBit));
+  return ZeroWhere(atRest | (size < Splat(0.25f)), push);
 }
 
 /// One planning step of four flights heading for `line`: with the stick on
@@ -81,7 +82,11 @@ inline F4 StickFor(F4 line, F4 x, F4 vx) {
   const F4 force = Splat(handling) * axis * Splat(m::kStickForce);
   static_assert(m::kMass == 1, "the acceleration is the force");
   // Accelerate: a push against the motion (or from rest) turns it faster.
-  const F4 acc = Select(SignsDiffer(v, force), force * Splat(m::kCounterPush), force);
+  // flyer_motion::Sign(v) != Sign(force) where it counts: for a force of
+  // zero (or not a number) the doubled force is the very same float.
+  const M4 against = ((std::bit_cast<M4>(v) ^ std::bit_cast<M4>(force)) >> 31) | (v == Splat(0));
+  static_assert(m::kCounterPush > 0, "a zero force stays the same zero");
+  const F4 acc = Select(against, force * Splat(m::kCounterPush), force);
   v = Clamp(v + acc * Splat(dt), -m::kSideSpeedLimit, m::kSideSpeedLimit);
   // StepAcross: no further out than `hi`, then drawn back into lo..hi.
   // Lanes seldom leave the range: the corrections are skipped unless one
