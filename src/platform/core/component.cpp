@@ -13,6 +13,7 @@ Component::~Component() {
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  WorldInternal::RefreshReady(this);
   if (!owner_ || !owner_->ActiveInHierarchy()) return;
   if (on && !enableNotified_) {
     enableNotified_ = true;

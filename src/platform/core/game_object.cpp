@@ -54,6 +54,7 @@ void GameObject::ActivateTree() {
   bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
   if (!parentActive || activeInHierarchy_) return;
   activeInHierarchy_ = true;
+  for (auto& c : components_) WorldInternal::RefreshReady(c.get());
   // Callbacks may deactivate this object or add components: index loops and re-checks.
   for (std::size_t i = 0; i < components_.size(); ++i) {
     if (!activeInHierarchy_) return;
@@ -79,6 +80,7 @@ void GameObject::ActivateTree() {
 void GameObject::DeactivateTree() {
   if (!activeInHierarchy_) return;
   activeInHierarchy_ = false;
+  for (auto& c : components_) WorldInternal::RefreshReady(c.get());
   for (std::size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();
     WorldInternal::StopRoutines(c);

@@ -5,7 +5,13 @@ namespace eng {
 // The table is never freed: objects held by other statics may be destroyed
 // after it would be at exit, and they still unregister themselves.
 std::vector<ObjectTable::Slot>& ObjectTable::slots() {
-  static auto* s = new std::vector<Slot>(1);  // slot 0 stays empty
+  static auto* s = [] {
+    auto* v = new std::vector<Slot>(1);  // slot 0 stays empty
+    // Room for a big scene up front: growing mid-run copies the whole table.
+    v->reserve(1u << 16);
+    view_ = {v->data(), v->size()};
+    return v;
+  }();
   return *s;
 }
 std::vector<std::uint32_t>& ObjectTable::freeList() {
@@ -23,6 +29,7 @@ Handle ObjectTable::Add(Object* o) {
   } else {
     idx = static_cast<std::uint32_t>(t.size());
     t.push_back({});
+    view_ = {t.data(), t.size()};
   }
   t[idx].ptr = o;
   return {idx, t[idx].gen};

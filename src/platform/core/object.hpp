@@ -32,11 +32,17 @@ class Object {
 /// generation so old handles stop resolving.
 class ObjectTable {
  public:
+  // Inline and without a guard: every Ref read comes through here. Slot 0
+  // never holds an object, so the empty handle needs no test of its own.
   static Object* Resolve(Handle h) {
-    auto& t = slots();
-    if (h.index == 0 || h.index >= t.size()) return nullptr;
-    const Slot& s = t[h.index];
-    return s.gen == h.gen ? s.ptr : nullptr;
+    if (h.index >= view_.size) return nullptr;
+    const Slot& s = view_.data[h.index];
+    Object* p = s.gen == h.gen ? s.ptr : nullptr;
+    // The read stays a barrier to the optimiser, as the call it replaces was:
+    // without it GCC 12 warns falsely (maybe-uninitialized) in callers that
+    // move strings into the object they just resolved.
+    asm("" : : "r"(p) : "memory");
+    return p;
   }
   static Handle Add(Object* o);
   static void Remove(Handle h);
@@ -47,9 +53,17 @@ class ObjectTable {
     Object* ptr = nullptr;
     std::uint32_t gen = 0;
   };
+  // Where the slots are now; follows the vector behind it after every growth.
+  struct View {
+    const Slot* data;
+    std::size_t size;
+  };
+  static View view_;
   static std::vector<Slot>& slots();
   static std::vector<std::uint32_t>& freeList();
 };
+
+constinit inline ObjectTable::View ObjectTable::view_{nullptr, 0};
 
 /// Weak reference to an Object of type T (a GameObject or a component).
 template <class T>

@@ -12,21 +12,30 @@
 
 namespace eng {
 
-// One phase's components (Update or LateUpdate), in creation order.
+// One phase's components (Update or LateUpdate), in creation order, with a
+// dense flag per entry saying whether it may run (started, enabled, on an
+// active object): a frame skips the many switched-off ones without touching them.
 struct PhaseList {
   bool late = false;
   std::vector<Component*> items;  // nullptr once gone
+  std::vector<std::uint8_t> ready;
   std::size_t dead = 0;
 
   std::uint32_t& Slot(Component* c) const { return late ? c->lateSlot_ : c->updateSlot_; }
-  void Add(Component* c) {
+  void Add(Component* c, bool mayRun) {
     Slot(c) = static_cast<std::uint32_t>(items.size());
     items.push_back(c);
+    ready.push_back(mayRun ? 1 : 0);
+  }
+  void SetReady(Component* c, bool mayRun) {
+    const std::uint32_t i = Slot(c);
+    if (i < items.size() && items[i] == c) ready[i] = mayRun ? 1 : 0;
   }
   void Remove(Component* c) {
     const std::uint32_t i = Slot(c);
     if (i < items.size() && items[i] == c) {
       items[i] = nullptr;
+      ready[i] = 0;
       ++dead;
     }
     Slot(c) = Component::kUnlisted;
@@ -35,12 +44,15 @@ struct PhaseList {
   void Compact() {
     if (dead == 0 || dead * 4 < items.size()) return;
     std::size_t out = 0;
-    for (Component* c : items) {
+    for (std::size_t k = 0; k < items.size(); ++k) {
+      Component* c = items[k];
       if (!c) continue;
       Slot(c) = static_cast<std::uint32_t>(out);
+      ready[out] = ready[k];
       items[out++] = c;
     }
     items.resize(out);
+    ready.resize(out);
     dead = 0;
   }
 };
@@ -132,8 +144,21 @@ void WorldInternal::RegisterComponent(Component* c) {
   c->updateIndex_ = static_cast<std::uint32_t>(w.comps.size());
   w.comps.push_back(c);
   const unsigned kinds = c->UpdateKinds();
-  if (kinds & 1u) w.updates.Add(c);
-  if (kinds & 2u) w.lates.Add(c);
+  const bool mayRun = MayRun(c);
+  if (kinds & 1u) w.updates.Add(c, mayRun);
+  if (kinds & 2u) w.lates.Add(c, mayRun);
+}
+
+bool WorldInternal::MayRun(const Component* c) {
+  return c->started_ && c->enabled_ && c->owner_ && c->owner_->activeInHierarchy_;
+}
+
+void WorldInternal::RefreshReady(Component* c) {
+  if (c->updateIndex_ == Component::kUnlisted) return;
+  auto& w = W();
+  const bool mayRun = MayRun(c);
+  w.updates.SetReady(c, mayRun);
+  w.lates.SetReady(c, mayRun);
 }
 
 void WorldInternal::QueueStart(Component* c) {
@@ -297,9 +322,11 @@ struct WorldImpl {
     c->updateIndex_ = Component::kUnlisted;
     w.updates.Remove(c);
     w.lates.Remove(c);
+    // Only a queued component sits in the start queue.
+    if (c->startQueued_)
+      for (auto& q : w.startQueue)
+        if (q == c) q = nullptr;
     c->startQueued_ = false;
-    for (auto& q : w.startQueue)
-      if (q == c) q = nullptr;
   }
 
   static void Compact() {
@@ -340,6 +367,7 @@ struct WorldImpl {
       }
       c->startQueued_ = false;
       c->started_ = true;
+      WorldInternal::RefreshReady(c);
       c->Start();
     }
   }
@@ -347,10 +375,11 @@ struct WorldImpl {
   static void RunUpdates(bool late) {
     auto& w = W();
     // By index: an update may add components (they wait for the next frame).
-    std::vector<Component*>& list = late ? w.lates.items : w.updates.items;
-    const std::size_t n = list.size();
+    PhaseList& phase = late ? w.lates : w.updates;
+    const std::size_t n = phase.items.size();
     for (std::size_t i = 0; i < n; ++i) {
-      Component* c = list[i];
+      if (!phase.ready[i]) continue;
+      Component* c = phase.items[i];
       if (!c || !c->started_ || !c->enabled_) continue;
       GameObject* g = c->owner_;
       if (!g->activeInHierarchy_ || g->destroyPending_) continue;

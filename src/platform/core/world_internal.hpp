@@ -18,6 +18,12 @@ struct WorldInternal {
   static void MakePersistent(GameObject* obj);
   static void RegisterComponent(Component* c);
   static void UnregisterComponent(Component* c);
+  /// Started, enabled or the object's activity changed: the update lists
+  /// learn whether the component may run.
+  static void RefreshReady(Component* c);
+  /// Whether a listed component takes part in its phases now (the frame
+  /// still checks everything; this only lets it skip the rest cheaply).
+  static bool MayRun(const Component* c);
   static void QueueStart(Component* c);
   static void QueueDestroy(GameObject* obj);
   static void AddRoutine(Component* owner, Routine::Handle h);
