@@ -23,6 +23,7 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
   if (parent) {
     obj->parent_ = parent;
     parent->children_.push_back(std::move(obj));
+    BumpStructure();
     if (parent->inScene_) raw->MarkInScene(true);
     if (parent->activeInHierarchy_) raw->ActivateTree();
   } else {
@@ -182,6 +183,7 @@ std::unique_ptr<GameObject> GameObject::DetachFromParent() {
       std::unique_ptr<GameObject> mine = std::move(*it);
       v.erase(it);
       parent_ = nullptr;
+      BumpStructure();
       MarkWorldDirty();
       return mine;
     }
@@ -205,6 +207,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   if (parent) {
     parent_ = parent;
     parent->children_.push_back(std::move(mine));
+    BumpStructure();
     MarkInScene(parent->inScene_);
   } else {
     WorldInternal::AddRoot(std::move(mine), wasPersistent);
@@ -269,6 +272,7 @@ void GameObject::SetSiblingIndex(int index) {
   auto mine = std::move(v[static_cast<std::size_t>(cur)]);
   v.erase(v.begin() + cur);
   v.insert(v.begin() + index, std::move(mine));
+  BumpStructure();
 }
 
 void GameObject::SetAsLastSibling() {

@@ -1,6 +1,7 @@
 #pragma once
 // Scene objects: a name, an active flag, a transform (with an optional
 // interface rect), ordered children and components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,7 +41,15 @@ class GameObject final : public Object {
   static GameObject* Create(std::string name, GameObject* parent = nullptr);
 
   const std::string& Name() const { return name_; }
-  void SetName(std::string n) { name_ = std::move(n); }
+  void SetName(std::string n) {
+    name_ = std::move(n);
+    BumpStructure();
+  }
+
+  /// Counts changes that can change what a path lookup (Find) answers:
+  /// children added, removed, reordered or renamed anywhere. Whoever keeps
+  /// looked-up objects between frames looks again once it moved on.
+  static std::uint64_t StructureVersion() { return structureVersion_; }
 
   // --- activation -------------------------------------------------------
   bool ActiveSelf() const { return activeSelf_; }
@@ -181,6 +190,8 @@ class GameObject final : public Object {
   }
   void MarkSubtreeDirty();
   void RebuildWorld() const;
+  static void BumpStructure() { ++structureVersion_; }
+  static constinit inline std::uint64_t structureVersion_ = 0;
 
   std::string name_;
   bool activeSelf_ = true;

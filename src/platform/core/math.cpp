@@ -38,9 +38,18 @@ Quat Quat::AngleAxis(float degrees, Vec3 axis) {
   return {a.x * s, a.y * s, a.z * s, std::cos(h)};
 }
 
+namespace {
+// AngleAxis about a unit axis, which normalising would leave as it is.
+Quat AxisTurn(float degrees, Vec3 unitAxis) {
+  float h = degrees * kDeg2Rad * 0.5f;
+  float s = std::sin(h);
+  return {unitAxis.x * s, unitAxis.y * s, unitAxis.z * s, std::cos(h)};
+}
+}  // namespace
+
 Quat Quat::Euler(Vec3 d) {
   // Applied about z first, then x, then y: q = qy * qx * qz.
-  return AngleAxis(d.y, {0, 1, 0}) * AngleAxis(d.x, {1, 0, 0}) * AngleAxis(d.z, {0, 0, 1});
+  return AxisTurn(d.y, {0, 1, 0}) * AxisTurn(d.x, {1, 0, 0}) * AxisTurn(d.z, {0, 0, 1});
 }
 
 Vec3 Quat::operator*(Vec3 v) const {

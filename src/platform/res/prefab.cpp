@@ -260,6 +260,7 @@ GameObject* PrefabBuilder::AttachLive(std::unique_ptr<GameObject> copy, GameObje
   if (parent) {
     copy->parent_ = parent;
     parent->children_.push_back(std::move(copy));
+    GameObject::BumpStructure();
     raw->MarkInScene(parent->inScene_);
   } else {
     WorldInternal::AddRoot(std::move(copy), false);

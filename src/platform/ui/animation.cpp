@@ -102,31 +102,69 @@ static Vec3 SampleKeys(const std::vector<AnimClip::Key>& keys, float t, bool ste
 void AnimClip::Sample(GameObject& root, float t) const {
   for (const auto& tr : tracks) {
     GameObject* o = tr.path.empty() ? &root : root.Find(tr.path);
-    if (!o) continue;
-    Vec3 v = SampleKeys(tr.keys, t, tr.prop == Prop::Active);
-    switch (tr.prop) {
-      case Prop::Pos:
-        if (o->HasRect())
-          o->Rect().anchoredPosition = {v.x, v.y};
-        else
-          o->SetLocalPosition(v);
-        break;
-      case Prop::Scale:
-        o->SetLocalScale(v);
-        break;
-      case Prop::Rot:
-        o->SetLocalEulerAngles(v);
-        break;
-      case Prop::Alpha:
-        if (auto* g = o->GetComponent<CanvasGroup>())
-          g->alpha = v.x;
-        else if (auto* gr = o->GetComponent<Graphic>())
-          gr->color.a = v.x;
-        break;
-      case Prop::Active:
-        o->SetActive(v.x > 0.5f);
-        break;
+    if (o) ApplyTrack(tr, *o, t);
+  }
+}
+
+void AnimClip::ApplyTrack(const Track& tr, GameObject& target, float t) {
+  GameObject* o = &target;
+  Vec3 v = SampleKeys(tr.keys, t, tr.prop == Prop::Active);
+  switch (tr.prop) {
+    case Prop::Pos:
+      if (o->HasRect())
+        o->Rect().anchoredPosition = {v.x, v.y};
+      else
+        o->SetLocalPosition(v);
+      break;
+    case Prop::Scale:
+      o->SetLocalScale(v);
+      break;
+    case Prop::Rot:
+      o->SetLocalEulerAngles(v);
+      break;
+    case Prop::Alpha:
+      if (auto* g = o->GetComponent<CanvasGroup>())
+        g->alpha = v.x;
+      else if (auto* gr = o->GetComponent<Graphic>())
+        gr->color.a = v.x;
+      break;
+    case Prop::Active:
+      o->SetActive(v.x > 0.5f);
+      break;
+  }
+}
+
+void AnimationPlayer::FindTargets(Entry& e) {
+  const AnimClip& clip = *e.clip;
+  e.targets.resize(clip.tracks.size());
+  for (std::size_t i = 0; i < clip.tracks.size(); ++i) {
+    const std::string& path = clip.tracks[i].path;
+    e.targets[i] = path.empty() ? &Go() : Go().Find(path);
+  }
+  e.targetsVersion = GameObject::StructureVersion();
+  e.targetsClip = &clip;
+}
+
+void AnimationPlayer::SampleEntry(std::size_t index, float t) {
+  // Kept alive here: a track's effect may replace the entry's clip.
+  const std::shared_ptr<AnimClip> clip = entries_[index].clip;
+  for (std::size_t i = 0; i < clip->tracks.size(); ++i) {
+    // Looked up afresh whenever the hierarchy changed, a track's own effect
+    // (switching an object on) included. Index access: effects may add clips.
+    Entry& e = entries_[index];
+    if (e.targetsClip != clip.get() || e.targetsVersion != GameObject::StructureVersion()) {
+      if (e.clip != clip) {
+        // The clip was swapped mid-sample: finish the old one the plain way.
+        for (std::size_t k = i; k < clip->tracks.size(); ++k) {
+          const auto& tr = clip->tracks[k];
+          GameObject* o = tr.path.empty() ? &Go() : Go().Find(tr.path);
+          if (o) AnimClip::ApplyTrack(tr, *o, t);
+        }
+        return;
+      }
+      FindTargets(e);
     }
+    if (GameObject* o = e.targets[i].Get()) AnimClip::ApplyTrack(clip->tracks[i], *o, t);
   }
 }
 
@@ -167,7 +205,7 @@ bool AnimationPlayer::Play(const std::string& name) {
   current_ = e->name;
   time_ = 0;
   playing_ = true;
-  e->clip->Sample(Go(), 0);
+  SampleEntry(static_cast<std::size_t>(e - entries_.data()), 0);
   return true;
 }
 
@@ -198,11 +236,11 @@ void AnimationPlayer::Update() {
   if (e->clip->loop && len > 0) {
     while (time_ > len) time_ -= len;
   } else if (time_ >= len) {
-    e->clip->Sample(Go(), len);
+    SampleEntry(static_cast<std::size_t>(e - entries_.data()), len);
     playing_ = false;
     return;
   }
-  e->clip->Sample(Go(), time_);
+  SampleEntry(static_cast<std::size_t>(e - entries_.data()), time_);
 }
 
 }  // namespace eng

@@ -33,6 +33,8 @@ struct AnimClip {
   static std::shared_ptr<AnimClip> LoadByPath(const std::string& path);
   static std::shared_ptr<AnimClip> Parse(const std::string& text, const std::string& path);
   void Sample(GameObject& root, float t) const;
+  /// Puts one track's value at time `t` on `target` (the object its path names).
+  static void ApplyTrack(const Track& track, GameObject& target, float t);
 };
 
 class AnimationPlayer : public ComponentT<AnimationPlayer> {
@@ -73,9 +75,17 @@ class AnimationPlayer : public ComponentT<AnimationPlayer> {
     std::string name;
     std::shared_ptr<AnimClip> clip;
     float speed = 1;
+    // The object each track's path named when last looked up, and the
+    // hierarchy's version then: looked up again only once it changed.
+    std::vector<Ref<GameObject>> targets;
+    std::uint64_t targetsVersion = 0;
+    const AnimClip* targetsClip = nullptr;
   };
   Entry* Find(const std::string& name);
   const Entry* Find(const std::string& name) const;
+  void FindTargets(Entry& e);
+  /// Samples the entry's clip at `t` on this object's tree.
+  void SampleEntry(std::size_t index, float t);
   std::vector<Entry> entries_;
   std::string current_;
   float time_ = 0;
