@@ -60,6 +60,10 @@ class Component : public Object {
   virtual void OnTriggerEnter(BoxTrigger& other) {}
   virtual void OnTriggerExit(BoxTrigger& other) {}
 
+  /// Whether this component is of the concrete type whose name hashes to
+  /// `kind` and whose type is `type`, or derives from it (see ComponentCast).
+  virtual bool IsKind(std::uint64_t kind, const std::type_info& type) const { return false; }
+
   /// Which of Update (1) and LateUpdate (2) the type overrides: the world
   /// calls only those, so objects without per-frame behaviour cost nothing.
   virtual unsigned UpdateKinds() const { return 3; }
@@ -106,12 +110,30 @@ class Component : public Object {
 
 namespace eng {
 
+namespace detail {
+constexpr std::uint64_t KindHash(const char* name) {
+  std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+  for (; *name; ++name) h = (h ^ static_cast<unsigned char>(*name)) * 1099511628211ull;
+  return h;
+}
+}  // namespace detail
+
 /// Base for concrete components: `class Foo : public ComponentT<Foo> {...}`,
 /// with `static constexpr const char* kTypeName = "Foo";` and optionally
 /// `static auto Fields() { return std::tuple{Field("speed", &Foo::Speed)}; }`.
 template <class D, class Base = Component>
 class ComponentT : public Base {
  public:
+  /// The class this ComponentT stands for; a class derived further without
+  /// a ComponentT of its own inherits its base's.
+  using KindSelf = D;
+  static constexpr std::uint64_t SelfKindHash() { return detail::KindHash(D::kTypeName); }
+  bool IsKind(std::uint64_t kind, const std::type_info& type) const override {
+    // The name's hash rejects cheaply; the type confirms (two test types may share a name).
+    constexpr std::uint64_t mine = SelfKindHash();
+    if (kind == mine && type == typeid(D)) return true;
+    return Base::IsKind(kind, type);
+  }
   const char* TypeName() const override { return D::kTypeName; }
   std::unique_ptr<Component> NewOfSameType() const override { return std::make_unique<D>(); }
   void LoadFields(const FieldIn& j, LoadContext& ctx) override {
@@ -146,5 +168,23 @@ class ComponentT : public Base {
     return !std::is_same_v<decltype(D::Fields()), decltype(Base::Fields())>;
   }
 };
+
+/// GetComponent's test: a virtual walk up the component's own ComponentT
+/// chain for types that have one, the language's cast for any other
+/// (interfaces, bases without a ComponentT of their own).
+template <class T>
+T* ComponentCast(Component* c) {
+  if constexpr (requires { typename T::KindSelf; }) {
+    if constexpr (std::is_same_v<typename T::KindSelf, T>)
+    {
+      constexpr std::uint64_t kind = T::SelfKindHash();
+      return c->IsKind(kind, typeid(T)) ? static_cast<T*>(c) : nullptr;
+    }
+    else
+      return dynamic_cast<T*>(c);
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
 
 }  // namespace eng

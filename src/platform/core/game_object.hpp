@@ -13,6 +13,9 @@
 namespace eng {
 
 class Component;
+/// The component as a `T`, or nullptr (defined with Component).
+template <class T>
+T* ComponentCast(Component* c);
 
 /// Interface layout data of an object on a canvas (all in canvas units).
 struct RectTransform {
@@ -141,13 +144,13 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* p = dynamic_cast<T*>(c.get())) return p;
+      if (auto* p = ComponentCast<T>(c.get())) return p;
     return nullptr;
   }
   template <class T>
   void GetComponents(std::vector<T*>& out) const {
     for (auto& c : components_)
-      if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+      if (auto* p = ComponentCast<T>(c.get())) out.push_back(p);
   }
   /// Self first, then descendants in depth-first order.
   template <class T>
