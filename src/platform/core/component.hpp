@@ -175,12 +175,10 @@ class ComponentT : public Base {
 template <class T>
 T* ComponentCast(Component* c) {
   if constexpr (requires { typename T::KindSelf; }) {
-    if constexpr (std::is_same_v<typename T::KindSelf, T>)
-    {
+    if constexpr (std::is_same_v<typename T::KindSelf, T>) {
       constexpr std::uint64_t kind = T::SelfKindHash();
       return c->IsKind(kind, typeid(T)) ? static_cast<T*>(c) : nullptr;
-    }
-    else
+    } else
       return dynamic_cast<T*>(c);
   } else {
     return dynamic_cast<T*>(c);
