@@ -564,7 +564,7 @@ void FlyLines(const Flyer& f, const float* lines, const Judging& jd, bool* steer
       if (turb < 0) turb = -1;
     }
   }
-  const float handling = f.handling, lo = f.lo, hi = f.hi;  // copies the stores cannot alias
+  const lanes::Motion motion = lanes::MotionFor(f.handling, kStep, f.lo, f.hi);
   PassLanes* judging = p.judging;
   for (int g = 0; g < f.lines; g += kLanes) {
     lanes::F4 x = lanes::Splat(f.x), v = lanes::Splat(f.vx);
@@ -572,7 +572,7 @@ void FlyLines(const Flyer& f, const float* lines, const Judging& jd, bool* steer
     StartJudging(p, judging);
     for (int k = 0; k < p.reach; ++k) {
       const lanes::F4 x0 = x;
-      lanes::Step(x, v, line, steer[k], handling, kStep, lo, hi);
+      lanes::Step(x, v, line, steer[k], motion);
       JudgeStep(p, jd, k, x0, x, judging);
       for (int t = 0; t < 2; ++t) {
         if (k + 1 != kTurns[t]) continue;
@@ -658,8 +658,7 @@ void FlyLegs(const Flyer& f, const float* lines, const bool* unjudged, const int
       from[flown] = 0;
       laneRow[flown] = kLegRows - 1;
     }
-    // Copies the stores below cannot alias.
-    const float handling = f.handling, lo = f.lo, hi = f.hi;
+    const lanes::Motion motion = lanes::MotionFor(f.handling, kStep, f.lo, f.hi);
     for (int g = 0; g < flown; g += kLanes) {
       F4 x = Load4(x0 + g), v = Load4(v0 + g);
       const F4 line = Load4(to + g);
@@ -676,7 +675,7 @@ void FlyLegs(const Flyer& f, const float* lines, const bool* unjudged, const int
       }
       for (int k = turn; k < p.reach; ++k) {
         const F4 xBefore = x;
-        lanes::Step(x, v, line, steer[k], handling, kStep, lo, hi);
+        lanes::Step(x, v, line, steer[k], motion);
         JudgeStep(p, jd, k, xBefore, x, judging);
       }
       F4 value, crash;

@@ -59,52 +59,83 @@ inline F4 Lerp(F4 a, F4 b, F4 t) { return a + (b - a) * Clamp(t, 0, 1); }
 inline F4 ZeroWhere(M4 m, F4 a) { return std::bit_cast<F4>(~m & std::bit_cast<M4>(a)); }
 inline constexpr M4 kSignBit{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
 
+/// The stick law's and the motion's constants, in every lane.
+namespace k {
+inline constexpr F4 kZero{0, 0, 0, 0};
+inline constexpr F4 kOne{1, 1, 1, 1}, kMinusOne{-1, -1, -1, -1};
+inline constexpr F4 kRestError{0.05f, 0.05f, 0.05f, 0.05f}, kRestSpeed{0.3f, 0.3f, 0.3f, 0.3f};
+inline constexpr F4 kGain{1.6f, 1.6f, 1.6f, 1.6f}, kBrake{0.38f, 0.38f, 0.38f, 0.38f};
+inline constexpr F4 kHalf{0.5f, 0.5f, 0.5f, 0.5f}, kDead{0.25f, 0.25f, 0.25f, 0.25f};
+inline constexpr F4 kForce{flyer_motion::kStickForce, flyer_motion::kStickForce,
+                           flyer_motion::kStickForce, flyer_motion::kStickForce};
+inline constexpr F4 kCounter{flyer_motion::kCounterPush, flyer_motion::kCounterPush,
+                             flyer_motion::kCounterPush, flyer_motion::kCounterPush};
+inline constexpr F4 kLimit{flyer_motion::kSideSpeedLimit, flyer_motion::kSideSpeedLimit,
+                           flyer_motion::kSideSpeedLimit, flyer_motion::kSideSpeedLimit};
+inline constexpr F4 kMinusLimit = -kLimit;
+inline constexpr F4 kIdle{0.001f, 0.001f, 0.001f, 0.001f};
+}  // namespace k
+
 /// The stick that takes each lane to its line (autoplay::StickToward).
 inline F4 StickFor(F4 line, F4 x, F4 vx) {
   const F4 error = line - x;
-  const M4 atRest = (Abs(error) < Splat(0.05f)) & (Abs(vx) < Splat(0.3f));
-  const F4 a = Clamp(Splat(1.6f) * error - Splat(0.38f) * vx, -1, 1);
+  const M4 atRest = (Abs(error) < k::kRestError) & (Abs(vx) < k::kRestSpeed);
+  const F4 a = Max(k::kMinusOne, Min(k::kOne, k::kGain * error - k::kBrake * vx));
   // std::min(a, -0.5f) and std::max(a, 0.5f), as the standard picks them:
   // at least half a push, on the side of `a` (-max(0.5, -a) is min(-0.5, a)).
   // A zero `a` gives no push at all below, whatever its sign.
   const F4 size = Abs(a);
-  const F4 push = std::bit_cast<F4>(std::bit_cast<M4>(Max(Splat(0.5f), size)) |
-                                    (std::bit_cast<M4>(a) & kSignBit));
-  return ZeroWhere(atRest | (size < Splat(0.25f)), push);
+  const F4 push =
+      std::bit_cast<F4>(std::bit_cast<M4>(Max(k::kHalf, size)) | (std::bit_cast<M4>(a) & kSignBit));
+  return ZeroWhere(atRest | (size < k::kDead), push);
+}
+
+/// What a batch of flights steps with, in every lane: the flyer's
+/// handling, the step's length, the range lo..hi and the idle damping.
+struct Motion {
+  F4 handling, dt, lo, hi, damping;
+};
+inline Motion MotionFor(float handling, float dt, float lo, float hi) {
+  namespace m = flyer_motion;
+  return {Splat(handling), Splat(dt), Splat(lo), Splat(hi), Splat(m::kIdleDamping * m::kMass * dt)};
 }
 
 /// One planning step of four flights heading for `line`: with the stick on
-/// (`steer`) or left alone, in the range lo..hi.
-[[gnu::always_inline]] inline void Step(F4& x, F4& v, F4 line, bool steer, float handling, float dt,
-                                        float lo, float hi) {
+/// (`steer`) or left alone.
+[[gnu::always_inline]] inline void Step(F4& x, F4& v, F4 line, bool steer, const Motion& mo) {
   namespace m = flyer_motion;
-  const F4 axis = steer ? StickFor(line, x, v) : Splat(0);
-  const F4 force = Splat(handling) * axis * Splat(m::kStickForce);
+  const F4 axis = steer ? StickFor(line, x, v) : k::kZero;
+  const F4 force = mo.handling * axis * k::kForce;
   static_assert(m::kMass == 1, "the acceleration is the force");
   // Accelerate: a push against the motion (or from rest) turns it faster.
   // flyer_motion::Sign(v) != Sign(force) where it counts: for a force of
   // zero (or not a number) the doubled force is the very same float.
-  const M4 against = ((std::bit_cast<M4>(v) ^ std::bit_cast<M4>(force)) >> 31) | (v == Splat(0));
+  const M4 against = ((std::bit_cast<M4>(v) ^ std::bit_cast<M4>(force)) >> 31) | (v == k::kZero);
   static_assert(m::kCounterPush > 0, "a zero force stays the same zero");
-  const F4 acc = Select(against, force * Splat(m::kCounterPush), force);
-  v = Clamp(v + acc * Splat(dt), -m::kSideSpeedLimit, m::kSideSpeedLimit);
+  const F4 acc = Select(against, force * k::kCounter, force);
+  v = Max(k::kMinusLimit, Min(k::kLimit, v + acc * mo.dt));
   // StepAcross: no further out than `hi`, then drawn back into lo..hi.
   // Lanes seldom leave the range: the corrections are skipped unless one
   // does (a lane above `hi` is also further than `hi` from the middle).
-  F4 p = x + v * Splat(dt);
+  F4 p = x + v * mo.dt;
   const F4 ap = Abs(p);
-  if (Any((ap > Splat(hi)) | (p < Splat(lo)))) {
-    if (const M4 out = (ap > Splat(hi)) & (p != Splat(0)); Any(out))
-      p = Select(out, p * (Splat(hi) / Select(out, ap, Splat(1))), p);
-    if (const M4 below = p < Splat(lo); Any(below))
-      p = Select(below, Lerp(p, Splat(lo), Abs(v * Splat(dt))), p);
-    if (const M4 above = p > Splat(hi); Any(above))
-      p = Select(above, Lerp(p, Splat(hi), Abs(v * Splat(dt))), p);
+  if (Any((ap > mo.hi) | (p < mo.lo))) {
+    if (const M4 out = (ap > mo.hi) & (p != k::kZero); Any(out))
+      p = Select(out, p * (mo.hi / Select(out, ap, k::kOne)), p);
+    if (const M4 below = p < mo.lo; Any(below))
+      p = Select(below, Lerp(p, mo.lo, Abs(v * mo.dt)), p);
+    if (const M4 above = p > mo.hi; Any(above))
+      p = Select(above, Lerp(p, mo.hi, Abs(v * mo.dt)), p);
   }
   x = p;
   // Idle: no steering lets the sideways speed die down.
-  const F4 damped = v - v * Splat(m::kIdleDamping * m::kMass * dt);
-  v = Select(force * force < Splat(0.001f), damped, v);
+  const F4 damped = v - v * mo.damping;
+  v = Select(force * force < k::kIdle, damped, v);
+}
+
+/// The same step with the motion given one by one.
+inline void Step(F4& x, F4& v, F4 line, bool steer, float handling, float dt, float lo, float hi) {
+  Step(x, v, line, steer, MotionFor(handling, dt, lo, hi));
 }
 
 }  // namespace kelvo::autoplay::lanes
