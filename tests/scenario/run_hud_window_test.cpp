@@ -26,18 +26,18 @@ namespace {
 using kelvo::GameContext;
 using kelvo::GameWnd;
 
-struct Shape {
+struct HudShape {
   const char* name;
   int w, h;
 };
 
-class RunHudWindow : public WindowScenario, public ::testing::WithParamInterface<Shape> {
+class RunHudWindow : public WindowScenario, public ::testing::WithParamInterface<HudShape> {
  protected:
   const char* Geometry() const override { return "1920x1080x24"; }
 
   // Boots into a run in a window of the given shape. The simulation runs
   // undrawn (fast) until the run is up; only the pictures are drawn.
-  void OpenRun(const Shape& shape, bool endless) {
+  void OpenRun(const HudShape& shape, bool endless) {
     kelvo::LoadingContext::LoadScene = "runner";
     kelvo::GameData::IsSurvive = endless;
     kelvo::GameData::Set = endless ? -1 : 0;
@@ -86,7 +86,7 @@ const eng::Color kButtonBlue{0.23f, 0.53f, 1.0f, 1};
 const eng::Color kButtonOrange{1.0f, 0.55f, 0.26f, 1};
 
 TEST_P(RunHudWindow, RunScreensAreDrawnInsideTheWindow) {
-  const Shape& shape = GetParam();
+  const HudShape& shape = GetParam();
   OpenRun(shape, false);
   // The countdown: the number's orange disc in the middle.
   Driver::Frames(20);
@@ -139,8 +139,8 @@ TEST_P(RunHudWindow, EndlessRunShowsItsScoresAndCoins) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, RunHudWindow,
-                         ::testing::Values(Shape{"16x9", 1280, 720}, Shape{"4x3", 960, 720},
-                                           Shape{"21x9", 1680, 720}),
+                         ::testing::Values(HudShape{"16x9", 1280, 720}, HudShape{"4x3", 960, 720},
+                                           HudShape{"21x9", 1680, 720}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
