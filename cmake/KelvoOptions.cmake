@@ -46,24 +46,31 @@ endif()
 option(KELVO_UNITY "Compile each library's sources in groups" ON)
 set(KELVO_UNITY_BATCH 0 CACHE STRING "Sources per group of a library (0: the whole library)")
 
-# kelvo_library(name SOURCES ... DEPS ... [PIC] [SEPARATE]): one static library of the tree.
+# kelvo_library(name SOURCES ... DEPS ... [PIC] [SEPARATE] [APART ...]): one static library of
+# the tree.
 # PIC: position-independent code (the library goes into a loadable module).
 # SEPARATE: the sources compile one by one, never grouped.
+# APART: sources (of SOURCES) that compile on their own beside the group, for files that
+# share file-scope names with others of the library.
 function(kelvo_library name)
-  cmake_parse_arguments(ARG "PIC;SEPARATE" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PIC;SEPARATE" "" "SOURCES;DEPS;PRIVATE_DEPS;APART" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   kelvo_target_defaults(${name})
   list(LENGTH ARG_SOURCES count)
+  set(grouped OFF)
   if(KELVO_UNITY AND count GREATER 1 AND NOT ARG_SEPARATE)
+    set(grouped ON)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KELVO_UNITY_BATCH})
+    set_source_files_properties(${ARG_APART} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     # A type of a file's anonymous namespace is that file's own, grouped or
     # not: GCC's warning for such types in included files is meant for headers.
     target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
   if(ARG_PIC)
-    # Code built another way needs a header of its own; one such library.
+    # Code built another way needs a header of its own; one such library
+    # (grouped, its few units do not repay building one).
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
-    if(KELVO_USE_PCH)
+    if(KELVO_USE_PCH AND NOT grouped)
       target_precompile_headers(${name} PRIVATE ${KELVO_PCH_HEADERS})
       target_compile_options(${name} PRIVATE ${KELVO_PCH_WARNINGS})
     endif()
