@@ -1,6 +1,7 @@
 #include "run/autopilot.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -116,6 +117,7 @@ struct State {
   std::vector<std::string> countdown;
   bool home = false;     // after the run, the bot is back in the menu
   std::string lastNode;  // the lose popup's node the bot last answered
+  PlanningStats planning;
 };
 
 State& S() {
@@ -907,6 +909,7 @@ void Steer(RunnerController& run) {
   }
   s.framesSincePlan = 0;
   s.planned = true;
+  const auto planStart = std::chrono::steady_clock::now();
 
   Plan& p = P();
   if (road)
@@ -921,8 +924,10 @@ void Steer(RunnerController& run) {
   const Choice cruise = Best(f, Mode::Cruise, s.target, x2, p);
   Choice chosen = cruise;
   Mode mode = Mode::Cruise;
+  int searches = 1;
   if (cruise.score.crash > 0) {
     if (run.GetBreak() > 0.02f && f.vel > f.minVel + 0.5f) {
+      ++searches;
       const Choice brake = Best(f, Mode::Brake, s.target, x2, p);
       if (brake.score.crash < cruise.score.crash * 0.5f) {
         chosen = brake;
@@ -930,6 +935,7 @@ void Steer(RunnerController& run) {
       }
     }
   } else if (run.GetNitro() > 0.05f && (s.mode == Mode::Nitro || run.GetNitro() > 0.25f)) {
+    ++searches;
     const Choice nitro = Best(f, Mode::Nitro, s.target, x2, p);
     if (nitro.score.crash <= 0) {
       chosen = nitro;
@@ -939,6 +945,10 @@ void Steer(RunnerController& run) {
   s.mode = mode;
   // The planned line is always the flight that was judged.
   s.target = chosen.line;
+  ++s.planning.plans;
+  s.planning.searches += searches;
+  s.planning.seconds +=
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - planStart).count();
 
   s.axis = f.turbulence > -0.5f ? 0.0f : StickFor(s.target, f.x, f.vx);
 }
@@ -1156,6 +1166,8 @@ void PrepareArcade(int mission) {
 }
 
 bool Finished() { return S().ended && S().home; }
+
+PlanningStats Planning() { return S().planning; }
 
 std::string Report() {
   const State& s = S();

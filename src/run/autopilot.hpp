@@ -37,6 +37,15 @@ Across StepAcross(Across s, float handling, float axis, float dt, float lo, floa
 /// speed `vx` to the line `line`: the same law in its plans and its flight.
 float StickToward(float line, float x, float vx);
 
+/// The bot's planning in the current run (since Prepare): the plans made,
+/// the searches for a best line in them (one per speed mode tried) and the
+/// wall seconds they took, for the benchmarks.
+struct PlanningStats {
+  long long plans = 0, searches = 0;
+  double seconds = 0;
+};
+PlanningStats Planning();
+
 void ResetForTests();
 
 }  // namespace autoplay
