@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "app/contexts.hpp"
@@ -315,36 +316,61 @@ float NextVel(const Flyer& f, Mode m, float v) {
 // Where every thing will be at each step, with the flyer in mode `m`, and
 // the steps in which it passes the flyer's outer box along the road.
 void Predict(const Flyer& f, Mode m, Plan& p) {
-  for (int i = 0; i < p.count; ++i) {
-    p.tz[0][i] = p.things[i].z;
-    p.tx[0][i] = p.things[i].x;
-    p.first[i] = kSteps;
-    p.last[i] = -1;
-  }
-  p.reach = 0;
+  using lanes::F4;
+  using lanes::M4;
+  float vel[kSteps];  // the flyer's speed in each step
   float v = f.vel;
-  for (int k = 0; k < kSteps; ++k) {
-    v = NextVel(f, m, v);
-    for (int i = 0; i < p.count; ++i) {
-      const Thing& th = p.things[i];
-      float z = p.tz[k][i];
-      float x = p.tx[k][i];
-      if (th.sideVel != 0 && z < th.sideDist) {
-        x += th.sideVel * kStep;
-        if ((th.sideVel > 0 && x > th.sidePos) || (th.sideVel < 0 && x < th.sidePos))
-          x = th.sidePos;
-      }
-      const float z1 = z - (th.speed + v + (z < th.accDist ? th.acc : 0)) * kStep;
-      p.tz[k + 1][i] = z1;
-      p.tx[k + 1][i] = x;
+  for (float& s : vel) s = v = NextVel(f, m, v);
+  const float zFront = f.z + f.outerZ, zBack = f.z - f.outerZ;
+  const F4 step = lanes::Splat(kStep);
+  int last = -1;  // of all things
+  // Four things at a time, each through every step.
+  for (int g = 0; g < p.count; g += kLanes) {
+    F4 speed, accDist, acc, sideVel, sideDist, sidePos, ez, z, x;
+    M4 real;  // the lanes that hold a thing
+    for (int i = 0; i < kLanes; ++i) {
+      const Thing& th = p.things[std::min(g + i, p.count - 1)];
+      speed[i] = th.speed;
+      accDist[i] = th.accDist;
+      acc[i] = th.acc;
+      sideVel[i] = th.sideVel;
+      sideDist[i] = th.sideDist;
+      sidePos[i] = th.sidePos;
+      ez[i] = th.ez;
+      z[i] = th.z;
+      x[i] = th.x;
+      real[i] = g + i < p.count ? -1 : 0;
+    }
+    const M4 sideways = sideVel != lanes::Splat(0);
+    const M4 right = sideVel > lanes::Splat(0), left = sideVel < lanes::Splat(0);
+    std::memcpy(&p.tz[0][g], &z, sizeof z);
+    std::memcpy(&p.tx[0][g], &x, sizeof x);
+    M4 first4{kSteps, kSteps, kSteps, kSteps}, last4{-1, -1, -1, -1};
+    for (int k = 0; k < kSteps; ++k) {
+      // A lane change until its end, then the speed toward the flyer.
+      const F4 moved = x + sideVel * step;
+      const M4 past = (right & (moved > sidePos)) | (left & (moved < sidePos));
+      x = lanes::Select(sideways & (z < sideDist), lanes::Select(past, sidePos, moved), x);
+      const F4 speedUp = lanes::Select(z < accDist, acc, lanes::Splat(0));
+      const F4 z1 = z - (speed + lanes::Splat(vel[k]) + speedUp) * step;
       // The swept stretch of the step: a short pickup cannot slip between two steps.
-      if (z1 - th.ez < f.z + f.outerZ && z + th.ez > f.z - f.outerZ) {
-        if (p.first[i] > k) p.first[i] = k;
-        p.last[i] = k;
-        p.reach = k + 1;
+      const M4 passing = real & (z1 - ez < lanes::Splat(zFront)) & (z + ez > lanes::Splat(zBack));
+      if (lanes::Any(passing)) {
+        const M4 kk{k, k, k, k};
+        first4 = (passing & (first4 > kk)) ? kk : first4;
+        last4 = passing ? kk : last4;
       }
+      z = z1;
+      std::memcpy(&p.tz[k + 1][g], &z, sizeof z);
+      std::memcpy(&p.tx[k + 1][g], &x, sizeof x);
+    }
+    for (int i = 0; i < kLanes && g + i < p.count; ++i) {
+      p.first[g + i] = first4[i];
+      p.last[g + i] = last4[i];
+      last = std::max(last, last4[i]);
     }
   }
+  p.reach = last + 1;
 }
 
 // The stick that takes the flyer to `line`: the same law in plan and flight.
