@@ -523,18 +523,20 @@ void StartJudging(const Plan& p, PassLanes* judging) {
                                              lanes::F4 x1, PassLanes* judging) {
   using lanes::F4;
   using lanes::M4;
+  const Plan::OnStep* on = p.onStep + p.stepBegin[k];
+  const Plan::OnStep* const end = p.onStep + p.stepBegin[k + 1];
+  if (on == end) return;  // most steps: nothing passes
   const StepTable& st = *jd.table;
   // std::min(x0, x1) and std::max(x0, x1), as the standard picks them
   const F4 bLo = lanes::Min(x1, x0), bHi = lanes::Max(x1, x0);
   const M4 none{0, 0, 0, 0};
-  for (int e = p.stepBegin[k]; e < p.stepBegin[k + 1]; ++e) {
-    const Plan::OnStep on = p.onStep[e];
-    PassLanes& s = judging[on.pass];
+  for (; on != end; ++on) {
+    PassLanes& s = judging[on->pass];
     const M4 live = ~s.done;
     if (!lanes::Any(live)) continue;
-    const Plan::Pass& ps = p.passes[on.pass];
-    const F4 xLo = lanes::Splat(p.passLo[on.at]), xHi = lanes::Splat(p.passHi[on.at]);
-    const bool body = p.passBody[on.at];
+    const Plan::Pass& ps = p.passes[on->pass];
+    const F4 xLo = lanes::Splat(p.passLo[on->at]), xHi = lanes::Splat(p.passHi[on->at]);
+    const bool body = p.passBody[on->at];
     if (ps.kind == Kind::Pickup) {
       if (!body) continue;
       const M4 hit = live & (bHi + jd.body > xLo) & (bLo - jd.body < xHi);
@@ -550,7 +552,7 @@ void StartJudging(const Plan& p, PassLanes* judging) {
     if (!swarm) enter &= ~touch;  // a crash ends the pass before its dodge
     M4 hit = touch;
     if (lanes::Any(enter)) {
-      const F4 gap = lanes::Abs(lanes::Splat(p.passX[on.at]) - x1) - lanes::Splat(ps.ex) - jd.body;
+      const F4 gap = lanes::Abs(lanes::Splat(p.passX[on->at]) - x1) - lanes::Splat(ps.ex) - jd.body;
       if (swarm) {
         hit |= enter &
                (lanes::Splat(1) - (gap - margin) / jd.span > lanes::Splat(kTurbulenceCloseness));
@@ -598,12 +600,14 @@ void FlyLines(const Flyer& f, const float* lines, const Judging& jd, bool* steer
     lanes::F4 x = lanes::Splat(f.x), v = lanes::Splat(f.vx);
     const lanes::F4 line = Load4(lines + g);
     StartJudging(p, judging);
-    for (int k = 0; k < p.reach; ++k) {
-      const lanes::F4 x0 = x;
-      lanes::Step(x, v, line, steer[k], motion);
-      JudgeStep(p, jd, k, x0, x, judging);
-      for (int t = 0; t < 2; ++t) {
-        if (k + 1 != kTurns[t]) continue;
+    // Up to each turn, then on to the last step judged.
+    for (int t = 0, k = 0; t <= 2; ++t) {
+      for (const int end = t < 2 ? std::min(kTurns[t], p.reach) : p.reach; k < end; ++k) {
+        const lanes::F4 x0 = x;
+        lanes::Step(x, v, line, steer[k], motion);
+        JudgeStep(p, jd, k, x0, x, judging);
+      }
+      if (t < 2 && k == kTurns[t]) {
         for (int i = 0; i < kLanes; ++i) {
           p.turnX[t][g + i] = x[i];
           p.turnV[t][g + i] = v[i];
