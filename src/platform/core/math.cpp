@@ -172,12 +172,13 @@ Mat4 Mat4::Ortho(float l, float r_, float b, float t, float n, float f) {
 
 Mat4 Mat4::operator*(const Mat4& o) const {
   Mat4 r;
-  for (int c = 0; c < 4; ++c)
-    for (int rr = 0; rr < 4; ++rr) {
-      float s = 0;
-      for (int k = 0; k < 4; ++k) s += m[k * 4 + rr] * o.m[c * 4 + k];
-      r.m[c * 4 + rr] = s;
-    }
+  // Each entry sums from zero in k order (the zero keeps a negative zero
+  // product from surviving); the four rows of a column go side by side.
+  for (int c = 0; c < 4; ++c) {
+    const float b0 = o.m[c * 4 + 0], b1 = o.m[c * 4 + 1], b2 = o.m[c * 4 + 2], b3 = o.m[c * 4 + 3];
+    for (int rr = 0; rr < 4; ++rr)
+      r.m[c * 4 + rr] = (((0.0f + m[rr] * b0) + m[4 + rr] * b1) + m[8 + rr] * b2) + m[12 + rr] * b3;
+  }
   return r;
 }
 

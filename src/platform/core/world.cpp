@@ -1,6 +1,7 @@
 #include "platform/core/world.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "platform/core/input.hpp"
@@ -13,32 +14,50 @@
 namespace eng {
 
 // One phase's components (Update or LateUpdate), in creation order, with a
-// dense flag per entry saying whether it may run (started, enabled, on an
-// active object): a frame skips the many switched-off ones without touching them.
+// bit per entry saying whether it may run (started, enabled, on an active
+// object): a frame skips the many switched-off ones a word at a time.
 struct PhaseList {
   bool late = false;
   std::vector<Component*> items;  // nullptr once gone
-  std::vector<std::uint8_t> ready;
+  std::vector<std::uint64_t> ready;
   std::size_t dead = 0;
 
   std::uint32_t& Slot(Component* c) const { return late ? c->lateSlot_ : c->updateSlot_; }
+  void SetBit(std::size_t i, bool on) {
+    const std::uint64_t bit = std::uint64_t{1} << (i & 63);
+    if (on)
+      ready[i >> 6] |= bit;
+    else
+      ready[i >> 6] &= ~bit;
+  }
   void Add(Component* c, bool mayRun) {
-    Slot(c) = static_cast<std::uint32_t>(items.size());
+    const std::size_t i = items.size();
+    Slot(c) = static_cast<std::uint32_t>(i);
     items.push_back(c);
-    ready.push_back(mayRun ? 1 : 0);
+    if ((i & 63) == 0) ready.push_back(0);
+    SetBit(i, mayRun);
   }
   void SetReady(Component* c, bool mayRun) {
     const std::uint32_t i = Slot(c);
-    if (i < items.size() && items[i] == c) ready[i] = mayRun ? 1 : 0;
+    if (i < items.size() && items[i] == c) SetBit(i, mayRun);
   }
   void Remove(Component* c) {
     const std::uint32_t i = Slot(c);
     if (i < items.size() && items[i] == c) {
       items[i] = nullptr;
-      ready[i] = 0;
+      SetBit(i, false);
       ++dead;
     }
     Slot(c) = Component::kUnlisted;
+  }
+  /// The first index from `i` on whose bit is set, or `n`.
+  std::size_t NextReady(std::size_t i, std::size_t n) const {
+    while (i < n) {
+      const std::uint64_t bits = ready[i >> 6] >> (i & 63);
+      if (bits) return std::min(n, i + static_cast<std::size_t>(std::countr_zero(bits)));
+      i = (i | 63) + 1;
+    }
+    return n;
   }
   // Closes the gaps once a quarter of the list is gone, keeping the order.
   void Compact() {
@@ -47,12 +66,15 @@ struct PhaseList {
     for (std::size_t k = 0; k < items.size(); ++k) {
       Component* c = items[k];
       if (!c) continue;
+      const bool on = (ready[k >> 6] >> (k & 63)) & 1u;
       Slot(c) = static_cast<std::uint32_t>(out);
-      ready[out] = ready[k];
+      // Writes never pass the reads: out <= k.
+      SetBit(out, on);
       items[out++] = c;
     }
     items.resize(out);
-    ready.resize(out);
+    ready.resize((out + 63) / 64);
+    if (out & 63) ready.back() &= (std::uint64_t{1} << (out & 63)) - 1;
     dead = 0;
   }
 };
@@ -377,8 +399,7 @@ struct WorldImpl {
     // By index: an update may add components (they wait for the next frame).
     PhaseList& phase = late ? w.lates : w.updates;
     const std::size_t n = phase.items.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      if (!phase.ready[i]) continue;
+    for (std::size_t i = phase.NextReady(0, n); i < n; i = phase.NextReady(i + 1, n)) {
       Component* c = phase.items[i];
       if (!c || !c->started_ || !c->enabled_) continue;
       GameObject* g = c->owner_;
