@@ -1,6 +1,7 @@
 #include "app/res_storage.hpp"
 
 #include "app/game_log.hpp"
+#include "app/resource_paths.hpp"
 #include "app/state_layers.hpp"
 
 namespace kelvo {
@@ -67,6 +68,21 @@ eng::JSONNode ResStorage::ParseJson(std::string_view text, std::string_view wher
     return {};
   }
   return node;
+}
+
+void ResStorage::ReadAheadTemplates() {
+  std::vector<std::string> paths;
+  for (std::string_view screen :
+       {"menu", "items/top", "game", "end_popup", "controls", "joystick", "end_win"})
+    paths.push_back(res_path::In(res_path::kScreens, screen));
+  for (std::string_view folder :
+       {res_path::kCars, res_path::kBlocks, res_path::kSidings, res_path::kScreens}) {
+    std::string dir(folder);
+    if (!dir.empty() && dir.back() == '/') dir.pop_back();
+    for (std::string& p : eng::Resources::PrefabsIn(dir)) paths.push_back(std::move(p));
+  }
+  // Repeats are read once, where they first appear.
+  eng::Resources::ReadAhead(paths);
 }
 
 void ResStorage::ResetForTests() {

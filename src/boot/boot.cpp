@@ -5,6 +5,7 @@
 
 #include "app/app_components.hpp"
 #include "app/contexts.hpp"
+#include "app/res_storage.hpp"
 #include "app/saver.hpp"
 #include "data/data_storage.hpp"
 #include "data/player_model.hpp"
@@ -80,6 +81,7 @@ bool Boot(const BootOptions& o, std::string* error) {
       return false;
     }
   }
+  ResStorage::ReadAheadTemplates();
   if (!o.dataDir.empty()) eng::DataFolder::SetPath(o.dataDir);
   if (o.seed) eng::Random::Seed(*o.seed);
   eng::Net::SetOffline(o.offline);

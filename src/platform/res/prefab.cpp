@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
 
 #include "platform/core/component.hpp"
 #include "platform/core/json_doc.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/state_registry.hpp"
 #include "platform/core/world.hpp"
 #include "platform/core/world_internal.hpp"
 #include "platform/res/registry.hpp"
@@ -277,10 +279,14 @@ std::unique_ptr<GameObject> Prefabs::Parse(const std::string& text, const std::s
     Log::Error(fileName + ": not valid JSON");
     return nullptr;
   }
+  return Build(*doc, fileName);
+}
+
+std::unique_ptr<GameObject> Prefabs::Build(const JsonDoc& doc, const std::string& fileName) {
   LoadContext ctx;
   ctx.file = fileName;
   PrefabBuilder b{ctx};
-  auto root = b.Build(doc->Root(), 0);
+  auto root = b.Build(doc.Root(), 0);
   if (root) b.ResolveRefs(*root);
   return root;
 }
@@ -323,6 +329,16 @@ bool ReadSceneFile(const std::filesystem::path& file, std::string& body) {
   std::fclose(f);
   return ok;
 }
+
+// Scene files CheckScene parsed (by file name): the first BuildScene of each
+// builds from that document instead of reading and parsing the file again.
+std::map<std::string, std::unique_ptr<JsonDoc>, std::less<>>& CheckedScenes() {
+  static std::map<std::string, std::unique_ptr<JsonDoc>, std::less<>> m;
+  return m;
+}
+void ForgetCheckedScenes() { CheckedScenes().clear(); }
+const ResetEntry kCheckedScenesReset{"engine.checked_scenes", reset_layer::kEngine,
+                                     &ForgetCheckedScenes};
 }  // namespace
 
 bool Prefabs::CheckScene(const std::string& name, std::string* error) {
@@ -342,15 +358,22 @@ bool Prefabs::CheckScene(const std::string& name, std::string* error) {
   if (!doc || !doc->Root().IsObject()) return fail(file->string() + ": not valid JSON");
   if (const JsonValue* it = doc->Root().Find("roots"); !it || !it->IsArray())
     return fail(file->string() + ": no \"roots\" array");
+  CheckedScenes()[file->string()] = std::move(doc);
   return true;
 }
 
 bool Prefabs::BuildScene(const std::string& name) {
   auto file = Resources::FindFile("scenes/" + name, ".scene");
   if (!file) return false;
-  std::string body;
-  if (!ReadSceneFile(*file, body)) return false;
-  auto doc = JsonDoc::Parse(body);
+  std::unique_ptr<JsonDoc> doc;
+  if (auto it = CheckedScenes().find(file->string()); it != CheckedScenes().end()) {
+    doc = std::move(it->second);
+    CheckedScenes().erase(it);
+  } else {
+    std::string body;
+    if (!ReadSceneFile(*file, body)) return false;
+    doc = JsonDoc::Parse(body);
+  }
   if (!doc || !doc->Root().IsObject()) {
     Log::Error(file->string() + ": not valid JSON");
     return true;  // the scene exists; it is just empty

@@ -8,12 +8,15 @@
 namespace eng {
 
 class GameObject;
+class JsonDoc;
 
 class Prefabs {
  public:
   /// Parses a template file's text into a prototype tree (not in any scene).
   /// Errors name the file and the field; what can be loaded is loaded.
   static std::unique_ptr<GameObject> Parse(const std::string& text, const std::string& fileName);
+  /// The same for a text already parsed (read ahead on a worker).
+  static std::unique_ptr<GameObject> Build(const JsonDoc& doc, const std::string& fileName);
 
   /// Copies a tree under `parent` (the scene root when null), keeping the
   /// source's local placement. The copy is awake at once when it ends up active.

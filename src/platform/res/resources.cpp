@@ -1,12 +1,18 @@
 #include "platform/res/resources.hpp"
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "platform/core/game_object.hpp"
+#include "platform/core/json_doc.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/state_registry.hpp"
 #include "platform/res/prefab.hpp"
@@ -111,6 +117,102 @@ bool PngSize(const fs::path& p, int& w, int& h) {
   return w > 0 && h > 0 && w < 65536 && h < 65536;
 }
 
+// Template files read and parsed on worker threads ahead of their first use.
+// The workers only read files and build JSON documents (plain data, no scene
+// objects, no log); everything else stays on the main thread, which takes a
+// finished document, waits for one being parsed, or reads the file itself
+// when no worker has started on it yet.
+class ReadAheadQueue {
+ public:
+  ~ReadAheadQueue() { Stop(); }
+
+  void Add(const std::vector<std::string>& files) {
+    std::lock_guard lock(m_);
+    for (const std::string& f : files) {
+      if (entries_.count(f)) continue;
+      entries_.emplace(f, Entry{});
+      queue_.push_back(f);
+    }
+    if (workers_.empty())
+      for (int i = 0; i < kWorkers; ++i) workers_.emplace_back([this] { Work(); });
+    cv_.notify_all();
+  }
+
+  /// The parsed document of `file`, or null when it was not queued, no
+  /// worker reached it yet (it is dropped from the queue) or it did not parse.
+  std::unique_ptr<JsonDoc> Take(const std::string& file) {
+    std::unique_lock lock(m_);
+    auto it = entries_.find(file);
+    if (it == entries_.end()) return nullptr;
+    if (it->second.state == State::Queued) {
+      entries_.erase(it);  // a worker that pops it finds no entry and skips it
+      return nullptr;
+    }
+    cv_.wait(lock, [&] { return entries_.at(file).state == State::Done; });
+    it = entries_.find(file);
+    std::unique_ptr<JsonDoc> doc = std::move(it->second.doc);
+    entries_.erase(it);
+    return doc;
+  }
+
+  /// Stops and joins the workers and forgets everything queued or parsed.
+  void Stop() {
+    {
+      std::lock_guard lock(m_);
+      stop_ = true;
+    }
+    cv_.notify_all();
+    for (auto& w : workers_) w.join();
+    workers_.clear();
+    std::lock_guard lock(m_);
+    queue_.clear();
+    entries_.clear();
+    stop_ = false;
+  }
+
+ private:
+  static constexpr int kWorkers = 2;
+  enum class State { Queued, Working, Done };
+  struct Entry {
+    State state = State::Queued;
+    std::unique_ptr<JsonDoc> doc;
+  };
+
+  void Work() {
+    std::unique_lock lock(m_);
+    for (;;) {
+      cv_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+      if (stop_) return;
+      const std::string file = std::move(queue_.front());
+      queue_.pop_front();
+      auto it = entries_.find(file);
+      if (it == entries_.end() || it->second.state != State::Queued) continue;
+      it->second.state = State::Working;
+      lock.unlock();
+      std::unique_ptr<JsonDoc> doc;
+      if (auto text = ReadFileText(file)) doc = JsonDoc::Parse(*text);
+      lock.lock();
+      // A working entry is neither taken nor dropped until it is done.
+      it = entries_.find(file);
+      it->second.doc = std::move(doc);
+      it->second.state = State::Done;
+      cv_.notify_all();
+    }
+  }
+
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::deque<std::string> queue_;
+  std::map<std::string, Entry, std::less<>> entries_;
+  std::vector<std::thread> workers_;
+  bool stop_ = false;
+};
+
+ReadAheadQueue& Ahead() {
+  static ReadAheadQueue q;
+  return q;
+}
+
 template <class M>
 std::size_t DropUnused(M& m) {
   std::size_t n = 0;
@@ -172,17 +274,43 @@ std::shared_ptr<Prefab> Resources::LoadPrefab(const std::string& path) {
   if (auto it = m.find(path); it != m.end()) return it->second;
   std::shared_ptr<Prefab> result;
   if (auto file = Existing(path, ".prefab")) {
-    if (auto text = ReadFileText(*file)) {
-      auto root = Prefabs::Parse(*text, file->string());
-      if (root) {
-        result = std::make_shared<Prefab>();
-        result->path = path;
-        result->root = std::move(root);
-      }
+    std::unique_ptr<GameObject> root;
+    if (auto doc = Ahead().Take(file->string()))
+      root = Prefabs::Build(*doc, file->string());
+    else if (auto text = ReadFileText(*file))
+      root = Prefabs::Parse(*text, file->string());
+    if (root) {
+      result = std::make_shared<Prefab>();
+      result->path = path;
+      result->root = std::move(root);
     }
   }
   m.emplace(path, result);
   return result;
+}
+
+void Resources::ReadAhead(const std::vector<std::string>& prefabPaths) {
+  std::vector<std::string> files;
+  files.reserve(prefabPaths.size());
+  for (const std::string& path : prefabPaths) {
+    // Already loaded (or known missing): nothing to read.
+    if (C().prefabs.count(path)) continue;
+    if (auto file = Existing(path, ".prefab")) files.push_back(file->string());
+  }
+  if (!files.empty()) Ahead().Add(files);
+}
+
+std::vector<std::string> Resources::PrefabsIn(const std::string& folder) {
+  std::vector<std::string> out;
+  if (!IsSafePath(folder)) return out;
+  std::error_code ec;
+  for (fs::directory_iterator it(C().root / folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& p = it->path();
+    if (p.extension() == ".prefab" && it->is_regular_file(ec))
+      out.push_back(folder + "/" + p.stem().string());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 std::shared_ptr<Sprite> Resources::LoadSprite(const std::string& path) {
@@ -247,6 +375,7 @@ std::size_t Resources::CachedCount() {
 }
 
 void Resources::Reset() {
+  Ahead().Stop();
   auto& c = C();
   c.prefabs.clear();
   c.sprites.clear();

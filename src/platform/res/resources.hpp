@@ -42,6 +42,14 @@ class Resources {
   /// The file of a resource of some other kind (mesh, animation): PATH + ext.
   static std::optional<std::filesystem::path> FindFile(const std::string& path, const char* ext);
 
+  /// Reads and parses these templates (resource paths, in this order) on
+  /// worker threads, so that their first LoadPrefab only builds the tree.
+  /// What the workers have not reached by then is read as usual; a file they
+  /// cannot read or parse is read again by LoadPrefab, which reports it.
+  static void ReadAhead(const std::vector<std::string>& prefabPaths);
+  /// The template files (resource paths) in `folder`, sorted by name.
+  static std::vector<std::string> PrefabsIn(const std::string& folder);
+
   /// Drops cached resources that nothing else holds; returns how many.
   static std::size_t UnloadUnused();
   static std::size_t CachedCount();

@@ -192,6 +192,50 @@ TEST_F(Lifecycle, HookListsKeepCreationOrderAcrossDestroysAndCompaction) {
                             "new.LateUpdate"}));
 }
 
+struct Counter : eng::ComponentT<Counter> {
+  static constexpr const char* kTypeName = "Counter";
+  int updates = 0;
+  void Update() override { ++updates; }
+};
+
+// Switches other components on and off from its Update, once armed.
+struct Switcher : eng::ComponentT<Switcher> {
+  static constexpr const char* kTypeName = "Switcher";
+  std::vector<Counter*> off, on;
+  std::vector<eng::GameObject*> show;
+  void Update() override {
+    for (Counter* c : off) c->SetEnabled(false);
+    for (Counter* c : on) c->SetEnabled(true);
+    for (eng::GameObject* g : show) g->SetActive(true);
+    off.clear();
+    on.clear();
+    show.clear();
+  }
+};
+
+// The frame skips components that cannot run without looking at them; every
+// way of switching one on or off must reach that, also from inside the walk.
+TEST_F(Lifecycle, SwitchesReachTheUpdateWalkAtOnceAcrossLongLists) {
+  auto* sw = eng::GameObject::Create("switcher")->AddComponent<Switcher>();
+  std::vector<Counter*> c;
+  for (int i = 0; i < 140; ++i) c.push_back(eng::GameObject::Create("c")->AddComponent<Counter>());
+  Step();  // all started
+  c[3]->SetEnabled(false);
+  c[3]->GetGameObject()->SetActive(false);
+  c[3]->GetGameObject()->SetActive(true);
+  c[3]->SetEnabled(true);  // back on, by the last of four switches
+  c[68]->SetEnabled(false);
+  c[129]->GetGameObject()->SetActive(false);
+  Step();
+  for (Counter* x : c) x->updates = 0;
+  // Later in this very frame's walk: one goes off, two come back (a word apart).
+  sw->off = {c[66]};
+  sw->on = {c[68]};
+  sw->show = {c[129]->GetGameObject()};
+  Step();
+  for (int i = 0; i < 140; ++i) EXPECT_EQ(c[i]->updates, i == 66 ? 0 : 1) << "counter " << i;
+}
+
 TEST_F(Lifecycle, ObjectCreatedDuringUpdateWaitsForTheNextFrame) {
   eng::GameObject::Create("s")->AddComponent<Spawner>();
   Step();
