@@ -86,8 +86,9 @@ TEST_F(LookupCache, AnimationTracksFollowEveryChangeOfTheHierarchy) {
 // Templates read ahead build the same trees as templates read on demand;
 // one that does not parse is still reported when it is loaded.
 TEST_F(LookupCache, TemplatesReadAheadLoadAsTheyWouldOnDemand) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("kelvo_read_ahead_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  const auto dir =
+      std::filesystem::temp_directory_path() /
+      ("kelvo_read_ahead_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   std::filesystem::create_directories(dir / "t");
   for (int i = 0; i < 6; ++i)
     std::ofstream(dir / "t" / ("ok" + std::to_string(i) + ".prefab"))
