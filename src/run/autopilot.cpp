@@ -173,8 +173,9 @@ struct Plan {
   // the two-leg flights, how far their judging of each pass has come there,
   // and their scores.
   float turnX[2][kLineRows], turnV[2][kLineRows];
-  float turnTaken[2][kCap][kLineRows], turnPaid[2][kCap][kLineRows];
-  int turnEntered[2][kCap][kLineRows], turnDone[2][kCap][kLineRows];
+  // Per turn, line and pass: what the pass took off, added, whether the
+  // flight was inside it and whether it is settled (the last two as bits).
+  lanes::F4 turnJudging[2][kLineRows][kCap];
   float lineValue[kLineRows], lineCrash[kLineRows];
   // The two-leg flights' scores per turn, in the order they are judged.
   float legValue[2][kLegRows], legCrash[2][kLegRows];
@@ -612,13 +613,13 @@ void FlyLines(const Flyer& f, const float* lines, const Judging& jd, bool* steer
           p.turnX[t][g + i] = x[i];
           p.turnV[t][g + i] = v[i];
         }
-        for (int j = 0; j < p.passCount; ++j)
-          for (int i = 0; i < kLanes; ++i) {
-            p.turnTaken[t][j][g + i] = judging[j].taken[i];
-            p.turnPaid[t][j][g + i] = judging[j].paid[i];
-            p.turnEntered[t][j][g + i] = judging[j].entered[i];
-            p.turnDone[t][j][g + i] = judging[j].done[i];
-          }
+        for (int j = 0; j < p.passCount; ++j) {
+          lanes::F4 r[kLanes] = {judging[j].taken, judging[j].paid,
+                                 std::bit_cast<lanes::F4>(judging[j].entered),
+                                 std::bit_cast<lanes::F4>(judging[j].done)};
+          lanes::Transpose(r[0], r[1], r[2], r[3]);
+          for (int i = 0; i < kLanes; ++i) p.turnJudging[t][g + i][j] = r[i];
+        }
       }
     }
     lanes::F4 value, crash;
@@ -635,10 +636,10 @@ void FlyLines(const Flyer& f, const float* lines, const Judging& jd, bool* steer
 bool AlikeAtTurn(const Plan& p, int t, int a, int b) {
   if (p.turnX[t][a] != p.turnX[t][b] || p.turnV[t][a] != p.turnV[t][b]) return false;
   for (int j = 0; j < p.passCount; ++j)
-    if (p.turnTaken[t][j][a] != p.turnTaken[t][j][b] ||
-        p.turnPaid[t][j][a] != p.turnPaid[t][j][b] ||
-        p.turnEntered[t][j][a] != p.turnEntered[t][j][b] ||
-        p.turnDone[t][j][a] != p.turnDone[t][j][b])
+    if (const lanes::F4 ra = p.turnJudging[t][a][j], rb = p.turnJudging[t][b][j];
+        ra[0] != rb[0] || ra[1] != rb[1] ||
+        std::bit_cast<lanes::M4>(ra)[2] != std::bit_cast<lanes::M4>(rb)[2] ||
+        std::bit_cast<lanes::M4>(ra)[3] != std::bit_cast<lanes::M4>(rb)[3])
       return false;
   return true;
 }
@@ -695,15 +696,12 @@ void FlyLegs(const Flyer& f, const float* lines, const bool* unjudged, const int
       F4 x = Load4(x0 + g), v = Load4(v0 + g);
       const F4 line = Load4(to + g);
       const int* l4 = from + g;
+      const F4* rows[kLanes] = {p.turnJudging[t][l4[0]], p.turnJudging[t][l4[1]],
+                                p.turnJudging[t][l4[2]], p.turnJudging[t][l4[3]]};
       for (int j = 0; j < p.passCount; ++j) {
-        const float* taken = p.turnTaken[t][j];
-        const float* paid = p.turnPaid[t][j];
-        const int* entered = p.turnEntered[t][j];
-        const int* done = p.turnDone[t][j];
-        judging[j] = {F4{taken[l4[0]], taken[l4[1]], taken[l4[2]], taken[l4[3]]},
-                      F4{paid[l4[0]], paid[l4[1]], paid[l4[2]], paid[l4[3]]},
-                      M4{entered[l4[0]], entered[l4[1]], entered[l4[2]], entered[l4[3]]},
-                      M4{done[l4[0]], done[l4[1]], done[l4[2]], done[l4[3]]}};
+        F4 taken = rows[0][j], paid = rows[1][j], entered = rows[2][j], done = rows[3][j];
+        lanes::Transpose(taken, paid, entered, done);
+        judging[j] = {taken, paid, std::bit_cast<M4>(entered), std::bit_cast<M4>(done)};
       }
       for (int k = turn; k < p.reach; ++k) {
         const F4 xBefore = x;

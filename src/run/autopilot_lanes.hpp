@@ -55,6 +55,24 @@ inline F4 Max(F4 a, F4 b) {
 inline F4 Clamp(F4 v, float lo, float hi) { return Max(Splat(lo), Min(Splat(hi), v)); }
 /// eng::math::Lerp with its clamped weight.
 inline F4 Lerp(F4 a, F4 b, F4 t) { return a + (b - a) * Clamp(t, 0, 1); }
+/// Rows to columns: afterwards `a` holds the first lanes of a, b, c and d,
+/// `b` their second lanes, and so on. Only bits move.
+inline void Transpose(F4& a, F4& b, F4& c, F4& d) {
+#if defined(__SSE2__)
+  __m128 r0 = a, r1 = b, r2 = c, r3 = d;
+  _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+  a = r0;
+  b = r1;
+  c = r2;
+  d = r3;
+#else
+  const F4 r0 = a, r1 = b, r2 = c, r3 = d;
+  a = F4{r0[0], r1[0], r2[0], r3[0]};
+  b = F4{r0[1], r1[1], r2[1], r3[1]};
+  c = F4{r0[2], r1[2], r2[2], r3[2]};
+  d = F4{r0[3], r1[3], r2[3], r3[3]};
+#endif
+}
 /// `m ? +0 : a`, lane by lane.
 inline F4 ZeroWhere(M4 m, F4 a) { return std::bit_cast<F4>(~m & std::bit_cast<M4>(a)); }
 inline constexpr M4 kSignBit{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
