@@ -94,44 +94,68 @@ inline constexpr F4 kMinusLimit = -kLimit;
 inline constexpr F4 kIdle{0.001f, 0.001f, 0.001f, 0.001f};
 }  // namespace k
 
+/// The stick law's constants as a batch of flights steps with them.
+struct StickLaw {
+  F4 restError = k::kRestError, restSpeed = k::kRestSpeed, gain = k::kGain, brake = k::kBrake;
+  F4 one = k::kOne, minusOne = k::kMinusOne, half = k::kHalf, dead = k::kDead;
+};
+
 /// The stick that takes each lane to its line (autoplay::StickToward).
-inline F4 StickFor(F4 line, F4 x, F4 vx) {
+inline F4 StickFor(F4 line, F4 x, F4 vx, const StickLaw& c = StickLaw{}) {
   const F4 error = line - x;
-  const M4 atRest = (Abs(error) < k::kRestError) & (Abs(vx) < k::kRestSpeed);
-  const F4 a = Max(k::kMinusOne, Min(k::kOne, k::kGain * error - k::kBrake * vx));
+  const M4 atRest = (Abs(error) < c.restError) & (Abs(vx) < c.restSpeed);
+  const F4 a = Max(c.minusOne, Min(c.one, c.gain * error - c.brake * vx));
   // std::min(a, -0.5f) and std::max(a, 0.5f), as the standard picks them:
   // at least half a push, on the side of `a` (-max(0.5, -a) is min(-0.5, a)).
   // A zero `a` gives no push at all below, whatever its sign.
   const F4 size = Abs(a);
   const F4 push =
-      std::bit_cast<F4>(std::bit_cast<M4>(Max(k::kHalf, size)) | (std::bit_cast<M4>(a) & kSignBit));
-  return ZeroWhere(atRest | (size < k::kDead), push);
+      std::bit_cast<F4>(std::bit_cast<M4>(Max(c.half, size)) | (std::bit_cast<M4>(a) & kSignBit));
+  return ZeroWhere(atRest | (size < c.dead), push);
 }
 
 /// What a batch of flights steps with, in every lane: the flyer's
-/// handling, the step's length, the range lo..hi and the idle damping.
+/// handling, the step's length, the range lo..hi and the idle damping, and
+/// the constants of the stick and the motion.
 struct Motion {
   F4 handling, dt, lo, hi, damping;
+  F4 force = k::kForce, counter = k::kCounter, limit = k::kLimit, minusLimit = k::kMinusLimit;
+  F4 idle = k::kIdle;
+  StickLaw law;
 };
+/// The constants are made opaque to the optimiser: it keeps them in
+/// registers or reads them as memory operands instead of rebuilding each
+/// from a float in every step.
+inline void Opaque([[maybe_unused]] F4& v) {
+#if defined(__SSE2__)
+  asm("" : "+x"(v));
+#endif
+}
 inline Motion MotionFor(float handling, float dt, float lo, float hi) {
   namespace m = flyer_motion;
-  return {Splat(handling), Splat(dt), Splat(lo), Splat(hi), Splat(m::kIdleDamping * m::kMass * dt)};
+  Motion mo{Splat(handling), Splat(dt), Splat(lo), Splat(hi),
+            Splat(m::kIdleDamping * m::kMass * dt)};
+  for (F4* c : {&mo.force, &mo.counter, &mo.limit, &mo.minusLimit, &mo.idle, &mo.law.restError,
+                &mo.law.restSpeed, &mo.law.gain, &mo.law.brake, &mo.law.one, &mo.law.minusOne,
+                &mo.law.half, &mo.law.dead})
+    Opaque(*c);
+  return mo;
 }
 
 /// One planning step of four flights heading for `line`: with the stick on
 /// (`steer`) or left alone.
 [[gnu::always_inline]] inline void Step(F4& x, F4& v, F4 line, bool steer, const Motion& mo) {
   namespace m = flyer_motion;
-  const F4 axis = steer ? StickFor(line, x, v) : k::kZero;
-  const F4 force = mo.handling * axis * k::kForce;
+  const F4 axis = steer ? StickFor(line, x, v, mo.law) : k::kZero;
+  const F4 force = mo.handling * axis * mo.force;
   static_assert(m::kMass == 1, "the acceleration is the force");
   // Accelerate: a push against the motion (or from rest) turns it faster.
   // flyer_motion::Sign(v) != Sign(force) where it counts: for a force of
   // zero (or not a number) the doubled force is the very same float.
   const M4 against = ((std::bit_cast<M4>(v) ^ std::bit_cast<M4>(force)) >> 31) | (v == k::kZero);
   static_assert(m::kCounterPush > 0, "a zero force stays the same zero");
-  const F4 acc = Select(against, force * k::kCounter, force);
-  v = Max(k::kMinusLimit, Min(k::kLimit, v + acc * mo.dt));
+  const F4 acc = Select(against, force * mo.counter, force);
+  v = Max(mo.minusLimit, Min(mo.limit, v + acc * mo.dt));
   // StepAcross: no further out than `hi`, then drawn back into lo..hi.
   // Lanes seldom leave the range: the corrections are skipped unless one
   // does (a lane above `hi` is also further than `hi` from the middle).
@@ -148,7 +172,7 @@ inline Motion MotionFor(float handling, float dt, float lo, float hi) {
   x = p;
   // Idle: no steering lets the sideways speed die down.
   const F4 damped = v - v * mo.damping;
-  v = Select(force * force < k::kIdle, damped, v);
+  v = Select(force * force < mo.idle, damped, v);
 }
 
 /// The same step with the motion given one by one.
