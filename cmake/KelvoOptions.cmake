@@ -44,7 +44,10 @@ endif()
 # across a library's files. KELVO_UNITY=OFF compiles every file on its own
 # (the incremental build of one file is quicker that way).
 option(KELVO_UNITY "Compile each library's sources in groups" ON)
-set(KELVO_UNITY_BATCH 0 CACHE STRING "Sources per group of a library (0: the whole library)")
+# Sources per group of a library (0: the whole library).
+if(NOT DEFINED KELVO_UNITY_BATCH)
+  set(KELVO_UNITY_BATCH 0)
+endif()
 
 # kelvo_library(name SOURCES ... DEPS ... [PIC] [SEPARATE] [APART ...]): one static library of
 # the tree.
