@@ -54,7 +54,9 @@ eng::JSONNode ResStorage::ParseJson(std::string_view text, std::string_view wher
   const std::string tail = then.empty() ? std::string() : "; " + std::string(then);
   const std::string wanted = kind == eng::JSONKind::Array ? "array" : "object";
   std::string error;
-  eng::JSONNode node = eng::JSONNode::Parse(text, &error);
+  // A text read ahead may come with its tree already built.
+  std::unique_ptr<eng::JSONNode> ahead = eng::Resources::TakeParsedText(text);
+  eng::JSONNode node = ahead ? std::move(*ahead) : eng::JSONNode::Parse(text, &error);
   if (node.IsNone()) {
     if (kind == eng::JSONKind::None)
       GameLog::LogError("Invalid json in [" + std::string(where) + "]: " + error + tail);
@@ -70,7 +72,14 @@ eng::JSONNode ResStorage::ParseJson(std::string_view text, std::string_view wher
   return node;
 }
 
-void ResStorage::ReadAheadTemplates() {
+void ResStorage::ReadAhead() {
+  // The texts the data loading reads at once: the language table, the level
+  // catalogue and levels, the parameters.
+  std::vector<std::string> texts{"lang"};
+  for (const char* folder : {"levels", "params"})
+    for (std::string& p : eng::Resources::PathsIn(folder, ".json")) texts.push_back(std::move(p));
+  eng::Resources::ReadAheadTexts(texts);
+
   std::vector<std::string> paths;
   for (std::string_view screen :
        {"menu", "items/top", "game", "end_popup", "controls", "joystick", "end_win"})
@@ -79,7 +88,7 @@ void ResStorage::ReadAheadTemplates() {
        {res_path::kCars, res_path::kBlocks, res_path::kSidings, res_path::kScreens}) {
     std::string dir(folder);
     if (!dir.empty() && dir.back() == '/') dir.pop_back();
-    for (std::string& p : eng::Resources::PrefabsIn(dir)) paths.push_back(std::move(p));
+    for (std::string& p : eng::Resources::PathsIn(dir, ".prefab")) paths.push_back(std::move(p));
   }
   // Repeats are read once, where they first appear.
   eng::Resources::ReadAhead(paths);

@@ -45,10 +45,10 @@ class ResStorage {
                                  eng::JSONKind kind = eng::JSONKind::None,
                                  std::string_view then = {});
 
-  /// Starts reading the game's templates ahead on worker threads: the
-  /// screens a session opens first, then the run's vehicles, blocks and
-  /// roadside pieces, then the other screens.
-  static void ReadAheadTemplates();
+  /// Starts reading the game's resources ahead on worker threads: the texts
+  /// the data loading reads, the screens a session opens first, then the
+  /// run's vehicles, blocks and roadside pieces, then the other screens.
+  static void ReadAhead();
 
   static void ResetForTests();
 };

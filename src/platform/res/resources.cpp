@@ -15,6 +15,7 @@
 #include "platform/core/json_doc.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/state_registry.hpp"
+#include "platform/json/json_node.hpp"
 #include "platform/res/prefab.hpp"
 
 namespace eng {
@@ -124,13 +125,21 @@ bool PngSize(const fs::path& p, int& w, int& h) {
 // when no worker has started on it yet.
 class ReadAheadQueue {
  public:
+  /// What a worker made of one file: a template's document, or a text and
+  /// its JSON tree (null when it is no JSON).
+  struct Result {
+    std::unique_ptr<JsonDoc> doc;
+    std::optional<std::string> text;
+    std::unique_ptr<JSONNode> node;
+  };
+
   ~ReadAheadQueue() { Stop(); }
 
-  void Add(const std::vector<std::string>& files) {
+  void Add(const std::vector<std::string>& files, bool asText) {
     std::lock_guard lock(m_);
     for (const std::string& f : files) {
       if (entries_.count(f)) continue;
-      entries_.emplace(f, Entry{});
+      entries_.emplace(f, Entry{State::Queued, asText, {}});
       queue_.push_back(f);
     }
     if (workers_.empty())
@@ -138,24 +147,31 @@ class ReadAheadQueue {
     cv_.notify_all();
   }
 
-  /// The parsed document of `file`, or null when it was not queued, no
-  /// worker reached it yet (it is dropped from the queue) or it did not parse.
-  std::unique_ptr<JsonDoc> Take(const std::string& file) {
+  /// What a worker made of `file`; nothing when it was not queued or no
+  /// worker reached it yet (it is then dropped from the queue). Waits for a
+  /// file being read.
+  std::optional<Result> Take(const std::string& file) {
     std::unique_lock lock(m_);
     auto it = entries_.find(file);
-    if (it == entries_.end()) return nullptr;
+    if (it == entries_.end()) return std::nullopt;
     if (it->second.state == State::Queued) {
       entries_.erase(it);  // a worker that pops it finds no entry and skips it
-      return nullptr;
+      return std::nullopt;
     }
     cv_.wait(lock, [&] { return entries_.at(file).state == State::Done; });
     it = entries_.find(file);
-    std::unique_ptr<JsonDoc> doc = std::move(it->second.doc);
+    Result r = std::move(it->second.result);
     entries_.erase(it);
-    return doc;
+    return r;
   }
 
-  /// Stops and joins the workers and forgets everything queued or parsed.
+  /// Waits until the workers have read everything queued.
+  void Finish() {
+    std::unique_lock lock(m_);
+    cv_.wait(lock, [&] { return queue_.empty() && working_ == 0; });
+  }
+
+  /// Stops and joins the workers and forgets everything queued or read.
   void Stop() {
     {
       std::lock_guard lock(m_);
@@ -175,7 +191,8 @@ class ReadAheadQueue {
   enum class State { Queued, Working, Done };
   struct Entry {
     State state = State::Queued;
-    std::unique_ptr<JsonDoc> doc;
+    bool asText = false;
+    Result result;
   };
 
   void Work() {
@@ -188,14 +205,25 @@ class ReadAheadQueue {
       auto it = entries_.find(file);
       if (it == entries_.end() || it->second.state != State::Queued) continue;
       it->second.state = State::Working;
+      const bool asText = it->second.asText;
+      ++working_;
       lock.unlock();
-      std::unique_ptr<JsonDoc> doc;
-      if (auto text = ReadFileText(file)) doc = JsonDoc::Parse(*text);
+      Result r;
+      if (asText) {
+        r.text = ReadFileText(file);
+        if (r.text) {
+          JSONNode node = JSONNode::Parse(*r.text);
+          if (!node.IsNone()) r.node = std::make_unique<JSONNode>(std::move(node));
+        }
+      } else if (auto text = ReadFileText(file)) {
+        r.doc = JsonDoc::Parse(*text);
+      }
       lock.lock();
       // A working entry is neither taken nor dropped until it is done.
       it = entries_.find(file);
-      it->second.doc = std::move(doc);
+      it->second.result = std::move(r);
       it->second.state = State::Done;
+      --working_;
       cv_.notify_all();
     }
   }
@@ -205,8 +233,23 @@ class ReadAheadQueue {
   std::deque<std::string> queue_;
   std::map<std::string, Entry, std::less<>> entries_;
   std::vector<std::thread> workers_;
+  int working_ = 0;
   bool stop_ = false;
 };
+
+// Texts handed out by LoadText whose JSON tree a worker already built, for
+// the caller's parse of that very text (main thread only). Matched by
+// content, so the tree is the one a parse of the text gives.
+struct ParsedText {
+  std::string text;
+  std::unique_ptr<JSONNode> node;
+};
+std::deque<ParsedText>& ParsedTexts() {
+  static std::deque<ParsedText> d;
+  return d;
+}
+// Texts read but never parsed do not pile up.
+constexpr std::size_t kParsedTextsKept = 64;
 
 ReadAheadQueue& Ahead() {
   static ReadAheadQueue q;
@@ -264,9 +307,31 @@ std::optional<fs::path> Resources::FindFile(const std::string& path, const char*
 }
 
 std::optional<std::string> Resources::LoadText(const std::string& path) {
-  if (auto p = Existing(path, ".json")) return ReadFileText(*p);
-  if (auto p = Existing(path, ".txt")) return ReadFileText(*p);
-  return std::nullopt;
+  auto file = Existing(path, ".json");
+  if (!file) file = Existing(path, ".txt");
+  if (!file) return std::nullopt;
+  if (auto ahead = Ahead().Take(file->string()); ahead && ahead->text) {
+    if (ahead->node) {
+      auto& kept = ParsedTexts();
+      if (kept.size() >= kParsedTextsKept) kept.pop_front();
+      kept.push_back({*ahead->text, std::move(ahead->node)});
+    }
+    return std::move(ahead->text);
+  }
+  return ReadFileText(*file);
+}
+
+void Resources::FinishReadAhead() { Ahead().Finish(); }
+
+std::unique_ptr<JSONNode> Resources::TakeParsedText(std::string_view text) {
+  auto& kept = ParsedTexts();
+  for (auto it = kept.begin(); it != kept.end(); ++it)
+    if (it->text == text) {
+      std::unique_ptr<JSONNode> node = std::move(it->node);
+      kept.erase(it);
+      return node;
+    }
+  return nullptr;
 }
 
 std::shared_ptr<Prefab> Resources::LoadPrefab(const std::string& path) {
@@ -275,8 +340,9 @@ std::shared_ptr<Prefab> Resources::LoadPrefab(const std::string& path) {
   std::shared_ptr<Prefab> result;
   if (auto file = Existing(path, ".prefab")) {
     std::unique_ptr<GameObject> root;
-    if (auto doc = Ahead().Take(file->string()))
-      root = Prefabs::Build(*doc, file->string());
+    auto ahead = Ahead().Take(file->string());
+    if (ahead && ahead->doc)
+      root = Prefabs::Build(*ahead->doc, file->string());
     else if (auto text = ReadFileText(*file))
       root = Prefabs::Parse(*text, file->string());
     if (root) {
@@ -297,16 +363,27 @@ void Resources::ReadAhead(const std::vector<std::string>& prefabPaths) {
     if (C().prefabs.count(path)) continue;
     if (auto file = Existing(path, ".prefab")) files.push_back(file->string());
   }
-  if (!files.empty()) Ahead().Add(files);
+  if (!files.empty()) Ahead().Add(files, false);
 }
 
-std::vector<std::string> Resources::PrefabsIn(const std::string& folder) {
+void Resources::ReadAheadTexts(const std::vector<std::string>& textPaths) {
+  std::vector<std::string> files;
+  files.reserve(textPaths.size());
+  for (const std::string& path : textPaths) {
+    auto file = Existing(path, ".json");
+    if (!file) file = Existing(path, ".txt");
+    if (file) files.push_back(file->string());
+  }
+  if (!files.empty()) Ahead().Add(files, true);
+}
+
+std::vector<std::string> Resources::PathsIn(const std::string& folder, std::string_view ext) {
   std::vector<std::string> out;
   if (!IsSafePath(folder)) return out;
   std::error_code ec;
   for (fs::directory_iterator it(C().root / folder, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::path& p = it->path();
-    if (p.extension() == ".prefab" && it->is_regular_file(ec))
+    if (p.extension() == ext && it->is_regular_file(ec))
       out.push_back(folder + "/" + p.stem().string());
   }
   std::sort(out.begin(), out.end());
@@ -376,6 +453,7 @@ std::size_t Resources::CachedCount() {
 
 void Resources::Reset() {
   Ahead().Stop();
+  ParsedTexts().clear();
   auto& c = C();
   c.prefabs.clear();
   c.sprites.clear();

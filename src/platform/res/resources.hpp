@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/assets.hpp"
@@ -16,6 +17,7 @@
 namespace eng {
 
 class GameObject;
+class JSONNode;
 
 /// A template: a prototype object tree that clones are made from.
 class Prefab {
@@ -47,8 +49,18 @@ class Resources {
   /// What the workers have not reached by then is read as usual; a file they
   /// cannot read or parse is read again by LoadPrefab, which reports it.
   static void ReadAhead(const std::vector<std::string>& prefabPaths);
-  /// The template files (resource paths) in `folder`, sorted by name.
-  static std::vector<std::string> PrefabsIn(const std::string& folder);
+  /// The same for texts (PATH.json or PATH.txt): LoadText then hands out the
+  /// text read ahead, and a JSON parse of it may take the tree a worker built
+  /// (TakeParsedText).
+  static void ReadAheadTexts(const std::vector<std::string>& textPaths);
+  /// Waits until the workers have read all that was queued (tests, tools).
+  static void FinishReadAhead();
+  /// The JSON tree a worker built of exactly this text, handed out by
+  /// LoadText and not taken yet; null otherwise (then parse it yourself).
+  static std::unique_ptr<JSONNode> TakeParsedText(std::string_view text);
+  /// The resource paths of the files in `folder` whose extension is `ext`
+  /// (".prefab"), sorted.
+  static std::vector<std::string> PathsIn(const std::string& folder, std::string_view ext);
 
   /// Drops cached resources that nothing else holds; returns how many.
   static std::size_t UnloadUnused();

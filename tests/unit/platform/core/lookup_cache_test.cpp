@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/game_object.hpp"
+#include "platform/json/json_node.hpp"
 #include "platform/ui/animation.hpp"
 #include "support/world_fixture.hpp"
 
@@ -83,9 +84,9 @@ TEST_F(LookupCache, AnimationTracksFollowEveryChangeOfTheHierarchy) {
   }
 }
 
-// Templates read ahead build the same trees as templates read on demand;
-// one that does not parse is still reported when it is loaded.
-TEST_F(LookupCache, TemplatesReadAheadLoadAsTheyWouldOnDemand) {
+// Templates and texts read ahead load as they would on demand; a file that
+// does not parse is still reported when it is loaded.
+TEST_F(LookupCache, FilesReadAheadLoadAsTheyWouldOnDemand) {
   const auto dir =
       std::filesystem::temp_directory_path() /
       ("kelvo_read_ahead_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
@@ -97,10 +98,11 @@ TEST_F(LookupCache, TemplatesReadAheadLoadAsTheyWouldOnDemand) {
   std::ofstream(dir / "t" / "bad.prefab") << R"({"name": "bad", )";
   eng::Resources::SetRoot(dir);
 
-  const auto paths = eng::Resources::PrefabsIn("t");
+  const auto paths = eng::Resources::PathsIn("t", ".prefab");
   ASSERT_EQ(paths.size(), 7u);
   EXPECT_EQ(paths.front(), "t/bad");
   eng::Resources::ReadAhead(paths);
+  eng::Resources::FinishReadAhead();
   for (int i = 5; i >= 0; --i) {  // taken in another order than read
     auto p = eng::Resources::LoadPrefab("t/ok" + std::to_string(i));
     ASSERT_TRUE(p && p->root);
@@ -110,6 +112,24 @@ TEST_F(LookupCache, TemplatesReadAheadLoadAsTheyWouldOnDemand) {
   }
   EXPECT_EQ(eng::Resources::LoadPrefab("t/bad"), nullptr);
   EXPECT_EQ(eng::Log::CountContaining(eng::LogLevel::Error, "bad.prefab: not valid JSON"), 1);
+
+  // Texts: handed out as read, with the tree a parse of them gives; a text
+  // that is no JSON comes without one (its reader parses it and reports).
+  std::ofstream(dir / "t" / "good.json") << R"({"a": [1, 2.5, "x"], "b": {"c": true}})";
+  std::ofstream(dir / "t" / "broken.json") << R"({"a": )";
+  eng::Resources::ReadAheadTexts({"t/good", "t/broken"});
+  eng::Resources::FinishReadAhead();
+  const auto good = eng::Resources::LoadText("t/good");
+  ASSERT_TRUE(good);
+  EXPECT_EQ(eng::Resources::TakeParsedText("{}"), nullptr);  // another text
+  auto tree = eng::Resources::TakeParsedText(*good);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree->ToString(), eng::JSONNode::Parse(*good).ToString());
+  EXPECT_EQ(eng::Resources::TakeParsedText(*good), nullptr);  // taken once
+  const auto broken = eng::Resources::LoadText("t/broken");
+  ASSERT_TRUE(broken);
+  EXPECT_EQ(*broken, R"({"a": )");
+  EXPECT_EQ(eng::Resources::TakeParsedText(*broken), nullptr);
   // Reset stops the workers with work left over (nothing here is taken).
   eng::Resources::ReadAhead(paths);
   eng::Resources::Reset();
