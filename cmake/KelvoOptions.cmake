@@ -44,9 +44,11 @@ endif()
 # across a library's files. KELVO_UNITY=OFF compiles every file on its own
 # (the incremental build of one file is quicker that way).
 option(KELVO_UNITY "Compile each library's sources in groups" ON)
-# Sources per group of a library (0: the whole library).
+# Sources per group (0: the whole library). Eight keeps an edit to one file
+# from recompiling its whole library; whole libraries would save another tenth
+# of the libraries' compile time.
 if(NOT DEFINED KELVO_UNITY_BATCH)
-  set(KELVO_UNITY_BATCH 0)
+  set(KELVO_UNITY_BATCH 8)
 endif()
 
 # kelvo_library(name SOURCES ... DEPS ... [PIC] [SEPARATE] [APART ...]): one static library of
