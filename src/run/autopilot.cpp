@@ -166,6 +166,7 @@ struct Plan {
     int pass = 0, at = 0;
   };
   int stepBegin[kSteps + 1];
+  bool passing[kSteps];  // some pass is under way in the step
   OnStep onStep[kCap * kSteps];
   // Four flights' judging of every pass, while they fly.
   PassLanes judging[kCap];
@@ -478,7 +479,10 @@ void GatherPasses(const Flyer& f, Plan& p) {
     }
   }
   p.stepBegin[0] = 0;
-  for (int k = 0; k < kSteps; ++k) p.stepBegin[k + 1] = p.stepBegin[k] + perStep[k + 1];
+  for (int k = 0; k < kSteps; ++k) {
+    p.stepBegin[k + 1] = p.stepBegin[k] + perStep[k + 1];
+    p.passing[k] = perStep[k + 1] > 0;
+  }
   int fill[kSteps];
   std::copy(p.stepBegin, p.stepBegin + kSteps, fill);
   for (int j = 0; j < p.passCount; ++j) {
@@ -526,7 +530,6 @@ void StartJudging(const Plan& p, PassLanes* judging) {
   using lanes::M4;
   const Plan::OnStep* on = p.onStep + p.stepBegin[k];
   const Plan::OnStep* const end = p.onStep + p.stepBegin[k + 1];
-  if (on == end) return;  // most steps: nothing passes
   const StepTable& st = *jd.table;
   // std::min(x0, x1) and std::max(x0, x1), as the standard picks them
   const F4 bLo = lanes::Min(x1, x0), bHi = lanes::Max(x1, x0);
@@ -606,7 +609,7 @@ void FlyLines(const Flyer& f, const float* lines, const Judging& jd, bool* steer
       for (const int end = t < 2 ? std::min(kTurns[t], p.reach) : p.reach; k < end; ++k) {
         const lanes::F4 x0 = x;
         lanes::Step(x, v, line, steer[k], motion);
-        JudgeStep(p, jd, k, x0, x, judging);
+        if (p.passing[k]) JudgeStep(p, jd, k, x0, x, judging);
       }
       if (t < 2 && k == kTurns[t]) {
         for (int i = 0; i < kLanes; ++i) {
@@ -706,7 +709,7 @@ void FlyLegs(const Flyer& f, const float* lines, const bool* unjudged, const int
       for (int k = turn; k < p.reach; ++k) {
         const F4 xBefore = x;
         lanes::Step(x, v, line, steer[k], motion);
-        JudgeStep(p, jd, k, xBefore, x, judging);
+        if (p.passing[k]) JudgeStep(p, jd, k, xBefore, x, judging);
       }
       F4 value, crash;
       Scores(p, judging, value, crash);
