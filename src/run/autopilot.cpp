@@ -59,6 +59,7 @@ constexpr int kLineRows = (kMaxLines + kLanes - 1) / kLanes * kLanes;
 // Two-leg flights per turn: every other line toward each destination, and
 // a spare row.
 constexpr int kLegRows = ((kMaxLines + 1) / 2 * kDestinations + kLanes) / kLanes * kLanes;
+constexpr float kHopeless = 3e38f;  // the score of flights given up: above any other
 
 enum class Kind : unsigned char { Vehicle, Turbulence, Pickup };
 enum class Mode : unsigned char { Cruise, Nitro, Brake };
@@ -151,7 +152,8 @@ struct Plan {
     int first = 0, last = -1, at = 0;
     Kind kind = Kind::Vehicle;
     bool touching = false;
-    float gain = 0;  // gain[] of the thing
+    float gain = 0;   // gain[] of the thing
+    float worth = 0;  // the most it can take off a score, before `soon`
     float reward = 0, ex = 0;
   };
   Pass passes[kCap];
@@ -449,7 +451,7 @@ const StepTable& Table() {
 
 // The passes, in reading order, with what does not depend on the flight,
 // and per step the passes under way in it.
-void GatherPasses(const Flyer& f, Plan& p) {
+void GatherPasses(const Flyer& f, bool x2, Plan& p) {
   p.passCount = 0;
   int at = 0;
   int perStep[kSteps + 1] = {};
@@ -467,6 +469,10 @@ void GatherPasses(const Flyer& f, Plan& p) {
     ps.gain = p.gain[i];
     ps.reward = th.reward;
     ps.ex = th.ex;
+    if (th.kind == Kind::Pickup)
+      ps.worth = th.reward;
+    else if (th.kind == Kind::Vehicle && !th.touching)
+      ps.worth = std::max(0.0f, 4 * f.dodgeScore * (x2 ? 2.0f : 1.0f));
     for (int k = ps.first; k <= ps.last; ++k, ++at) {
       const float z0 = p.tz[k][i], z1 = p.tz[k + 1][i];
       const float zLo = z1 - th.ez, zHi = z0 + th.ez;
@@ -647,6 +653,29 @@ bool AlikeAtTurn(const Plan& p, int t, int a, int b) {
   return true;
 }
 
+// Whether no second leg of line `l` at turn `t` can score below `bar`: its
+// judging at the turn, less the most the passes still open there can take
+// off (as early as they can), is above it by more than the rounding of sums
+// taken in another order.
+bool HopelessAtTurn(const Plan& p, int t, int l, float bar) {
+  const StepTable& st = Table();
+  const int turn = kTurns[t];
+  float value = 0, size = 0, rest = 0;
+  for (int j = 0; j < p.passCount; ++j) {
+    const lanes::F4 r = p.turnJudging[t][l][j];
+    const lanes::M4 bits = std::bit_cast<lanes::M4>(r);
+    value += r[1] - r[0];
+    size += r[1] + r[0];
+    const Plan::Pass& ps = p.passes[j];
+    // A pickup is open until taken, a vehicle until its dodge is given.
+    if (ps.last < turn || ps.worth <= 0 || bits[3] != 0 ||
+        (ps.kind != Kind::Pickup && bits[2] != 0))
+      continue;
+    rest += ps.worth * st.soon[std::max(ps.first, turn)];
+  }
+  return value - rest > bar + 1 + 1e-4f * (size + rest + std::fabs(bar));
+}
+
 // The two-leg flights: every other line's flight until a turn, then on
 // toward each destination line but its own, judged as they fly, their
 // scores in the order Best reads them. A turn at or past `reach` needs no
@@ -654,8 +683,8 @@ bool AlikeAtTurn(const Plan& p, int t, int a, int b) {
 // alike at the turn (the stick was at full push for both): their second
 // legs toward the same destination are the same, flown once. Lines marked
 // `unjudged` cannot give the best and are not flown.
-void FlyLegs(const Flyer& f, const float* lines, const bool* unjudged, const int* dest,
-             int destCount, const Judging& jd, const bool* steer, Plan& p) {
+void FlyLegs(const Flyer& f, const float* lines, const bool* unjudged, const float* bars,
+             const int* dest, int destCount, const Judging& jd, const bool* steer, Plan& p) {
   using lanes::F4;
   using lanes::M4;
   PassLanes* judging = p.judging;
@@ -670,10 +699,15 @@ void FlyLegs(const Flyer& f, const float* lines, const bool* unjudged, const int
     int n = 0, flown = 0;
     for (int l = 0; l < f.lines; l += 2) {
       const bool same = l >= 2 && !unjudged[l - 2] && AlikeAtTurn(p, t, l, l - 2);
+      // Second legs that cannot beat the best as it is now (the best only
+      // falls) are not flown: they score above everything.
+      const bool hopeless = !unjudged[l] && HopelessAtTurn(p, t, l, bars[l]);
       for (int d = 0; d < destCount; ++d) {
         now[d] = -1;
         if (dest[d] == l) continue;
-        if (unjudged[l]) {
+        if (unjudged[l] || hopeless) {
+          p.legValue[t][n] = kHopeless;
+          p.legCrash[t][n] = 0;
           sameAs[n++] = -1;
           continue;
         }
@@ -738,7 +772,7 @@ struct Choice {
 Choice Best(const Flyer& f, Mode m, float previous, bool x2, Plan& p) {
   Predict(f, m, p);
   Gains(f, x2, p);
-  GatherPasses(f, p);
+  GatherPasses(f, x2, p);
   float lines[kLineRows];
   for (int l = 0; l < f.lines; ++l)
     lines[l] = std::min(f.lo + kLineStep * static_cast<float>(l), f.hi);
@@ -785,7 +819,9 @@ Choice Best(const Flyer& f, Mode m, float previous, bool x2, Plan& p) {
   const float slack0 = 1 + 1e-4f * gain0;
   for (int l = 0; l < f.lines; l += 2)
     unjudged[l] = p.passCount == 0 || 0.0f - gain0 > best.score.value - calm(lines[l]) + slack0;
-  FlyLegs(f, lines, unjudged, dest, destCount, jd, steer, p);
+  float bars[kMaxLines];  // what a line's two-leg flights must come in below
+  for (int l = 0; l < f.lines; l += 2) bars[l] = best.score.value - calm(lines[l]);
+  FlyLegs(f, lines, unjudged, bars, dest, destCount, jd, steer, p);
   int n = 0;  // the two-leg flight's row
   for (int l = 0; l < f.lines; l += 2) {
     const float c = calm(lines[l]);
