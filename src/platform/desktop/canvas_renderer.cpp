@@ -211,6 +211,7 @@ void CanvasRenderer::Quad(Rect r, float u0, float v0, float u1, float v1, Color 
 }
 
 void CanvasRenderer::DrawImage(const Image& img, const Rect& rIn, float alpha) {
+  if (front_ && skip_.images) return;
   GpuTexture* tex = SpriteTexture(img.sprite.get());
   if (!tex && (img.sprite || !img.drawWithoutSprite))
     return;  // a picture that failed draws nothing
@@ -317,7 +318,7 @@ void CanvasRenderer::DrawImage(const Image& img, const Rect& rIn, float alpha) {
 void CanvasRenderer::DrawText(const Text& t, GameObject& obj, const Rect& r, float alpha) {
   Color c = t.color;
   c.a *= alpha * t.CrossFade();
-  if (c.a <= 0.002f || t.text.empty()) return;
+  if (c.a <= 0.002f || t.text.empty() || skip_.text) return;
   UIXform x = UILayout::Compute(obj);
   // Texts are rendered at the canvas scale only; animated element scales
   // stretch the same texture instead of re-making it every frame.
@@ -396,7 +397,8 @@ void CanvasRenderer::CollectRoots() {
 
 void CanvasRenderer::Render(Vec2 screen, bool behind, long long frame) {
   if (behind) drawCalls_ = 0;
-  if (!program_) return;
+  if (!program_ || (behind ? skip_.sky : skip_.hud)) return;
+  front_ = !behind;
   screen_ = screen;
   frame_ = frame;
   scale_ = UILayout::CanvasScale();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/math.hpp"
+#include "platform/desktop/draw_skip.hpp"
 #include "platform/desktop/gl_api.hpp"
 
 namespace eng {
@@ -30,6 +31,8 @@ class CanvasRenderer {
   /// Draws the canvases that sit behind the world (`behind`) or in front of it.
   void Render(Vec2 screen, bool behind, long long frame);
   int DrawCalls() const { return drawCalls_; }
+  /// Parts of the canvases left out of the picture, for measuring.
+  void SetSkip(const DrawSkip& skip) { skip_ = skip; }
 
  private:
   struct Vertex {
@@ -63,6 +66,8 @@ class CanvasRenderer {
   void Draw(int pass);
 
   TextSystem* text_ = nullptr;
+  DrawSkip skip_;
+  bool front_ = false;  // the pass in front of the world
   GLuint program_ = 0, fadeProgram_ = 0;
   GLint uFadeScreen_ = -1, uFadeTex_ = -1, uFadeTex2_ = -1, uFade_ = -1;
   // The pass holds one opaque picture filling the window and nothing else:

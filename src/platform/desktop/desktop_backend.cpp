@@ -461,6 +461,12 @@ bool DesktopBackend::Init(const DesktopConfig& cfg, std::string* error) {
   if (!warning.empty()) Log::Warning("desktop: " + warning);
   if (!m.world.Init(&err)) return fail("renderer: " + err);
   if (!m.canvas.Init(&m.text, &err)) return fail("renderer: " + err);
+  if (const char* skip = SDL_getenv("KELVO_DRAW_SKIP")) {
+    DrawSkip s = DrawSkip::Parse(skip);
+    if (s.Any()) Log::Info(std::string("desktop: leaving out of the picture: ") + skip);
+    m.world.SetSkip(s);
+    m.canvas.SetSkip(s);
+  }
 
   if (m.audio.Open(&err))
     AudioDevice::Install(&m.audio);
@@ -481,8 +487,16 @@ void DesktopBackend::Run(const std::function<bool()>& stop) {
     if (!m.cfg.screenshot.empty()) SaveScreenshot(m.cfg.screenshot);
     return;
   }
-  const bool realClock = !m.cfg.clock;
-  auto now = [&] { return realClock ? PerformanceSeconds() : m.cfg.clock(); };
+  // KELVO_STEP_PER_FRAME (for measuring): every shown frame steps the world
+  // once, so two builds draw the very same frames whatever their speed.
+  static const bool stepPerFrame = SDL_getenv("KELVO_STEP_PER_FRAME") != nullptr;
+  const bool realClock = !m.cfg.clock && !stepPerFrame;
+  double stepped = 0;
+  auto now = [&] {
+    if (realClock) return PerformanceSeconds();
+    return m.cfg.clock ? m.cfg.clock() : (stepped += kStepSeconds);
+  };
+  const double wallStart = PerformanceSeconds();
   const double start = now();
   double last = start;
   // Real time owed to the simulation; the first shown frame steps at once.
@@ -529,7 +543,7 @@ void DesktopBackend::Run(const std::function<bool()>& stop) {
       if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
     }
   }
-  m.seconds += now() - start;
+  m.seconds += stepPerFrame && !m.cfg.clock ? PerformanceSeconds() - wallStart : now() - start;
 }
 
 bool DesktopBackend::SaveScreenshot(const std::string& pngPath) {

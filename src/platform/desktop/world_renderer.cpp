@@ -466,7 +466,7 @@ void WorldRenderer::ChooseLights() {
   if (Light* sun = Light::Main(); sun && sun->IsActiveAndEnabled())
     sunLum = (0.3f * sun->color.r + 0.59f * sun->color.g + 0.11f * sun->color.b) * sun->intensity;
   float dark = math::Clamp01((0.85f - sunLum) / 0.45f);
-  if (dark <= 0 || lights_.empty()) {
+  if (dark <= 0 || lights_.empty() || skip_.lights) {
     lights_.clear();
     return;
   }
@@ -804,7 +804,9 @@ void WorldRenderer::Render(Vec2 size, bool markStencil) {
   lastSimFrame_ = Time::FrameCount();
   wetTarget_ = 0;
 
-  for (std::size_t i = 0; i < World::RootCount(); ++i) Gather(World::RootAt(i));
+  for (std::size_t i = 0; i < World::RootCount(); ++i)
+    if (skip_.roots.empty() || !skip_.SkipsRoot(World::RootAt(i)->Name()))
+      Gather(World::RootAt(i));
   instanceCount_ = static_cast<int>(instances_.size());
   ChooseLights();
   // The ground soaks and dries over a few seconds, not at once.
@@ -834,7 +836,7 @@ void WorldRenderer::Render(Vec2 size, bool markStencil) {
     gl::StencilFunc(GL_ALWAYS, 1, 0xFF);
     gl::StencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
   }
-  DrawGroups(opaque_, opaqueGroups_, 0);
+  if (!skip_.opaque) DrawGroups(opaque_, opaqueGroups_, 0);
   if (markStencil) gl::Disable(GL_STENCIL_TEST);
   gl::Disable(GL_CULL_FACE);
   gl::Disable(GL_DEPTH_TEST);
@@ -842,7 +844,7 @@ void WorldRenderer::Render(Vec2 size, bool markStencil) {
 }
 
 void WorldRenderer::RenderTransparent() {
-  if (!frameReady_ || transparentGroups_.empty()) return;
+  if (!frameReady_ || transparentGroups_.empty() || skip_.transparent) return;
   // Particles, sprites and see-through meshes far to near, both faces,
   // tested against the opaque depth without writing it.
   SetFrameUniforms(ProgramFor(true));

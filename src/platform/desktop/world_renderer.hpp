@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/math.hpp"
+#include "platform/desktop/draw_skip.hpp"
 #include "platform/desktop/gl_api.hpp"
 
 namespace eng {
@@ -43,6 +44,8 @@ class WorldRenderer {
   /// Draws the see-through part gathered by the last Render, far to near.
   void RenderTransparent();
   int DrawCalls() const { return drawCalls_; }
+  /// Parts of the world left out of the picture, for measuring.
+  void SetSkip(const DrawSkip& skip) { skip_ = skip; }
   int Instances() const { return instanceCount_; }
   /// Local lights in last frame's picture.
   int LightCount() const { return lightCount_; }
@@ -115,6 +118,7 @@ class WorldRenderer {
   Vec3 Bent(Vec3 p) const;
 
   Program programs_[kVariants];
+  DrawSkip skip_;
   GLuint instanceVbo_ = 0;
   std::size_t instanceCapacity_ = 0;
   std::vector<GpuMesh> meshes_;
