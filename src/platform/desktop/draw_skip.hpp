@@ -18,8 +18,8 @@
 namespace eng::desktop {
 
 struct DrawSkip {
-  bool sky = false, opaque = false, transparent = false, hud = false, images = false,
-       text = false, lights = false;
+  bool sky = false, opaque = false, transparent = false, hud = false, images = false, text = false,
+       lights = false;
   std::vector<std::string> roots;
 
   /// Parses a list as described above; unknown words are ignored.

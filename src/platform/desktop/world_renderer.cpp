@@ -40,10 +40,17 @@ uniform mat4 uViewProj;
 uniform vec3 uBendPivot;
 uniform vec3 uBend;
 uniform float uBendStrength;
+uniform int uLit;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbSky;
+uniform vec3 uAmbEq;
+uniform vec3 uAmbGround;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vBent;
+out vec3 vLight;
 out float vGloss;
 flat out int vLightMask;  // the local lights that reach this object, a bit each
 void main() {
@@ -57,6 +64,16 @@ void main() {
   mat3 m = mat3(model);
   vec3 s2 = max(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])), vec3(1e-8));
   vNormal = m * (aNormal / s2);
+  // The sun and the sky light depend on the normal alone: per corner they are
+  // exact on flat faces and near enough on round ones, and every pixel is
+  // spared them.
+  if (uLit == 1) {
+    vec3 n = normalize(vNormal);
+    vec3 amb = n.y >= 0.0 ? mix(uAmbEq, uAmbSky, n.y) : mix(uAmbEq, uAmbGround, -n.y);
+    vLight = amb + uSunColor * max(dot(n, uSunDir), 0.0);
+  } else {
+    vLight = vec3(1.0);
+  }
   vUv = aUv;
   vColor = aColor;
   vBent = w.xyz;
@@ -66,22 +83,25 @@ void main() {
 }
 )";
 
-// One body for both passes: opaque meshes are built without KELVO_BLEND, so
-// their shader never discards and the depth test can run before shading.
+// One body for every variant: opaque meshes are built without KELVO_BLEND,
+// so their shader never discards and the depth test can run before shading.
+// Software renderers pay for every instruction of every pixel and run both
+// sides of a branch, so what a draw does not need is compiled out:
+// KELVO_TEX the picture (untextured meshes), KELVO_GLOSS the sun's highlight
+// (matte materials), KELVO_LIGHTS the local lights (objects none reaches),
+// KELVO_WET rain; highlights use products, not pow().
 const char* const kFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vBent;
+in vec3 vLight;
 in float vGloss;
 uniform vec3 uCamPos;
 uniform sampler2D uTex;
 uniform int uLit;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-uniform vec3 uAmbSky;
-uniform vec3 uAmbEq;
-uniform vec3 uAmbGround;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform float uFogOn;
@@ -97,33 +117,37 @@ uniform vec4 uLightColor[KELVO_MAX_LIGHTS];  // colour x intensity, cosine of th
 uniform vec4 uLightDir[KELVO_MAX_LIGHTS];    // the way a spot shines, 1 / width of its soft edge
 out vec4 fragColor;
 void main() {
+#ifdef KELVO_TEX
   vec4 c = texture(uTex, vUv) * vColor;
+#else
+  vec4 c = vColor;
+#endif
 #ifdef KELVO_BLEND
   if (c.a < 0.004) discard;
 #endif
   vec3 rgb = c.rgb;
   if (uLit == 1) {
-    // Software renderers run both sides of a branch, so the costly parts are
-    // compiled in only for the frames that need them (KELVO_WET: rain,
-    // KELVO_LIGHTS: local lights), and highlights use products, not pow().
+#if defined(KELVO_GLOSS) || defined(KELVO_WET) || defined(KELVO_LIGHTS)
     vec3 n = normalize(vNormal);
-    vec3 amb = n.y >= 0.0 ? mix(uAmbEq, uAmbSky, n.y) : mix(uAmbEq, uAmbGround, -n.y);
-    vec3 light = amb + uSunColor * max(dot(n, uSunDir), 0.0);
+    vec3 light = vLight;
+#if defined(KELVO_GLOSS) || defined(KELVO_WET)
     vec3 v = normalize(uCamPos - vBent);
     float s = max(dot(n, normalize(uSunDir + v)), 0.0);
     float s4 = s * s;
     s4 *= s4;
     float s16 = s4 * s4;
     s16 *= s16;
-#if defined(KELVO_WET) || defined(KELVO_LIGHTS)
+#endif
 #ifdef KELVO_WET
     // Rain soaks what faces the sky: darker, and as glossy as wet asphalt.
     float wet = uWet * clamp(n.y * 2.0 - 1.0, 0.0, 1.0);
     float s64 = s16 * s16;
     s64 *= s64;
     vec3 shine = uSunColor * (s16 * vGloss + s64 * wet);
-#else
+#elif defined(KELVO_GLOSS)
     vec3 shine = uSunColor * (s16 * vGloss);
+#else
+    vec3 shine = vec3(0.0);
 #endif
 #ifdef KELVO_LIGHTS
     // Only the lights that reach both the object and this part of the
@@ -162,7 +186,7 @@ void main() {
     rgb = rgb * light + shine;
 #endif
 #else
-    rgb = rgb * light + uSunColor * (s16 * vGloss);
+    rgb *= vLight;
 #endif
   }
   // The distance is taken per fragment: interpolated from the corners of a
@@ -221,6 +245,8 @@ bool WorldRenderer::BuildProgram(Program& p, int variant, std::string* error) {
   if (variant & kBlend) body += "#define KELVO_BLEND 1\n";
   if (variant & kWet) body += "#define KELVO_WET 1\n";
   if (variant & kLights) body += "#define KELVO_LIGHTS 1\n";
+  if (variant & kTextured) body += "#define KELVO_TEX 1\n";
+  if (variant & kGlossy) body += "#define KELVO_GLOSS 1\n";
   body += kFragment;
   p.id = desktop::BuildProgram(kVertex, body.c_str(), kAttrNames, kAttrCount, error);
   if (!p.id) return false;
@@ -429,6 +455,7 @@ void WorldRenderer::AddItem(int mesh, GLuint texture, bool lit, bool transparent
   bounds_.push_back({center, r + grow});
   std::uint64_t key = (static_cast<std::uint64_t>(mirrored) << 62) |
                       (static_cast<std::uint64_t>(lit) << 61) |
+                      (lit && inst.params[0] > 0 ? kKeyGlossy : 0) |
                       (static_cast<std::uint64_t>(mesh & 0xFFFFF) << 32) | texture;
   // Opaque pieces are ordered by where they end away from the camera: a long
   // road or ground piece goes after the vehicles and houses standing on it.
@@ -493,6 +520,10 @@ void WorldRenderer::ChooseLights() {
   lights_.clear();
   AssignLights();
   TileLights();
+  // Draws of objects no light reaches keep the shader without the light loop.
+  for (std::vector<Item>* items : {&opaque_, &transparent_})
+    for (Item& it : *items)
+      if (instances_[it.instance].params[1] != 0) it.key |= kKeyLights;
 }
 
 void WorldRenderer::AssignLights() {
@@ -696,19 +727,43 @@ void WorldRenderer::UploadInstances() {
   gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), upload_.data());
 }
 
+int WorldRenderer::VariantFor(bool blend, std::uint64_t key) const {
+  auto tex = static_cast<GLuint>(key & 0xFFFFFFFFu);
+  bool lit = ((key >> 61) & 1) != 0;
+  return (blend ? kBlend : 0) | (wet_ > 0 ? kWet : 0) |
+         (lit && (key & kKeyLights) && lightCount_ > 0 ? kLights : 0) |
+         (tex != white_ ? kTextured : 0) | (lit && (key & kKeyGlossy) ? kGlossy : 0);
+}
+
+WorldRenderer::Program& WorldRenderer::UseVariant(int variant) {
+  Program& p = programs_[variant];
+  if (p.frame != frameId_) {
+    SetFrameUniforms(p);  // binds it too
+    p.frame = frameId_;
+  } else {
+    gl::UseProgram(p.id);
+  }
+  return p;
+}
+
 void WorldRenderer::DrawGroups(const std::vector<Item>& items, const std::vector<Group>& groups,
                                std::size_t base) {
   if (groups.empty()) return;
-  const Program& prog = ProgramFor(&items != &opaque_);
-  int curLit = -1, curMirror = -1;
+  const bool blend = &items != &opaque_;
+  int curVariant = -1, curLit = -1, curMirror = -1;
   GLuint curTex = 0;
+  const Program* prog = nullptr;
   std::size_t slot = base;
   for (const Group& g : groups) {
     std::uint64_t key = items[g.start].key;
     int mesh = static_cast<int>((key >> 32) & 0xFFFFF);
     GLuint tex = static_cast<GLuint>(key & 0xFFFFFFFFu);
     int lit = static_cast<int>((key >> 61) & 1), mirrored = static_cast<int>((key >> 62) & 1);
-    if (lit != curLit) gl::Uniform1i(prog.lit, curLit = lit);
+    if (int v = VariantFor(blend, key); v != curVariant) {
+      prog = &UseVariant(curVariant = v);
+      curLit = -1;
+    }
+    if (lit != curLit) gl::Uniform1i(prog->lit, curLit = lit);
     if (tex != curTex) gl::BindTexture(GL_TEXTURE_2D, curTex = tex);
     if (mirrored != curMirror) gl::FrontFace((curMirror = mirrored) ? GL_CW : GL_CCW);
     const GpuMesh& m = meshes_[static_cast<std::size_t>(mesh)];
@@ -731,7 +786,7 @@ void WorldRenderer::DrawGroups(const std::vector<Item>& items, const std::vector
   gl::BindVertexArray(0);
 }
 
-void WorldRenderer::SetFrameUniforms(const Program& p) {
+void WorldRenderer::SetFrameUniforms(Program& p) {
   gl::UseProgram(p.id);
   gl::UniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj_.m);
   gl::Uniform3f(p.bendPivot, bendPivot_.x, bendPivot_.y, bendPivot_.z);
@@ -773,6 +828,8 @@ void WorldRenderer::Render(Vec2 size, bool markStencil) {
   drawCalls_ = 0;
   instanceCount_ = 0;
   frameReady_ = false;
+  ++frameId_;
+  white_ = WhiteTexture();
   Camera* cam = Camera::Main();
   if (!cam || !programs_[0].id) return;
   instances_.clear();
@@ -805,8 +862,7 @@ void WorldRenderer::Render(Vec2 size, bool markStencil) {
   wetTarget_ = 0;
 
   for (std::size_t i = 0; i < World::RootCount(); ++i)
-    if (skip_.roots.empty() || !skip_.SkipsRoot(World::RootAt(i)->Name()))
-      Gather(World::RootAt(i));
+    if (skip_.roots.empty() || !skip_.SkipsRoot(World::RootAt(i)->Name())) Gather(World::RootAt(i));
   instanceCount_ = static_cast<int>(instances_.size());
   ChooseLights();
   // The ground soaks and dries over a few seconds, not at once.
@@ -821,7 +877,6 @@ void WorldRenderer::Render(Vec2 size, bool markStencil) {
   UploadInstances();
   frameReady_ = true;
 
-  SetFrameUniforms(ProgramFor(false));
   gl::ActiveTexture(GL_TEXTURE0);
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LEQUAL);
@@ -847,7 +902,6 @@ void WorldRenderer::RenderTransparent() {
   if (!frameReady_ || transparentGroups_.empty() || skip_.transparent) return;
   // Particles, sprites and see-through meshes far to near, both faces,
   // tested against the opaque depth without writing it.
-  SetFrameUniforms(ProgramFor(true));
   gl::ActiveTexture(GL_TEXTURE0);
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LEQUAL);

@@ -79,6 +79,7 @@ class WorldRenderer {
   };
   struct Program {
     GLuint id = 0;
+    long long frame = -1;  // the frame whose uniforms it holds
     GLint viewProj = -1, bendPivot = -1, bend = -1, bendStrength = -1, camPos = -1, tex = -1,
           lit = -1, sunDir = -1, sunColor = -1, ambSky = -1, ambEq = -1, ambGround = -1,
           fogColor = -1, fogRange = -1, fogOn = -1, wet = -1, lightPos = -1, lightColor = -1,
@@ -90,16 +91,18 @@ class WorldRenderer {
     float range, cosEdge, soft, dist;
   };
 
-  // Shader variants: see-through, wet, lit by local lights.
-  enum Variant { kBlend = 1, kWet = 2, kLights = 4, kVariants = 8 };
+  // Shader variants: see-through, wet (per frame); lit by local lights,
+  // textured, glossy (per draw).
+  enum Variant { kBlend = 1, kWet = 2, kLights = 4, kTextured = 8, kGlossy = 16, kVariants = 32 };
+  // Key bits beside mesh and texture: what a draw's shader must do.
+  static constexpr std::uint64_t kKeyGlossy = 1ull << 52, kKeyLights = 1ull << 53;
   bool BuildProgram(Program& p, int variant, std::string* error);
-  /// The shader for this frame: see-through or opaque, with rain and local
-  /// lights only when the frame has them.
-  const Program& ProgramFor(bool blend) const {
-    return programs_[(blend ? kBlend : 0) | (wet_ > 0 ? kWet : 0) |
-                     (lightCount_ > 0 ? kLights : 0)];
-  }
-  void SetFrameUniforms(const Program& p);
+  /// The shader for a draw of `key`: see-through or opaque, with rain only
+  /// when the frame has it, and the rest as the draw needs.
+  int VariantFor(bool blend, std::uint64_t key) const;
+  void SetFrameUniforms(Program& p);
+  /// Makes `variant` current, its frame uniforms set on its first use in the frame.
+  Program& UseVariant(int variant);
   int MeshIndex(const std::string& name);
   int Upload(const MeshData& m);
   void Gather(GameObject* obj);
@@ -153,6 +156,8 @@ class WorldRenderer {
                                lightDir_[kMaxLights * 4] = {};
   int drawCalls_ = 0;
   int instanceCount_ = 0;
+  long long frameId_ = 0;
+  GLuint white_ = 0;  // the untextured draws' texture this frame
 };
 
 }  // namespace eng::desktop

@@ -316,6 +316,38 @@ TEST_F(DesktopWindow, LocalLightsPoolOnTheGroundInTheDarkOnly) {
   }
 }
 
+TEST_F(DesktopWindow, GlossyLitAndMatteMaterialsDrawSideBySide) {
+  // Three grey tops under the sun straight above the camera in the dark:
+  // a glossy one shows the sun's highlight, a lamp lights the one it reaches
+  // and neither effect leaks onto the plain one beside them.
+  eng::RenderSettings::fog = false;
+  eng::RenderSettings::ambientIntensity = 0.2f;
+  Camera({0, 12, 0}, {90, 0, 0}, kSky);
+  auto* sunObj = GameObject::Create("Sun");
+  sunObj->SetLocalEulerAngles({90, 0, 0});
+  sunObj->AddComponent<eng::Light>()->intensity = 0.2f;
+  const Color grey{0.4f, 0.4f, 0.4f, 1};
+  Mesh("box", {-3, 0, 0}, {2.5f, 0.2f, 2.5f}, grey);
+  Mesh("box", {0, 0, 0}, {2.5f, 0.2f, 2.5f}, grey)->gloss = 1;
+  Mesh("box", {3, 0, 0}, {2.5f, 0.2f, 2.5f}, grey);
+  auto* lamp = GameObject::Create("lamp");
+  lamp->SetLocalPosition({3, 1.5f, 0});
+  auto* light = lamp->AddComponent<eng::PointLight>();
+  light->range = 2.5f;
+  light->intensity = 2;
+  Open();
+  Picture p = Shot("materials.png");
+  auto* cam = eng::Camera::Main();
+  auto at = [&](float x) {
+    Vec3 s = cam->WorldToScreenPoint({x, 0.1f, 0});
+    return p.At(s.x, s.y).g;
+  };
+  float plain = at(-3), glossy = at(0), lamplit = at(3);
+  EXPECT_GT(plain, 0.02f) << "the plain top is black";
+  EXPECT_GT(glossy, plain + 0.1f) << "no highlight on the glossy top";
+  EXPECT_GT(lamplit, plain + 0.1f) << "the lamp does not light the top it reaches";
+}
+
 TEST_F(DesktopWindow, RainWetsTheGroundAndFallsInStreaks) {
   eng::RenderSettings::fog = false;
   Camera({0, 5, -2}, {45, 0, 0}, kSky);
