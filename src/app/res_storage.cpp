@@ -84,8 +84,9 @@ void ResStorage::ReadAhead() {
   for (std::string_view screen :
        {"menu", "items/top", "game", "end_popup", "controls", "joystick", "end_win"})
     paths.push_back(res_path::In(res_path::kScreens, screen));
-  for (std::string_view folder :
-       {res_path::kCars, res_path::kBlocks, res_path::kSidings, res_path::kScreens}) {
+  // Only what a session surely opens: other screens and the roadside of
+  // other sets are read when asked for (a small machine has no core to spare).
+  for (std::string_view folder : {res_path::kCars, res_path::kBlocks}) {
     std::string dir(folder);
     if (!dir.empty() && dir.back() == '/') dir.pop_back();
     for (std::string& p : eng::Resources::PathsIn(dir, ".prefab")) paths.push_back(std::move(p));

@@ -47,7 +47,7 @@ class ResStorage {
 
   /// Starts reading the game's resources ahead on worker threads: the texts
   /// the data loading reads, the screens a session opens first, then the
-  /// run's vehicles, blocks and roadside pieces, then the other screens.
+  /// run's vehicles and blocks.
   static void ReadAhead();
 
   static void ResetForTests();
