@@ -15,6 +15,7 @@
 
 #include "app/screens.hpp"
 #include "platform/headless/headless_backend.hpp"
+#include "platform/res/resources.hpp"
 #include "run/flyer.hpp"
 #include "run/game_context.hpp"
 #include "run/road_controller.hpp"
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
     bench::HeadlessBackend::Step();
   }
   god();
+  // Files read ahead at boot are done with: no worker runs in the counted frames.
+  eng::Resources::FinishReadAhead();
   CALLGRIND_START_INSTRUMENTATION;
   for (int i = 0; i < frames; ++i) bench::HeadlessBackend::Step();
   CALLGRIND_STOP_INSTRUMENTATION;

@@ -24,6 +24,7 @@
 #include "platform/core/world.hpp"
 #include "platform/headless/headless_backend.hpp"
 #include "platform/physics/triggers.hpp"
+#include "platform/res/resources.hpp"
 #include "platform/store/data_folder.hpp"
 #include "run/autopilot.hpp"
 #include "run/contacts.hpp"
@@ -100,6 +101,8 @@ void BM_HeavyRunFrame(benchmark::State& state) {
     if (kelvo::BeeView* v = road->Bee().View()) v->SetGodMode(1e6f);
     HeadlessBackend::Step();
   }
+  // Files read ahead at boot are done with (their allocations are no frame's).
+  eng::Resources::FinishReadAhead();
   StartAllocationTrace();
   long long a0 = bench::Allocations(), b0 = bench::AllocatedBytes(), frames = 0, allocating = 0;
   for (auto _ : state) {
