@@ -445,51 +445,69 @@ void CollectClickables(eng::GameObject* o, std::vector<eng::GameObject*>& out) {
   for (std::size_t i = 0; i < o->ChildCount(); ++i) CollectClickables(o->Child(i), out);
 }
 
+// The last clickable named `name` in that order, or `found`.
+eng::GameObject* LastClickable(eng::GameObject* o, std::string_view name, eng::GameObject* found) {
+  if (!o->ActiveInHierarchy()) return found;
+  if (o->Name() == name && ClickableOf(o)) found = o;
+  for (std::size_t i = 0; i < o->ChildCount(); ++i) found = LastClickable(o->Child(i), name, found);
+  return found;
+}
+
 bool Within(const eng::GameObject* ancestor, const eng::GameObject* o) {
   for (; o; o = o->Parent())
     if (o == ancestor) return true;
   return false;
 }
 
-}  // namespace
-
-bool FindClickTarget(std::string_view name, eng::Vec2& canvas, std::string& why) {
+// `why` may be null: the reason is then not spelled out.
+bool FindClickTargetIn(std::string_view name, eng::Vec2& canvas, std::string* why) {
   ScreenManager* m = ScreenManager::CurManager();
   GuiScreen* cur = m ? m->CurScreen() : nullptr;
   if (!cur || !cur->GetGameObject()->ActiveInHierarchy()) {
-    why = "no screen is shown";
+    if (why) *why = "no screen is shown";
     return false;
   }
-  std::vector<eng::GameObject*> all;
-  CollectClickables(cur->GetGameObject(), all);
-  eng::GameObject* found = nullptr;
-  for (eng::GameObject* o : all)
-    if (o->Name() == name) found = o;
-  std::string reason;
-  if (!found) {
-    reason = "no such button is shown";
-  } else if (!IsInteractable(*found)) {
-    reason = "the button is not interactable";
-  } else if (!found->RectOrNull()) {
-    reason = "the button has no rect";
-  } else {
+  eng::GameObject* found = LastClickable(cur->GetGameObject(), name, nullptr);
+  eng::GameObject* hit = nullptr;
+  if (found && IsInteractable(*found) && found->RectOrNull()) {
     const eng::Vec2 c = eng::UILayout::WorldRect(*found).Center();
-    eng::GameObject* hit = eng::EventSystem::Raycast(c);
+    hit = eng::EventSystem::Raycast(c);
     if (hit && Within(found, hit)) {
       canvas = c;
       return true;
     }
-    reason = "the button is covered by \"" + (hit ? hit->Name() : std::string("nothing")) + "\"";
   }
+  if (!why) return false;
+  std::string reason;
+  if (!found)
+    reason = "no such button is shown";
+  else if (!IsInteractable(*found))
+    reason = "the button is not interactable";
+  else if (!found->RectOrNull())
+    reason = "the button has no rect";
+  else
+    reason = "the button is covered by \"" + (hit ? hit->Name() : std::string("nothing")) + "\"";
+  std::vector<eng::GameObject*> all;
+  CollectClickables(cur->GetGameObject(), all);
   std::string shown;
   for (eng::GameObject* o : all) {
     if (!IsInteractable(*o)) continue;
     if (!shown.empty()) shown += ", ";
     shown += o->Name();
   }
-  why = reason + "; screen \"" + cur->Name() + "\" shows " +
-        (shown.empty() ? std::string("no buttons") : shown);
+  *why = reason + "; screen \"" + cur->Name() + "\" shows " +
+         (shown.empty() ? std::string("no buttons") : shown);
   return false;
+}
+
+}  // namespace
+
+bool FindClickTarget(std::string_view name, eng::Vec2& canvas, std::string& why) {
+  return FindClickTargetIn(name, canvas, &why);
+}
+
+bool FindClickSpot(std::string_view name, eng::Vec2& canvas) {
+  return FindClickTargetIn(name, canvas, nullptr);
 }
 
 // --- registration ----------------------------------------------------------------

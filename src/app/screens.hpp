@@ -235,6 +235,8 @@ class GuiScreen : public eng::ComponentT<GuiScreen, ExtMonoBeh> {
 /// and not covered, in canvas units. Otherwise false, with `why` naming what
 /// the current screen shows instead.
 bool FindClickTarget(std::string_view name, eng::Vec2& canvas, std::string& why);
+/// FindClickTarget without the reason, for callers that only retry.
+bool FindClickSpot(std::string_view name, eng::Vec2& canvas);
 
 /// Registers the screen component types with the template loader.
 void RegisterScreenComponents();

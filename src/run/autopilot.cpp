@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <typeinfo>
 
 #include "app/contexts.hpp"
 #include "app/saver.hpp"
@@ -105,6 +106,12 @@ struct State {
   int framesSincePlan = 0;  // the plan is remade every kPlanEvery frames
   bool planned = false;
   eng::Ref<eng::BoxTrigger> dead, outer;
+  // The run controller's kind, looked up once per controller.
+  const RunnerController* kindOf = nullptr;
+  const std::type_info* kindType = nullptr;
+  RoadController* road = nullptr;
+  ArcadeController* arcadeRun = nullptr;
+  ArcadeMissionController* missionRun = nullptr;
   std::string report;
 
   // The bot's hand: a press held on the stick, or a click on a button.
@@ -844,11 +851,13 @@ Choice Best(const Flyer& f, Mode m, float previous, bool x2, Plan& p) {
   return best;
 }
 
-float HalfSize(const eng::Ref<eng::BoxTrigger>& box, int axis, float fallback) {
+// A box's half size along the flyer's height and the road, or the fallbacks.
+void HalfSizes(const eng::Ref<eng::BoxTrigger>& box, float& y, float& z) {
   const eng::BoxTrigger* b = box.Get();
-  if (!b) return fallback;
+  if (!b) return;
   const eng::Vec3 e = b->Extents();
-  return axis == 0 ? e.x : axis == 1 ? e.y : e.z;
+  y = e.y;
+  z = e.z;
 }
 
 // An endless arcade run or a mission; `ended` is false at a frame limit.
@@ -923,18 +932,37 @@ void OnRunEnded(bool finished) {
 
 // One decision of the bot for the coming frame: the stick and the speed button.
 void Steer(RunnerController& run) {
-  auto* road = dynamic_cast<RoadController*>(&run);
-  auto* arcade = dynamic_cast<ArcadeController*>(&run);
-  auto* mission = dynamic_cast<ArcadeMissionController*>(&run);
+  State& s = S();
+  if (s.kindOf != &run || s.kindType != &typeid(run)) {
+    s.kindOf = &run;
+    s.kindType = &typeid(run);
+    s.road = dynamic_cast<RoadController*>(&run);
+    s.arcadeRun = dynamic_cast<ArcadeController*>(&run);
+    s.missionRun = dynamic_cast<ArcadeMissionController*>(&run);
+  }
+  RoadController* road = s.road;
+  ArcadeController* arcade = s.arcadeRun;
+  ArcadeMissionController* mission = s.missionRun;
   BeeView* view = run.Bee().View();
   if ((!road && !arcade && !mission) || !view) return;
-  State& s = S();
   if (!s.dead || !s.outer) {
     eng::GameObject* d = view->Go().FindDeep("dead_box");
     eng::GameObject* o = view->Go().FindDeep("max_box");
     s.dead = d ? d->GetComponent<eng::BoxTrigger>() : nullptr;
     s.outer = o ? o->GetComponent<eng::BoxTrigger>() : nullptr;
   }
+
+  // A player reacts in tenths of a second, not every frame: the road is read
+  // and the flight chosen again every few frames, and in between the stick
+  // keeps steering towards the chosen line.
+  if (s.planned && ++s.framesSincePlan < kPlanEvery) {
+    s.axis = view->TurbulentTime() > -0.5f
+                 ? 0.0f
+                 : StickFor(s.target, view->Position().x, view->Velocity().x);
+    return;
+  }
+  s.framesSincePlan = 0;
+  s.planned = true;
 
   const FlyerModel& params = run.Bee().Params();
   const bool raining = RainView::RainFx() && RainView::RainFx()->ActiveSelf();
@@ -959,23 +987,11 @@ void Steer(RunnerController& run) {
   f.turbulence = view->TurbulentTime();
   f.body = view->BeeSize() > 0 ? view->BeeSize() : f.body;
   f.outer = view->MaxSize() > f.body ? view->MaxSize() : f.body + 1;
-  f.bodyY = HalfSize(s.dead, 1, f.bodyY);
-  f.bodyZ = HalfSize(s.dead, 2, f.bodyZ);
-  f.outerY = HalfSize(s.outer, 1, f.outerY);
-  f.outerZ = HalfSize(s.outer, 2, f.outerZ);
+  HalfSizes(s.dead, f.bodyY, f.bodyZ);
+  HalfSizes(s.outer, f.outerY, f.outerZ);
   f.dodgeScore = params.dodge_score;
   if (!road) f.calm = kArcadeCalm;
   const bool x2 = run.Bonuses().IsActive(BonusType::X2);
-
-  // A player reacts in tenths of a second, not every frame: the road is read
-  // and the flight chosen again every few frames, and in between the stick
-  // keeps steering towards the chosen line.
-  if (s.planned && ++s.framesSincePlan < kPlanEvery) {
-    s.axis = f.turbulence > -0.5f ? 0.0f : StickFor(s.target, f.x, f.vx);
-    return;
-  }
-  s.framesSincePlan = 0;
-  s.planned = true;
   const auto planStart = std::chrono::steady_clock::now();
 
   Plan& p = P();
@@ -1042,8 +1058,7 @@ void LetGo() {
 bool Click(std::string_view name) {
   State& s = S();
   eng::Vec2 at;
-  std::string why;
-  if (!FindClickTarget(name, at, why)) return false;
+  if (!FindClickSpot(name, at)) return false;
   LetGo();
   s.pointer = eng::UILayout::CanvasToScreen(at);
   eng::Input::SetPointer(s.pointer, true);
