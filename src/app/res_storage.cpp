@@ -82,8 +82,10 @@ void ResStorage::ReadAhead() {
 
   std::vector<std::string> paths;
   for (std::string_view screen :
-       {"menu", "items/top", "game", "end_popup", "controls", "joystick", "end_win"})
+       {"loading", "menu", "items/top", "game", "end_popup", "controls", "joystick", "end_win"})
     paths.push_back(res_path::In(res_path::kScreens, screen));
+  // The flyer's effects and sounds, beside its template.
+  for (const char* path : {"player_fx", "player_sounds"}) paths.emplace_back(path);
   // Only what a session surely opens: other screens and the roadside of
   // other sets are read when asked for (a small machine has no core to spare).
   for (std::string_view folder : {res_path::kCars, res_path::kBlocks}) {
