@@ -95,6 +95,11 @@ bool CanvasRenderer::Init(TextSystem* text, std::string* error) {
   uFadeTex_ = gl::GetUniformLocation(fadeProgram_, "uTex");
   uFadeTex2_ = gl::GetUniformLocation(fadeProgram_, "uTex2");
   uFade_ = gl::GetUniformLocation(fadeProgram_, "uFade");
+  gl::GenSamplers(1, &flatSampler_);
+  gl::SamplerParameteri(flatSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl::SamplerParameteri(flatSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl::SamplerParameteri(flatSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl::SamplerParameteri(flatSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   gl::GenVertexArrays(2, vao_);
   gl::GenBuffers(2, vbo_);
   auto attr = [](GLuint a, int n, std::size_t off) {
@@ -122,22 +127,26 @@ void CanvasRenderer::Shutdown() {
     if (vao_[0]) gl::DeleteVertexArrays(2, vao_);
     if (program_) gl::DeleteProgram(program_);
     if (fadeProgram_) gl::DeleteProgram(fadeProgram_);
+    if (flatSampler_) gl::DeleteSamplers(1, &flatSampler_);
   }
+  flatSampler_ = 0;
   vbo_[0] = vbo_[1] = vao_[0] = vao_[1] = program_ = fadeProgram_ = 0;
   vboCapacity_[0] = vboCapacity_[1] = 0;
 }
 
 void CanvasRenderer::CloseBatch() {
   std::size_t first = batches_.empty() ? 0 : batches_.back().first + batches_.back().count;
-  if (verts_.size() > first) batches_.push_back({first, verts_.size() - first, curTex_, curClip_});
+  if (verts_.size() > first)
+    batches_.push_back({first, verts_.size() - first, curTex_, curClip_, curMip_});
 }
 
-void CanvasRenderer::Bind(GLuint tex, const Clip& clip) {
+void CanvasRenderer::Bind(GLuint tex, const Clip& clip, bool mip) {
   bool sameClip = clip.on == curClip_.on && (!clip.on || clip.px == curClip_.px);
-  if (tex == curTex_ && sameClip) return;
+  if (tex == curTex_ && sameClip && mip == curMip_) return;
   CloseBatch();
   curTex_ = tex;
   curClip_ = clip;
+  curMip_ = mip;
 }
 
 bool CanvasRenderer::CoversScreen(const Rect& r) const {
@@ -165,6 +174,9 @@ void CanvasRenderer::Draw(int pass) {
   gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), verts_.data());
   bool scissor = false;
   GLuint tex = 0;
+  bool mip = false;
+  gl::BindSampler(0, flatSampler_);
+  gl::BindSampler(1, flatSampler_);  // the picture a fade shows over the first
   for (const Batch& b : batches_) {
     if (b.clip.on) {
       if (!scissor) gl::Enable(GL_SCISSOR_TEST);
@@ -177,6 +189,7 @@ void CanvasRenderer::Draw(int pass) {
       scissor = false;
     }
     if (b.tex != tex) gl::BindTexture(GL_TEXTURE_2D, tex = b.tex);
+    if (b.mip != mip) gl::BindSampler(0, (mip = b.mip) ? 0 : flatSampler_);
     if (b.fadeTex) {
       gl::UseProgram(fadeProgram_);
       gl::Uniform2f(uFadeScreen_, screen_.x, screen_.y);
@@ -192,6 +205,8 @@ void CanvasRenderer::Draw(int pass) {
     ++drawCalls_;
   }
   if (scissor) gl::Disable(GL_SCISSOR_TEST);
+  gl::BindSampler(0, 0);
+  gl::BindSampler(1, 0);
   verts_.clear();
   batches_.clear();
 }
@@ -249,7 +264,10 @@ void CanvasRenderer::DrawImage(const Image& img, const Rect& rIn, float alpha) {
     coverOnly_ = img.type == Image::Type::Simple && !img.grey;
     coverRect_ = r;
   }
-  Bind(tex ? tex->id : WhiteTexture(), curClip_);
+  // Shrunk to well under its size, a picture needs its smaller levels to stay smooth.
+  bool mip = tex && (static_cast<float>(tex->width) > 1.5f * std::fabs(r.w) ||
+                     static_cast<float>(tex->height) > 1.5f * std::fabs(r.h));
+  Bind(tex ? tex->id : WhiteTexture(), curClip_, mip);
 
   const Sprite* sp = img.sprite.get();
   bool sliced = img.type == Image::Type::Sliced && sp && tex &&
@@ -405,6 +423,7 @@ void CanvasRenderer::Render(Vec2 screen, bool behind, long long frame) {
   CollectRoots();
   curTex_ = WhiteTexture();
   curClip_ = Clip{};
+  curMip_ = false;
   verts_.clear();
   batches_.clear();
   coverOnly_ = false;

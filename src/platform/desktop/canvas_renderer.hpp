@@ -48,6 +48,7 @@ class CanvasRenderer {
     std::size_t first, count;
     GLuint tex;
     Clip clip;
+    bool mip = false;    // drawn well under its size: read from the smaller levels
     GLuint fadeTex = 0;  // a second picture faded in over the first, in one draw
     Color fade;          // its colour, alpha the share it shows with
   };
@@ -57,7 +58,7 @@ class CanvasRenderer {
   void DrawText(const Text& t, GameObject& obj, const Rect& r, float alpha);
   void Quad(Rect r, float u0, float v0, float u1, float v1, Color c, float grey);
   void Tri(Vec2 a, Vec2 b, Vec2 c, Vec2 ua, Vec2 ub, Vec2 uc, Color col, float grey);
-  void Bind(GLuint tex, const Clip& clip);
+  void Bind(GLuint tex, const Clip& clip, bool mip = false);
   void CloseBatch();
   /// Whether `r` drawn opaque hides everything drawn before it.
   bool CoversScreen(const Rect& r) const;
@@ -85,6 +86,10 @@ class CanvasRenderer {
   std::vector<GameObject*> roots_;
   GLuint curTex_ = 0;
   Clip curClip_;
+  bool curMip_ = false;
+  // Pictures drawn near their own size are read from their full level alone:
+  // a software renderer skips picking a level for every pixel.
+  GLuint flatSampler_ = 0;
   Vec2 screen_;
   float scale_ = 1;
   long long frame_ = 0;

@@ -32,6 +32,10 @@ namespace eng::desktop::gl {
   X(PFNGLTEXIMAGE2DPROC, TexImage2D)                           \
   X(PFNGLTEXPARAMETERIPROC, TexParameteri)                     \
   X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                   \
+  X(PFNGLGENSAMPLERSPROC, GenSamplers)                         \
+  X(PFNGLDELETESAMPLERSPROC, DeleteSamplers)                   \
+  X(PFNGLBINDSAMPLERPROC, BindSampler)                         \
+  X(PFNGLSAMPLERPARAMETERIPROC, SamplerParameteri)             \
   X(PFNGLGENBUFFERSPROC, GenBuffers)                           \
   X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                     \
   X(PFNGLBINDBUFFERPROC, BindBuffer)                           \
