@@ -158,8 +158,10 @@ void main() {
     for (int j = 0; j < (lights >> 24); ++j) {
       int i = (lights >> (3 * j)) & 7;
       vec3 d = uLightPos[i].xyz - vBent;
-      float dist = max(length(d), 0.001);
-      vec3 l = d / dist;
+      float d2 = max(dot(d, d), 1e-6);
+      float inv = inversesqrt(d2);
+      float dist = d2 * inv;
+      vec3 l = d * inv;
       float fall = clamp(1.0 - dist * uLightPos[i].w, 0.0, 1.0);
       float cone = clamp((dot(-l, uLightDir[i].xyz) - uLightColor[i].w) * uLightDir[i].w, 0.0, 1.0);
       float k = fall * fall * cone;
@@ -515,6 +517,7 @@ void WorldRenderer::ChooseLights() {
     p[0] = l.pos.x, p[1] = l.pos.y, p[2] = l.pos.z, p[3] = 1.0f / l.range;
     c[0] = l.color.r * dark, c[1] = l.color.g * dark, c[2] = l.color.b * dark, c[3] = l.cosEdge;
     d[0] = l.dir.x, d[1] = l.dir.y, d[2] = l.dir.z, d[3] = l.soft;
+    ReachBox(l.pos, l.dir, l.range, l.cosEdge, &lightLo_[i], &lightHi_[i]);
   }
   lightCount_ = static_cast<int>(n);
   lights_.clear();
@@ -524,6 +527,33 @@ void WorldRenderer::ChooseLights() {
   for (std::vector<Item>* items : {&opaque_, &transparent_})
     for (Item& it : *items)
       if (instances_[it.instance].params[1] != 0) it.key |= kKeyLights;
+}
+
+void WorldRenderer::ReachBox(Vec3 pos, Vec3 dir, float range, float cosEdge, Vec3* lo, Vec3* hi) {
+  // Where the shader's light is not zero: within `range` of the light and,
+  // for a spot, within the cone's edge around `dir`.
+  float p[3] = {pos.x, pos.y, pos.z}, d[3] = {dir.x, dir.y, dir.z};
+  float l[3], h[3];
+  for (int k = 0; k < 3; ++k) {
+    l[k] = p[k] - range;
+    h[k] = p[k] + range;
+    float side = std::sqrt(std::max(0.0f, 1 - d[k] * d[k]));
+    if (cosEdge >= 0) {
+      // A cone no wider than a half space: nothing behind the light.
+      if (d[k] > 0) l[k] = std::max(l[k], p[k] - range * side);
+      if (d[k] < 0) h[k] = std::min(h[k], p[k] + range * side);
+    }
+    if (cosEdge >= 0.7071f) {
+      // Up to 45 degrees off the axis the cone up to `range` along it holds
+      // every lit point: the box of its tip and its end disc.
+      float tanEdge = std::sqrt(std::max(0.0f, 1 - cosEdge * cosEdge)) / cosEdge;
+      float c = p[k] + d[k] * range, r = range * tanEdge * side;
+      l[k] = std::max(l[k], std::min(p[k], c - r));
+      h[k] = std::min(h[k], std::max(p[k], c + r));
+    }
+  }
+  *lo = {l[0], l[1], l[2]};
+  *hi = {h[0], h[1], h[2]};
 }
 
 void WorldRenderer::AssignLights() {
@@ -538,6 +568,12 @@ void WorldRenderer::AssignLights() {
       float dx = p[0] - b.center.x, dy = p[1] - b.center.y, dz = p[2] - b.center.z;
       float reach = 1.0f / p[3] + b.radius;
       if (dx * dx + dy * dy + dz * dz > reach * reach) continue;
+      // The sphere against the box of what the light reaches.
+      const Vec3 &lo = lightLo_[i], &hi = lightHi_[i];
+      float ex = std::max({lo.x - b.center.x, 0.0f, b.center.x - hi.x}),
+            ey = std::max({lo.y - b.center.y, 0.0f, b.center.y - hi.y}),
+            ez = std::max({lo.z - b.center.z, 0.0f, b.center.z - hi.z});
+      if (ex * ex + ey * ey + ez * ez > b.radius * b.radius) continue;
       mask |= 1 << i;
       ++lightPairs_;
     }
@@ -546,18 +582,16 @@ void WorldRenderer::AssignLights() {
 }
 
 void WorldRenderer::TileLights() {
-  // The screen rectangle each light's sphere of reach projects to (the
-  // corners of the box around it; the whole screen once a corner is behind
-  // the camera), marked in the tiles it overlaps.
+  // The screen rectangle each light's reach projects to (the corners of the
+  // box around it; the whole screen once a corner is behind the camera),
+  // marked in the tiles it overlaps.
   std::fill(std::begin(tileMask_), std::end(tileMask_), 0);
   for (int i = 0; i < lightCount_; ++i) {
-    const float* p = lightPos_ + i * 4;
-    float range = 1.0f / p[3];
+    const Vec3 &lo = lightLo_[i], &hi = lightHi_[i];
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     bool behind = false;
     for (int c = 0; c < 8 && !behind; ++c) {
-      Vec3 q{p[0] + (c & 1 ? range : -range), p[1] + (c & 2 ? range : -range),
-             p[2] + (c & 4 ? range : -range)};
+      Vec3 q{c & 1 ? hi.x : lo.x, c & 2 ? hi.y : lo.y, c & 4 ? hi.z : lo.z};
       const float* m = viewProj_.m;
       float cx = m[0] * q.x + m[4] * q.y + m[8] * q.z + m[12];
       float cy = m[1] * q.x + m[5] * q.y + m[9] * q.z + m[13];

@@ -111,6 +111,7 @@ class WorldRenderer {
   void AddLight(GameObject& go, const PointLight& l);
   void ChooseLights();
   void AssignLights();
+  static void ReachBox(Vec3 pos, Vec3 dir, float range, float cosEdge, Vec3* lo, Vec3* hi);
   void TileLights();
   void SimulateAndAddParticles(ParticleEmitter& e);
   void Order(std::vector<Item>& items, std::vector<Group>& groups, bool transparent);
@@ -154,6 +155,9 @@ class WorldRenderer {
   int tileMask_[kTilesX * kTilesY] = {};
   float lightPos_[kMaxLights * 4] = {}, lightColor_[kMaxLights * 4] = {},
                                lightDir_[kMaxLights * 4] = {};
+  // The box around what each light can reach: its sphere of reach, cut to
+  // the cone of a spot.
+  Vec3 lightLo_[kMaxLights], lightHi_[kMaxLights];
   int drawCalls_ = 0;
   int instanceCount_ = 0;
   long long frameId_ = 0;
