@@ -222,7 +222,8 @@ float Reach(const Flyer& f) {
 void AddView(CarView* car, float speed, const ObstacleView* slot, const Flyer& f, bool helmetOn,
              bool raining, Plan& p) {
   if (p.count >= kCap || !car || !car->Go().ActiveInHierarchy()) return;
-  if (car->Pos() - f.z > Reach(f)) return;
+  const eng::Vec3 at = car->Position();  // read once: it walks the parents
+  if (at.z - f.z > Reach(f)) return;
   auto* box = car->GetGameObject()->GetComponentInChildren<eng::BoxTrigger>();
   if (!box) return;
   const eng::Bounds bounds = box->WorldBounds();
@@ -246,11 +247,11 @@ void AddView(CarView* car, float speed, const ObstacleView* slot, const Flyer& f
   th.speed = speed;
   if (slot) {
     th.acc = slot->_acc;
-    th.accDist = slot->_accDist + (bounds.center.z - car->Pos());
+    th.accDist = slot->_accDist + (bounds.center.z - at.z);
     if (!eng::math::Approx(slot->_sideVel, 0)) {
       th.sideVel = slot->_sideVel;
-      th.sideDist = slot->_sideDist + (bounds.center.z - car->Pos());
-      th.sidePos = slot->_sidePos + (bounds.center.x - car->Position().x);
+      th.sideDist = slot->_sideDist + (bounds.center.z - at.z);
+      th.sidePos = slot->_sidePos + (bounds.center.x - at.x);
     }
   }
   th.touching = std::fabs(th.z - f.z) < th.ez + f.outerZ &&
