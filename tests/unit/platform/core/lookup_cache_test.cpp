@@ -1,8 +1,10 @@
-// Lookups kept between frames: animation tracks' target objects, templates
-// read ahead on worker threads, scenes parsed by the boot check.
+// Lookups kept between frames: animation tracks' target objects, and
+// templates and texts read ahead on worker threads.
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 #include "platform/core/game_object.hpp"
 #include "platform/json/json_node.hpp"
@@ -87,9 +89,16 @@ TEST_F(LookupCache, AnimationTracksFollowEveryChangeOfTheHierarchy) {
 // Templates and texts read ahead load as they would on demand; a file that
 // does not parse is still reported when it is loaded.
 TEST_F(LookupCache, FilesReadAheadLoadAsTheyWouldOnDemand) {
-  const auto dir =
-      std::filesystem::temp_directory_path() /
-      ("kelvo_read_ahead_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  // A folder of this process's own, gone however the test ends.
+  struct Folder {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("kelvo_read_ahead_" + std::to_string(::getpid()));
+    ~Folder() {
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    }
+  } folder;
+  const std::filesystem::path& dir = folder.dir;
   std::filesystem::create_directories(dir / "t");
   for (int i = 0; i < 6; ++i)
     std::ofstream(dir / "t" / ("ok" + std::to_string(i) + ".prefab"))
@@ -133,7 +142,6 @@ TEST_F(LookupCache, FilesReadAheadLoadAsTheyWouldOnDemand) {
   // Reset stops the workers with work left over (nothing here is taken).
   eng::Resources::ReadAhead(paths);
   eng::Resources::Reset();
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
