@@ -3,6 +3,7 @@
 // (res/screens) built to show each rule.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "app/widgets.hpp"
 #include "platform/headless/driver.hpp"
 #include "platform/headless/headless_backend.hpp"
+#include "platform/ui/layout.hpp"
 #include "support/world_fixture.hpp"
 
 namespace {
@@ -475,6 +477,70 @@ TEST_F(ScreensTest, ClickHandlerCanBeAddedToAnyObject) {
   ASSERT_NE(b, nullptr);
   b->Click();
   EXPECT_EQ(got, (std::vector<std::string>{"btn_x"}));
+}
+
+// Clicks by name (the bot's and the input scripts'): the topmost shown
+// button of that name on the current screen, and only where nothing covers
+// it; the quiet form answers the same without the reason.
+TEST_F(ScreensTest, ClicksByNameFindTheTopmostShownButtonOrSayWhyNot) {
+  auto* m = MakeManager("a");
+  Step(30);
+  eng::GameObject* screen = m->CurScreen()->GetGameObject();
+  auto add = [&](const char* name, float x, bool button) {
+    eng::GameObject* o = eng::GameObject::Create(name, screen);
+    o->Rect().anchoredPosition = {x, 0};
+    o->AddComponent<eng::Image>();
+    if (button) o->AddComponent<eng::Button>();
+    return o;
+  };
+  eng::GameObject* low = add("btn_dup", -200, true);
+  eng::GameObject* high = add("btn_dup", 200, true);
+  eng::GameObject* cover = add("cover", -200, false);
+  cover->SetActive(false);
+  const eng::Vec2 lowAt = eng::UILayout::WorldRect(*low).Center();
+  const eng::Vec2 highAt = eng::UILayout::WorldRect(*high).Center();
+  ASSERT_NE(lowAt.x, highAt.x);
+
+  struct Case {
+    const char* what;
+    void (*change)(eng::GameObject* low, eng::GameObject* high, eng::GameObject* cover);
+    const char* name;
+    std::optional<eng::Vec2> at;  // the click's spot, or none
+    const char* reason;           // the start of the reason when none
+  };
+  const Case cases[] = {
+      {"the later of two draws on top", [](auto*, auto*, auto*) {}, "btn_dup", highAt, ""},
+      {"a hidden one does not count", [](auto*, eng::GameObject* h, auto*) { h->SetActive(false); },
+       "btn_dup", lowAt, ""},
+      {"a covered one is not clicked", [](auto*, auto*, eng::GameObject* c) { c->SetActive(true); },
+       "btn_dup", std::nullopt, "the button is covered by \"cover\""},
+      {"nor one that takes no clicks",
+       [](eng::GameObject* l, auto*, eng::GameObject* c) {
+         c->SetActive(false);
+         l->GetComponent<eng::Button>()->interactable = false;
+       },
+       "btn_dup", std::nullopt, "the button is not interactable"},
+      {"an unknown name", [](auto*, auto*, auto*) {}, "btn_none", std::nullopt,
+       "no such button is shown"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change(low, high, cover);
+    eng::Vec2 at{-1, -1}, quietAt{-1, -1};
+    std::string why;
+    const bool found = kelvo::FindClickTarget(c.name, at, why);
+    EXPECT_EQ(kelvo::FindClickSpot(c.name, quietAt), found);
+    ASSERT_EQ(found, c.at.has_value()) << why;
+    if (found) {
+      EXPECT_EQ(at.x, c.at->x);
+      EXPECT_EQ(at.y, c.at->y);
+      EXPECT_EQ(quietAt.x, at.x);
+      EXPECT_EQ(quietAt.y, at.y);
+    } else {
+      EXPECT_EQ(why.rfind(c.reason, 0), 0u) << why;
+      EXPECT_NE(why.find("screen \"a\" shows"), std::string::npos) << why;
+    }
+  }
 }
 
 // --- the game's own screen templates, clicked through the pointer path ----------
