@@ -1,25 +1,93 @@
 #include "platform/net/md5.hpp"
 
-#include <openssl/evp.h>
-
-#include "platform/core/log.hpp"
+#include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace eng {
 
-std::string Md5Hex(std::string_view text) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr) != 1 ||
-      length != 16) {
-    // Only a crypto library without MD5 (a FIPS-only build) gets here.
-    Log::Error("md5: digest not available");
-    return std::string();
+namespace {
+
+// MD5 as RFC 1321 lays it out, written here so that signing a request does
+// not load a whole crypto library into the process.
+constexpr std::array<std::uint32_t, 64> kSine = {
+    0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
+    0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
+    0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
+    0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
+    0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
+    0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
+    0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
+    0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
+constexpr std::array<int, 16> kShift = {7, 12, 17, 22, 5, 9, 14, 20, 4, 11, 16, 23, 6, 10, 15, 21};
+
+std::uint32_t RotateLeft(std::uint32_t v, int n) { return (v << n) | (v >> (32 - n)); }
+
+void Compress(std::array<std::uint32_t, 4>& h, const unsigned char* block) {
+  std::uint32_t m[16];
+  for (int i = 0; i < 16; ++i)
+    m[i] = std::uint32_t(block[4 * i]) | std::uint32_t(block[4 * i + 1]) << 8 |
+           std::uint32_t(block[4 * i + 2]) << 16 | std::uint32_t(block[4 * i + 3]) << 24;
+  std::uint32_t a = h[0], b = h[1], c = h[2], d = h[3];
+  for (int i = 0; i < 64; ++i) {
+    std::uint32_t f = 0;
+    int g = 0;
+    switch (i / 16) {
+      case 0:
+        f = (b & c) | (~b & d);
+        g = i;
+        break;
+      case 1:
+        f = (d & b) | (~d & c);
+        g = (5 * i + 1) % 16;
+        break;
+      case 2:
+        f = b ^ c ^ d;
+        g = (3 * i + 5) % 16;
+        break;
+      default:
+        f = c ^ (b | ~d);
+        g = (7 * i) % 16;
+        break;
+    }
+    const std::uint32_t next =
+        b + RotateLeft(a + f + kSine[i] + m[g], kShift[(i / 16) * 4 + i % 4]);
+    a = d;
+    d = c;
+    c = b;
+    b = next;
   }
+  h[0] += a;
+  h[1] += b;
+  h[2] += c;
+  h[3] += d;
+}
+
+}  // namespace
+
+std::string Md5Hex(std::string_view text) {
+  std::array<std::uint32_t, 4> h = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  std::size_t done = 0;
+  for (; size - done >= 64; done += 64) Compress(h, bytes + done);
+  // The tail, a 0x80 byte, zeros, and the length in bits: one block, or two
+  // when fewer than nine bytes are left after the tail.
+  unsigned char last[128] = {};
+  const std::size_t tail = size - done;
+  if (tail > 0) std::memcpy(last, bytes + done, tail);
+  last[tail] = 0x80;
+  const std::size_t blocks = tail < 56 ? 1 : 2;
+  const std::uint64_t bits = std::uint64_t(size) * 8;
+  for (int i = 0; i < 8; ++i)
+    last[blocks * 64 - 8 + i] = static_cast<unsigned char>(bits >> (8 * i));
+  for (std::size_t i = 0; i < blocks; ++i) Compress(h, last + 64 * i);
   static constexpr char kHex[] = "0123456789abcdef";
   std::string hex(32, '0');
-  for (unsigned int i = 0; i < 16; ++i) {
-    hex[2 * i] = kHex[digest[i] >> 4];
-    hex[2 * i + 1] = kHex[digest[i] & 0x0f];
+  for (int i = 0; i < 16; ++i) {
+    const auto byte = static_cast<unsigned>((h[i / 4] >> (8 * (i % 4))) & 0xff);
+    hex[2 * i] = kHex[byte >> 4];
+    hex[2 * i + 1] = kHex[byte & 0x0f];
   }
   return hex;
 }

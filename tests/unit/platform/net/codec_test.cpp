@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixtures/http_server.hpp"
@@ -115,6 +117,24 @@ TEST_F(NetCodecTest, Md5MatchesTheReferenceDigests) {
        "57edf4a22be3c955ac49da2e2107b67a"},
   };
   for (const auto& [text, digest] : cases) EXPECT_EQ(eng::Md5Hex(text), digest) << text;
+  // Lengths either side of where the padding needs a second block, and of a
+  // whole block: the alphabet repeated to each length.
+  const std::pair<std::size_t, const char*> lengths[] = {
+      {55, "0d7ae056b2f015cd7dc67494efd658f1"},  {56, "31fcfb5165169eb55898e7e4cf34d19a"},
+      {63, "1b30c0670c15e7da3c2ba7bce77ebe99"},  {64, "a2eaf6295c32adc403865fd96a2f182b"},
+      {65, "eba2cce0ca8df47e62414a736b3105a2"},  {119, "b05187e08da41fa3ef16bd56afaafd99"},
+      {120, "62af9b597a9f55e16ab2b897387fc052"}, {128, "3e8c1ccbd71838ef3df4b72e57fb9bf6"},
+  };
+  for (const auto& [length, digest] : lengths) {
+    std::string text(length, 'a');
+    for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>('a' + i % 26);
+    EXPECT_EQ(eng::Md5Hex(text), digest) << length;
+  }
+  // Every byte value, NUL and the high half included, three times over.
+  std::string bytes;
+  for (int round = 0; round < 3; ++round)
+    for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<char>(b));
+  EXPECT_EQ(eng::Md5Hex(bytes), "e6899eaaf06fd702f3ed3f988eb19362");
 }
 
 TEST_F(NetCodecTest, UrlEncodeKeepsOnlyUnreservedCharacters) {
