@@ -5,10 +5,19 @@
 # counts them per 4x4 block reached) and heap allocations per shown frame of
 # the whole process, the driver's included; beside glmark2's "build" scene in
 # the same run when glmark2-es2 is installed (Debian: glmark2-es2-x11).
-# Usage: tools/render_bench.sh [KELVO_BINARY...]   (default build/release/kelvo)
+# Usage: tools/render_bench.sh [--parts] [KELVO_BINARY...]   (default build/release/kelvo)
 #   several binaries (e.g. a build of main and of a branch) are measured in
 #   turn in the same run. Runs: day (1:1), night city (2:9), rain (2:8).
+#   --parts: then the last binary's night run again with one part of the
+#   picture left out at a time (KELVO_DRAW_SKIP), every shown frame one step
+#   of the world (KELVO_STEP_PER_FRAME) so each run draws the same frames:
+#   what each part costs is the difference to the run with everything.
 cd "$(dirname "$0")/.."
+parts=""
+if [ "$1" = "--parts" ]; then
+  parts=1
+  shift
+fi
 [ $# -gt 0 ] || set -- build/release/kelvo
 export LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy
 XVFB='xvfb-run -a -s "-screen 0 1280x720x24"'
@@ -55,6 +64,25 @@ for kind in "day 1:1" "night 2:9" "rain 2:8"; do
     echo "$out"
   done
 done
+if [ -n "$parts" ]; then
+  for bin in $bins; do :; done
+  # The game's parts: the sky, the ground under the road pieces, the road
+  # pieces with their houses, the traffic blocks, the flyer, the see-through
+  # part, the local lights, the interface in front (pictures, texts).
+  for skip in none sky root:Ground root:downtown root:easy_,root:med_,root:hard_,root:expert_ \
+    root:Player transparent lights hud images text; do
+    s=$skip
+    [ "$s" = none ] && s=""
+    line=$(run "$bin" 2:9 600 KELVO_STEP_PER_FRAME=1 KELVO_DRAW_SKIP="$s" | grep "kelvo window")
+    fps=$(echo "$line" | field '.*(\([0-9.]*\) fps.*')
+    rm -rf "$dir/hud" && mkdir -p "$dir/hud"
+    run "$bin" 2:9 600 KELVO_STEP_PER_FRAME=1 KELVO_DRAW_SKIP="$s" GALLIUM_HUD=ps-invocations \
+      GALLIUM_HUD_PERIOD=0 GALLIUM_HUD_DUMP_DIR="$dir/hud" >/dev/null
+    frags=$(tail -100 "$dir/hud/ps_invocations" 2>/dev/null | sort -n |
+      awk '{a[NR] = $1} END {if (NR) printf "%.2f", a[int((NR + 1) / 2)] / (1280 * 720)}')
+    echo "night without $skip ($bin): $fps fps, $frags screens of fragments per frame"
+  done
+fi
 [ -n "$heap" ] || exit 0
 for bin in $bins; do
   # Allocations of steady frames: the difference of a short and a long night run.
