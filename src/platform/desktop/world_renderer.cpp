@@ -523,10 +523,6 @@ void WorldRenderer::ChooseLights() {
   lights_.clear();
   AssignLights();
   TileLights();
-  // Draws of objects no light reaches keep the shader without the light loop.
-  for (std::vector<Item>* items : {&opaque_, &transparent_})
-    for (Item& it : *items)
-      if (instances_[it.instance].params[1] != 0) it.key |= kKeyLights;
 }
 
 void WorldRenderer::ReachBox(Vec3 pos, Vec3 dir, float range, float cosEdge, Vec3* lo, Vec3* hi) {
@@ -764,8 +760,7 @@ void WorldRenderer::UploadInstances() {
 int WorldRenderer::VariantFor(bool blend, std::uint64_t key) const {
   auto tex = static_cast<GLuint>(key & 0xFFFFFFFFu);
   bool lit = ((key >> 61) & 1) != 0;
-  return (blend ? kBlend : 0) | (wet_ > 0 ? kWet : 0) |
-         (lit && (key & kKeyLights) && lightCount_ > 0 ? kLights : 0) |
+  return (blend ? kBlend : 0) | (wet_ > 0 ? kWet : 0) | (lit && lightCount_ > 0 ? kLights : 0) |
          (tex != white_ ? kTextured : 0) | (lit && (key & kKeyGlossy) ? kGlossy : 0);
 }
 

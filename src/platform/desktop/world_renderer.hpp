@@ -91,11 +91,12 @@ class WorldRenderer {
     float range, cosEdge, soft, dist;
   };
 
-  // Shader variants: see-through, wet (per frame); lit by local lights,
+  // Shader variants: see-through, wet, lit by local lights (per frame: a
+  // draw split by the lights that reach it costs more than the loop saves);
   // textured, glossy (per draw).
   enum Variant { kBlend = 1, kWet = 2, kLights = 4, kTextured = 8, kGlossy = 16, kVariants = 32 };
   // Key bits beside mesh and texture: what a draw's shader must do.
-  static constexpr std::uint64_t kKeyGlossy = 1ull << 52, kKeyLights = 1ull << 53;
+  static constexpr std::uint64_t kKeyGlossy = 1ull << 52;
   bool BuildProgram(Program& p, int variant, std::string* error);
   /// The shader for a draw of `key`: see-through or opaque, with rain only
   /// when the frame has it, and the rest as the draw needs.
