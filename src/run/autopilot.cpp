@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -94,6 +95,52 @@ struct Flyer {
   float calm = 0.8f;
 };
 
+// FindDeep(name, false) below a root, answered from the objects of that
+// name, which are kept while the hierarchy's structure stays as it is: the
+// first of them, in the walk's order, whose own switch and its parents' up to
+// the root are all on. Where the structure changes every frame (a road that
+// lays new pieces) the list would be gathered in vain: it is gathered once
+// the structure held still since the last look, and until then the plain
+// walk answers.
+class NamedLookup {
+ public:
+  eng::GameObject* FindActive(eng::GameObject* root, std::string_view name) {
+    const std::uint64_t version = eng::GameObject::StructureVersion();
+    if (root != root_ || name != name_ || version != version_) {
+      root_ = root;
+      name_ = name;
+      version_ = version;
+      gathered_ = false;
+      return root->FindDeep(name, false);
+    }
+    if (!gathered_) {
+      named_.clear();
+      Collect(root);
+      gathered_ = true;
+    }
+    for (eng::GameObject* o : named_)
+      if (OnUpTo(o, root)) return o;
+    return nullptr;
+  }
+
+ private:
+  void Collect(eng::GameObject* o) {
+    if (o->Name() == name_) named_.push_back(o);
+    for (std::size_t i = 0; i < o->ChildCount(); ++i) Collect(o->Child(i));
+  }
+  static bool OnUpTo(const eng::GameObject* o, const eng::GameObject* root) {
+    for (;; o = o->Parent()) {
+      if (!o->ActiveSelf()) return false;
+      if (o == root) return true;
+    }
+  }
+  bool gathered_ = false;
+  eng::GameObject* root_ = nullptr;
+  std::string_view name_;
+  std::uint64_t version_ = 0;
+  std::vector<eng::GameObject*> named_;  // kept: its capacity serves every frame
+};
+
 struct State {
   bool prepared = false;
   bool arcade = false;
@@ -124,6 +171,7 @@ struct State {
   int step = 0;        // clicks made on the current screen
   std::vector<std::string> screens;
   std::vector<std::string> countdown;
+  NamedLookup countdownNode, countdownImages[4];
   bool home = false;     // after the run, the bot is back in the menu
   std::string lastNode;  // the lose popup's node the bot last answered
   PlanningStats planning;
@@ -1101,10 +1149,12 @@ void Fly() {
 void WatchCountdown(eng::GameObject* screen) {
   State& s = S();
   if (s.countdown.size() >= 4) return;
-  eng::GameObject* node = screen->FindDeep("node_start", false);
+  eng::GameObject* node = s.countdownNode.FindActive(screen, "node_start");
   if (!node || !node->ActiveInHierarchy()) return;
-  for (const char* n : {"3", "2", "1", "go"}) {
-    eng::GameObject* img = node->FindDeep(n, false);
+  static constexpr const char* kImages[] = {"3", "2", "1", "go"};
+  for (int i = 0; i < 4; ++i) {
+    const char* n = kImages[i];
+    eng::GameObject* img = s.countdownImages[i].FindActive(node, n);
     if (!img || !img->ActiveInHierarchy()) continue;
     if (s.countdown.empty() || s.countdown.back() != n) s.countdown.emplace_back(n);
   }
