@@ -171,7 +171,7 @@ struct State {
   int step = 0;        // clicks made on the current screen
   std::vector<std::string> screens;
   std::vector<std::string> countdown;
-  NamedLookup countdownNode, countdownImages[4];
+  NamedLookup countdownNode, countdown3, countdown2, countdown1, countdownGo;
   bool home = false;     // after the run, the bot is back in the menu
   std::string lastNode;  // the lose popup's node the bot last answered
   PlanningStats planning;
@@ -1152,9 +1152,10 @@ void WatchCountdown(eng::GameObject* screen) {
   eng::GameObject* node = s.countdownNode.FindActive(screen, "node_start");
   if (!node || !node->ActiveInHierarchy()) return;
   static constexpr const char* kImages[] = {"3", "2", "1", "go"};
+  NamedLookup* const lookups[] = {&s.countdown3, &s.countdown2, &s.countdown1, &s.countdownGo};
   for (int i = 0; i < 4; ++i) {
     const char* n = kImages[i];
-    eng::GameObject* img = s.countdownImages[i].FindActive(node, n);
+    eng::GameObject* img = lookups[i]->FindActive(node, n);
     if (!img || !img->ActiveInHierarchy()) continue;
     if (s.countdown.empty() || s.countdown.back() != n) s.countdown.emplace_back(n);
   }
