@@ -6,7 +6,7 @@
 // input hook (autoplay::Prepare's third lambda) and of Best.
 #include <benchmark/benchmark.h>
 
-#include <string>
+#include <optional>
 
 #include "platform/headless/headless_backend.hpp"
 #include "run/autopilot.hpp"
@@ -15,20 +15,15 @@
 namespace {
 
 using bench::Game;
-using eng::headless::HeadlessBackend;
 
 void BM_AutopilotPlanning(benchmark::State& state) {
   double planSeconds = 0, wall = 0;
   long long plans = 0, searches = 0;
   for (auto _ : state) {
     Game game;
-    std::string err;
-    if (!game.Boot(false, &err)) {
-      state.SkipWithError(("boot failed: " + err).c_str());
-      return;
-    }
-    const eng::headless::RunStats stats =
-        HeadlessBackend::Run(60LL * 60 * 60, [] { return kelvo::autoplay::Finished(); });
+    const std::optional<eng::headless::RunStats> run = game.FlyLevelOne(state);
+    if (!run) return;
+    const eng::headless::RunStats& stats = *run;
     const kelvo::autoplay::PlanningStats planning = kelvo::autoplay::Planning();
     planSeconds += planning.seconds;
     plans += planning.plans;

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "app/contexts.hpp"
@@ -135,13 +136,9 @@ void BM_AutoplayLevel(benchmark::State& state) {
   long long frames = 0, ended = 0;
   for (auto _ : state) {
     Game game;
-    std::string err;
-    if (!game.Boot(false, &err)) {
-      state.SkipWithError(("boot failed: " + err).c_str());
-      return;
-    }
-    const eng::headless::RunStats stats =
-        HeadlessBackend::Run(60LL * 60 * 60, [] { return kelvo::autoplay::Finished(); });
+    const std::optional<eng::headless::RunStats> run = game.FlyLevelOne(state);
+    if (!run) return;
+    const eng::headless::RunStats& stats = *run;
     components = static_cast<double>(eng::World::LiveComponentCount());
     simulated += stats.simulatedSeconds;
     wall += stats.wallSeconds;

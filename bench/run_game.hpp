@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/contexts.hpp"
@@ -73,6 +74,19 @@ class Game {
     kelvo::LoadingContext::LoadScene = "arcade";
     kelvo::autoplay::PrepareArcade(0);
     return BootLoading(err);
+  }
+
+  /// Boots survival level 1 of set 0 and lets the autopilot fly it to its
+  /// end (an hour of frames at most); nothing, with the benchmark's `state`
+  /// marked, when the boot fails.
+  template <class BenchmarkState>
+  std::optional<eng::headless::RunStats> FlyLevelOne(BenchmarkState& state) {
+    std::string err;
+    if (!Boot(false, &err)) {
+      state.SkipWithError(("boot failed: " + err).c_str());
+      return std::nullopt;
+    }
+    return HeadlessBackend::Run(60LL * 60 * 60, [] { return kelvo::autoplay::Finished(); });
   }
 
  private:
