@@ -626,7 +626,7 @@ void WorldRenderer::SimulateAndAddParticles(ParticleEmitter& e) {
   GameObject& go = e.Go();
   if (e.wetness > 0 && e.IsEmitting()) wetTarget_ = std::max(wetTarget_, e.wetness);
   if (simulate_) {
-    float dt = Time::DeltaTime();
+    float dt = simDelta_;
     for (std::size_t i = 0; i < st.pool.size();) {
       Particle& p = st.pool[i];
       p.age += dt;
@@ -885,9 +885,16 @@ void WorldRenderer::Render(Vec2 size, bool markStencil) {
   hasBend_ = wb && wb->IsActiveAndEnabled();
   bendPivot_ = hasBend_ ? wb->pivot : Vec3{};
   bend_ = hasBend_ ? wb->bend : Vec3{};
-  // Particles step once per world frame, however often the frame is drawn.
+  // Particles and the soaking move by the game time since the last drawn
+  // frame: nothing when the frame is drawn again, several world steps' worth
+  // when a slow machine steps more often than it draws (a pause or a stall
+  // is not made up at once).
   simulate_ = Time::FrameCount() != lastSimFrame_;
   lastSimFrame_ = Time::FrameCount();
+  simDelta_ = simulate_ && lastSimTime_ >= 0
+                  ? static_cast<float>(std::clamp(Time::TimeSinceStart() - lastSimTime_, 0.0, 0.25))
+                  : Time::DeltaTime();
+  lastSimTime_ = Time::TimeSinceStart();
   wetTarget_ = 0;
 
   for (std::size_t i = 0; i < World::RootCount(); ++i)
@@ -896,7 +903,7 @@ void WorldRenderer::Render(Vec2 size, bool markStencil) {
   ChooseLights();
   // The ground soaks and dries over a few seconds, not at once.
   if (simulate_) {
-    float step = Time::DeltaTime() * 0.35f;
+    float step = simDelta_ * 0.35f;
     wet_ =
         wet_ < wetTarget_ ? std::min(wetTarget_, wet_ + step) : std::max(wetTarget_, wet_ - step);
   }

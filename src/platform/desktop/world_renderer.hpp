@@ -147,6 +147,8 @@ class WorldRenderer {
   bool hasBend_ = false;
   float tanX_ = 1, tanY_ = 1, near_ = 0.3f, far_ = 1000, fogCull_ = 0;
   long long lastSimFrame_ = -1;
+  double lastSimTime_ = -1;
+  float simDelta_ = 0;
   bool simulate_ = true;
   bool frameReady_ = false;
   float wetTarget_ = 0, wet_ = 0;

@@ -82,6 +82,9 @@ class DesktopWindow : public kelvo_test::WorldTest {
     EXPECT_TRUE(p.Load(path)) << path;
     return p;
   }
+  // Grey ground under an overhead sun and magenta rain falling in one column
+  // at the middle of the screen.
+  static void RainScene();
   static GameObject* Camera(Vec3 pos, Vec3 rot, Color bg) {
     auto* go = GameObject::Create("Camera");
     go->SetLocalPosition(pos);
@@ -348,7 +351,7 @@ TEST_F(DesktopWindow, GlossyLitAndMatteMaterialsDrawSideBySide) {
   EXPECT_GT(lamplit, plain + 0.1f) << "the lamp does not light the top it reaches";
 }
 
-TEST_F(DesktopWindow, RainWetsTheGroundAndFallsInStreaks) {
+void DesktopWindow::RainScene() {
   eng::RenderSettings::fog = false;
   Camera({0, 5, -2}, {45, 0, 0}, kSky);
   auto* sun = GameObject::Create("Sun");
@@ -367,6 +370,10 @@ TEST_F(DesktopWindow, RainWetsTheGroundAndFallsInStreaks) {
   rain->stretch = 0.06f;
   rain->color = rain->endColor = {1, 0, 1, 1};
   rain->wetness = 0.5f;
+}
+
+TEST_F(DesktopWindow, RainWetsTheGroundAndFallsInStreaks) {
+  RainScene();
   Open();
   Vec3 groundAt = eng::Camera::Main()->WorldToScreenPoint({3, 0, 2});
   Picture dry = Shot("dry.png");
@@ -386,6 +393,28 @@ TEST_F(DesktopWindow, RainWetsTheGroundAndFallsInStreaks) {
     }
   ASSERT_GE(maxX, 0) << "no rain drawn";
   EXPECT_GT(maxY - minY, 3 * (maxX - minX + 1)) << "drops are not streaks along their fall";
+}
+
+TEST_F(DesktopWindow, RainSoaksTheGroundByGameTimeHoweverOftenFramesAreDrawn) {
+  RainScene();
+  Open();
+  Vec3 at = eng::Camera::Main()->WorldToScreenPoint({3, 0, 2});
+  const float dry = Shot("soak_dry.png").At(at.x, at.y).g;
+  // Two stretches of the same game time before the ground is soaked through:
+  // the first drawn every step, the second every sixth step, as on a slow
+  // machine. Each darkens the ground about as much.
+  auto soak = [&](int stepsPerDraw, const char* shot) {
+    for (int i = 1; i <= 36; ++i) {
+      eng::World::Simulate(1.0 / 60);
+      if (i % stepsPerDraw == 0) eng::World::Render();
+    }
+    return Shot(shot).At(at.x, at.y).g;
+  };
+  const float each = soak(1, "soak_each.png");
+  const float sixth = soak(6, "soak_sixth.png");
+  ASSERT_GT(dry - each, 0.04f) << "the ground did not darken under rain";
+  EXPECT_NEAR(each - sixth, dry - each, 0.3f * (dry - each))
+      << "dry " << dry << ", drawn every step " << each << ", then every sixth " << sixth;
 }
 
 TEST_F(DesktopWindow, MultisamplingIsAskedForAndOffWhenRefused) {
