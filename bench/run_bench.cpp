@@ -130,10 +130,11 @@ BENCHMARK(BM_HeavyRunFrame)->Unit(benchmark::kMicrosecond);
 
 /// Survival level 1 of set 0 flown whole by the autopilot, boot included in
 /// the wall time of each iteration; the multiple counts the frames only, as
-/// `kelvo --headless --autoplay` prints it.
+/// `kelvo --headless --autoplay` prints it. Beside it, what the autopilot's
+/// plans cost: plans per run, searches per plan, time per plan and its share.
 void BM_AutoplayLevel(benchmark::State& state) {
-  double simulated = 0, wall = 0, components = 0;
-  long long frames = 0, ended = 0;
+  double simulated = 0, wall = 0, components = 0, planSeconds = 0;
+  long long frames = 0, ended = 0, plans = 0, searches = 0;
   for (auto _ : state) {
     Game game;
     const std::optional<eng::headless::RunStats> run = game.FlyLevelOne(state);
@@ -144,6 +145,10 @@ void BM_AutoplayLevel(benchmark::State& state) {
     wall += stats.wallSeconds;
     frames += stats.frames;
     if (kelvo::autoplay::Finished()) ++ended;
+    const kelvo::autoplay::PlanningStats planning = kelvo::autoplay::Planning();
+    planSeconds += planning.seconds;
+    plans += planning.plans;
+    searches += planning.searches;
   }
   const double runs = static_cast<double>(state.iterations());
   state.counters["x_real_time"] = wall > 0 ? simulated / wall : 0.0;
@@ -151,6 +156,11 @@ void BM_AutoplayLevel(benchmark::State& state) {
   state.counters["us_per_frame"] = frames > 0 ? wall * 1e6 / static_cast<double>(frames) : 0.0;
   state.counters["runs_ended"] = static_cast<double>(ended) / runs;
   state.counters["components"] = components;
+  state.counters["plans_per_run"] = static_cast<double>(plans) / runs;
+  state.counters["searches_per_plan"] =
+      plans > 0 ? static_cast<double>(searches) / static_cast<double>(plans) : 0.0;
+  state.counters["us_per_plan"] = plans > 0 ? planSeconds * 1e6 / static_cast<double>(plans) : 0.0;
+  state.counters["planning_share"] = wall > 0 ? planSeconds / wall : 0.0;
 }
 BENCHMARK(BM_AutoplayLevel)->Unit(benchmark::kMillisecond)->Iterations(5);
 
