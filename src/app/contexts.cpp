@@ -4,6 +4,7 @@
 
 #include "app/helper.hpp"
 #include "app/options.hpp"
+#include "app/res_storage.hpp"
 #include "app/state_layers.hpp"
 #include "app/timers.hpp"
 #include "platform/core/input.hpp"
@@ -73,6 +74,9 @@ void DataLoader::Start() {
 eng::Routine DataLoader::LoadRoutine() {
   auto& hooks = StartupHooks::Get();
   Helper::Log("DataLoader: loading data");
+  // The files a session surely opens are read on spare cores from here on,
+  // not from boot: a process that never gets this far pays nothing for them.
+  ResStorage::ReadAhead();
   if (hooks.startDataLoad) hooks.startDataLoad(*this);
   if (hooks.dataLoaded) co_await eng::WaitUntil([] { return StartupHooks::Get().dataLoaded(); });
   co_await eng::WaitForSeconds(0.1f);

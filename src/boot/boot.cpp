@@ -81,7 +81,6 @@ bool Boot(const BootOptions& o, std::string* error) {
       return false;
     }
   }
-  ResStorage::ReadAhead();
   if (!o.dataDir.empty()) eng::DataFolder::SetPath(o.dataDir);
   if (o.seed) eng::Random::Seed(*o.seed);
   eng::Net::SetOffline(o.offline);
