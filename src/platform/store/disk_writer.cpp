@@ -43,6 +43,9 @@ struct WriterState {
   std::vector<Report> reports;  // logged by the main thread (Poll)
   std::map<std::filesystem::path, DiskWriter::Watcher> watchers;  // main thread only
   std::atomic<bool> hasReports{false};
+  // Bumped under the lock whenever any file's status changes, so a caller
+  // that asks every frame can tell "nothing new" without the map lookup.
+  std::atomic<std::uint64_t> changes{0};
 
   ~WriterState() { Stop(); }
 
@@ -88,6 +91,7 @@ struct WriterState {
         reports.push_back({LogLevel::Error, "Cannot write " + path.string() + ": " + r.error, path,
                            !wasFailing, false, r.error});
       }
+      changes.fetch_add(1, std::memory_order_release);
       if (!r.warning.empty())
         reports.push_back({LogLevel::Warning, r.warning, {}, false, false, {}});
       if (!reports.empty()) hasReports = true;
@@ -117,6 +121,7 @@ void DiskWriter::Submit(const std::filesystem::path& path, std::vector<std::uint
     it->second.seq = st.submitted;
     it->second.keepBackup = keepBackup;
     if (fresh) s.order.push_back(path);
+    s.changes.fetch_add(1, std::memory_order_release);
     if (!s.worker.joinable()) s.worker = std::thread([&s] { s.Run(); });
   }
   s.wake.notify_one();
@@ -165,11 +170,16 @@ DiskWriter::FileStatus DiskWriter::Status(const std::filesystem::path& path) {
   return it == s.status.end() ? FileStatus{} : it->second;
 }
 
+std::uint64_t DiskWriter::StatusChanges() {
+  return Writer().changes.load(std::memory_order_acquire);
+}
+
 void DiskWriter::Reset() {
   auto& s = Writer();
   s.Stop();  // writes what is queued first
   std::lock_guard lock(s.m);
   s.status.clear();
+  s.changes.fetch_add(1, std::memory_order_release);
   s.reports.clear();
   s.watchers.clear();
   s.hasReports = false;

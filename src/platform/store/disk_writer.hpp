@@ -49,6 +49,8 @@ class DiskWriter {
   static void Watch(const std::filesystem::path& path, Watcher watcher);
   /// The state of `path` (all zero for a file never submitted).
   static FileStatus Status(const std::filesystem::path& path);
+  /// A counter that moves whenever any file's status may have changed.
+  static std::uint64_t StatusChanges();
   /// Flushes, stops the thread and forgets every status (tests, shutdown).
   static void Reset();
 };

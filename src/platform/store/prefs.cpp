@@ -35,6 +35,9 @@ struct PrefsState {
   // writer is asked about it every frame.
   std::filesystem::path file;
   std::uint64_t fileGeneration = 0;
+  // The writer's status counter at the last check, and what the check said.
+  std::uint64_t checkedChanges = ~std::uint64_t{0};
+  bool checkedWritten = true;
 };
 
 PrefsState& PrefsData() {
@@ -296,8 +299,15 @@ void Submit(PrefsState& s) {
 // A write that did not reach the disk leaves its changes pending, so they
 // are handed over again later; false when that is the case.
 bool CheckWritten(PrefsState& s) {
+  // Asked every frame: with no status changed since the last answer and the
+  // same file, the answer stands (and its one-off effects already happened).
+  const std::uint64_t changes = DiskWriter::StatusChanges();
+  if (changes == s.checkedChanges && s.fileGeneration == DataFolder::Generation())
+    return s.checkedWritten;
   const DiskWriter::FileStatus st = DiskWriter::Status(FileOf(s));
-  if (!st.LatestFailed()) return true;
+  s.checkedChanges = changes;
+  s.checkedWritten = !st.LatestFailed();
+  if (s.checkedWritten) return true;
   if (st.submitted != s.failedSubmission) {
     // A failing disk is retried less and less often, so it does not fill the log.
     s.failedSubmission = st.submitted;
