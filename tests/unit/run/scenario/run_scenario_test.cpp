@@ -374,6 +374,14 @@ TEST_F(RunScenario, AutoplayFliesLevelOneAndGivesTheSameReportTwice) {
   EXPECT_EQ(reports[0], reports[1]);
   EXPECT_NE(reports[0].find("\"set0_01\" finished"), std::string::npos) << reports[0];
   EXPECT_NE(reports[0].find("stored set0_01"), std::string::npos) << reports[0];
+  // The flight itself, pinned: a change to the planner, the traffic or the
+  // scoring that moves a single decision shows here. When such a change is
+  // meant, fly `kelvo --headless --autoplay --seed 1 --offline` on a fresh
+  // data folder and take its figures.
+  EXPECT_NE(reports[0].find("distance 1300.3 of 1300\ntime 49.22 s\n"
+                            "scores 110 (speed 73, dodge 37)\ndodges 5\ncoins 17\n"),
+            std::string::npos)
+      << reports[0];
   // It answered the first run's questions by clicking them and waited for the countdown.
   EXPECT_NE(reports[0].find("countdown: 3 2 1 go\n"), std::string::npos) << reports[0];
   EXPECT_NE(reports[0].find("screens: loading, game, controls, game, joystick, game"),
