@@ -325,21 +325,51 @@ void ReadRoad(RoadController& road, const Flyer& f, bool helmetOn, bool raining,
   }
 }
 
+// The vehicle views below each road piece, switched off ones included, in
+// the walk's order: kept while the hierarchy's structure stays as it is
+// (AddView skips the ones switched off), so a plan does not walk every
+// piece's objects again.
+class PieceViews {
+ public:
+  const std::vector<CarView*>& Of(ArcadeBlockView* piece) {
+    const std::uint64_t version = eng::GameObject::StructureVersion();
+    if (version != version_) {
+      version_ = version;
+      used_ = 0;
+    }
+    for (std::size_t i = 0; i < used_; ++i)
+      if (entries_[i].piece == piece) return entries_[i].views;
+    if (used_ == entries_.size()) entries_.emplace_back();
+    Entry& e = entries_[used_++];
+    e.piece = piece;
+    e.views.clear();
+    piece->GetGameObject()->GetComponentsInChildren(e.views, true);
+    return e.views;
+  }
+
+ private:
+  struct Entry {
+    ArcadeBlockView* piece = nullptr;
+    std::vector<CarView*> views;  // kept: its capacity serves later plans
+  };
+  std::vector<Entry> entries_;
+  std::size_t used_ = 0;
+  std::uint64_t version_ = ~std::uint64_t{0};
+};
+
 // The endless arcade road: the pieces' own obstacles (they stand still on
 // the road) and the coins and bonuses laid at their markers.
 void ReadArcade(ArcadeController& road, const Flyer& f, bool helmetOn, bool raining, Plan& p) {
   p.count = 0;
   const float reach = Reach(f);
-  static std::vector<CarView*> views;  // kept: its capacity serves every plan
+  static PieceViews views;
   for (std::size_t b = 0; b < road.PieceCount() && p.count < kCap; ++b) {
     ArcadeBlockView* piece = road.Piece(b);
     if (!piece || !piece->Go().ActiveInHierarchy()) continue;
     const float z = piece->Pos() - f.z;
     if (z < 0) continue;
     if (z - ArcadeController::BlockDist > reach) continue;  // pieces lie behind their origin
-    views.clear();
-    piece->GetGameObject()->GetComponentsInChildren(views);
-    for (CarView* v : views) AddView(v, 0, nullptr, f, helmetOn, raining, p);
+    for (CarView* v : views.Of(piece)) AddView(v, 0, nullptr, f, helmetOn, raining, p);
   }
   for (int t = 0; t < static_cast<int>(BonusType::Last); ++t)
     for (const auto& r : road.BonusPool(static_cast<BonusType>(t)))
