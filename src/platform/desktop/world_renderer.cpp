@@ -24,6 +24,46 @@ enum Attr : GLuint { kPos, kNormal, kUv, kM0, kM1, kM2, kM3, kColor, kParams, kA
 const char* const kAttrNames[kAttrCount] = {"aPos", "aNormal", "aUv",    "aM0",    "aM1",
                                             "aM2",  "aM3",     "aColor", "aParams"};
 
+// Both shaders get the variant's switches (see kFragment) first, then this:
+// what a variant needs per pixel follows from them. Small objects
+// (KELVO_SMALL) are fogged per corner, and lit per corner by the local
+// lights, which only a close light could tell from per pixel.
+const char* const kCommon = R"(
+#if defined(KELVO_LIGHTS) && defined(KELVO_SMALL)
+#define KELVO_CORNER_LIGHTS 1
+#elif defined(KELVO_LIGHTS)
+#define KELVO_PIXEL_LIGHTS 1
+#endif
+#if defined(KELVO_GLOSS) || defined(KELVO_WET) || defined(KELVO_PIXEL_LIGHTS)
+#define KELVO_PIXEL_NORMAL 1
+#endif
+#if defined(KELVO_PIXEL_NORMAL) || !defined(KELVO_SMALL)
+#define KELVO_PIXEL_POS 1
+#endif
+uniform vec3 uCamPos;
+uniform int uLit;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform float uFogOn;
+#if defined(KELVO_LIGHTS)
+uniform int uMaskList[256];  // a light mask's lights: count << 24, then three bits an index
+uniform vec4 uLightPos[KELVO_MAX_LIGHTS];    // bent position, 1 / range
+uniform vec4 uLightColor[KELVO_MAX_LIGHTS];  // colour x intensity, cone's edge (see ChooseLights)
+uniform vec4 uLightDir[KELVO_MAX_LIGHTS];    // the way a spot shines over its soft edge
+// How much of light i reaches a point `d` away from it (d = light - point,
+// `inv` = 1 / |d|): the falloff over the range times the cone.
+float Reach(int i, vec3 d, float inv) {
+  float fall = max(1.0 - dot(d, d) * inv * uLightPos[i].w, 0.0);
+  float cone = clamp(dot(d, uLightDir[i].xyz) * inv - uLightColor[i].w, 0.0, 1.0);
+  return fall * fall * cone;
+}
+#endif
+float Fog(vec3 p) {
+  float dist = length(p - uCamPos);
+  return clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0) * uFogOn;
+}
+)";
+
 // The bend must match WorldBend::Apply exactly (x up/down, y sideways), so
 // what the player sees and what the game computes for bent points agree.
 const char* const kVertex = R"(
@@ -40,19 +80,28 @@ uniform mat4 uViewProj;
 uniform vec3 uBendPivot;
 uniform vec3 uBend;
 uniform float uBendStrength;
-uniform int uLit;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbSky;
 uniform vec3 uAmbEq;
 uniform vec3 uAmbGround;
-out vec3 vNormal;
+out vec4 vColor;  // the object's colour in the light worked out per corner
+#ifdef KELVO_TEX
 out vec2 vUv;
-out vec4 vColor;
+#endif
+#ifdef KELVO_PIXEL_NORMAL
+out vec3 vNormal;
+flat out float vGloss;
+#endif
+#ifdef KELVO_PIXEL_POS
 out vec3 vBent;
-out vec3 vLight;
-out float vGloss;
+#else
+out float vFog;
+#endif
+#ifdef KELVO_PIXEL_LIGHTS
+flat out vec3 vTint;     // the object's colour, for the light added per pixel
 flat out int vLightMask;  // the local lights that reach this object, a bit each
+#endif
 void main() {
   mat4 model = mat4(aM0, aM1, aM2, aM3);
   vec4 w = model * vec4(aPos, 1.0);
@@ -63,22 +112,42 @@ void main() {
   // matrix element: M * S^-2 keeps normals right under non-uniform scale.
   mat3 m = mat3(model);
   vec3 s2 = max(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])), vec3(1e-8));
-  vNormal = m * (aNormal / s2);
+  vec3 normal = m * (aNormal / s2);
   // The sun and the sky light depend on the normal alone: per corner they are
   // exact on flat faces and near enough on round ones, and every pixel is
   // spared them.
+  vec3 light = vec3(1.0);
   if (uLit == 1) {
-    vec3 n = normalize(vNormal);
+    vec3 n = normalize(normal);
     vec3 amb = n.y >= 0.0 ? mix(uAmbEq, uAmbSky, n.y) : mix(uAmbEq, uAmbGround, -n.y);
-    vLight = amb + uSunColor * max(dot(n, uSunDir), 0.0);
-  } else {
-    vLight = vec3(1.0);
+    light = amb + uSunColor * max(dot(n, uSunDir), 0.0);
+#ifdef KELVO_CORNER_LIGHTS
+    int lights = uMaskList[int(aParams.y + 0.5)];
+    for (int j = 0; j < (lights >> 24); ++j) {
+      int i = (lights >> (3 * j)) & 7;
+      vec3 d = uLightPos[i].xyz - w.xyz;
+      float inv = inversesqrt(max(dot(d, d), 1e-6));
+      light += uLightColor[i].rgb * (max(dot(n, d), 0.0) * inv * Reach(i, d, inv));
+    }
+#endif
   }
+  vColor = vec4(aColor.rgb * light, aColor.a);
+#ifdef KELVO_TEX
   vUv = aUv;
-  vColor = aColor;
-  vBent = w.xyz;
+#endif
+#ifdef KELVO_PIXEL_NORMAL
+  vNormal = normal;
   vGloss = aParams.x;
+#endif
+#ifdef KELVO_PIXEL_POS
+  vBent = w.xyz;
+#else
+  vFog = Fog(w.xyz);
+#endif
+#ifdef KELVO_PIXEL_LIGHTS
+  vTint = aColor.rgb;
   vLightMask = int(aParams.y + 0.5);
+#endif
   gl_Position = uViewProj * w;
 }
 )";
@@ -89,36 +158,37 @@ void main() {
 // sides of a branch, so what a draw does not need is compiled out:
 // KELVO_TEX the picture (untextured meshes), KELVO_GLOSS the sun's highlight
 // (matte materials), KELVO_LIGHTS the local lights (objects none reaches),
-// KELVO_WET rain; highlights use products, not pow().
+// KELVO_WET rain, KELVO_SMALL the fog and the local lights per pixel (small
+// objects); highlights use products, not pow().
 const char* const kFragment = R"(
-in vec3 vNormal;
-in vec2 vUv;
 in vec4 vColor;
-in vec3 vBent;
-in vec3 vLight;
-in float vGloss;
-uniform vec3 uCamPos;
+#ifdef KELVO_TEX
+in vec2 vUv;
 uniform sampler2D uTex;
-uniform int uLit;
+#endif
+#ifdef KELVO_PIXEL_NORMAL
+in vec3 vNormal;
+flat in float vGloss;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-uniform vec3 uFogColor;
-uniform vec2 uFogRange;
-uniform float uFogOn;
 uniform float uWet;
-#ifdef KELVO_LIGHTS
+#endif
+#ifdef KELVO_PIXEL_POS
+in vec3 vBent;
+#else
+in float vFog;
+#endif
+#ifdef KELVO_PIXEL_LIGHTS
+flat in vec3 vTint;
 flat in int vLightMask;
 uniform int uTileMask[KELVO_TILES_X * KELVO_TILES_Y];  // lights reaching into each screen tile
 uniform vec2 uTileSize;                                // pixels
-uniform int uMaskList[256];  // a light mask's lights: count << 24, then three bits an index
 #endif
-uniform vec4 uLightPos[KELVO_MAX_LIGHTS];    // bent position, 1 / range
-uniform vec4 uLightColor[KELVO_MAX_LIGHTS];  // colour x intensity, cosine of the cone's edge
-uniform vec4 uLightDir[KELVO_MAX_LIGHTS];    // the way a spot shines, 1 / width of its soft edge
 out vec4 fragColor;
 void main() {
 #ifdef KELVO_TEX
-  vec4 c = texture(uTex, vUv) * vColor;
+  vec4 t = texture(uTex, vUv);
+  vec4 c = t * vColor;
 #else
   vec4 c = vColor;
 #endif
@@ -126,10 +196,9 @@ void main() {
   if (c.a < 0.004) discard;
 #endif
   vec3 rgb = c.rgb;
+#ifdef KELVO_PIXEL_NORMAL
   if (uLit == 1) {
-#if defined(KELVO_GLOSS) || defined(KELVO_WET) || defined(KELVO_LIGHTS)
     vec3 n = normalize(vNormal);
-    vec3 light = vLight;
 #if defined(KELVO_GLOSS) || defined(KELVO_WET)
     vec3 v = normalize(uCamPos - vBent);
     float s = max(dot(n, normalize(uSunDir + v)), 0.0);
@@ -149,26 +218,22 @@ void main() {
 #else
     vec3 shine = vec3(0.0);
 #endif
-#ifdef KELVO_LIGHTS
+#ifdef KELVO_PIXEL_LIGHTS
     // Only the lights that reach both the object and this part of the
     // screen are looped over.
     ivec2 tile = clamp(ivec2(gl_FragCoord.xy / uTileSize), ivec2(0),
                        ivec2(KELVO_TILES_X - 1, KELVO_TILES_Y - 1));
     int lights = uMaskList[vLightMask & uTileMask[tile.y * KELVO_TILES_X + tile.x]];
+    vec3 local = vec3(0.0);
     for (int j = 0; j < (lights >> 24); ++j) {
       int i = (lights >> (3 * j)) & 7;
       vec3 d = uLightPos[i].xyz - vBent;
-      float d2 = max(dot(d, d), 1e-6);
-      float inv = inversesqrt(d2);
-      float dist = d2 * inv;
-      vec3 l = d * inv;
-      float fall = clamp(1.0 - dist * uLightPos[i].w, 0.0, 1.0);
-      float cone = clamp((dot(-l, uLightDir[i].xyz) - uLightColor[i].w) * uLightDir[i].w, 0.0, 1.0);
-      float k = fall * fall * cone;
-      light += uLightColor[i].rgb * (max(dot(n, l), 0.0) * k);
+      float inv = inversesqrt(max(dot(d, d), 1e-6));
+      float k = Reach(i, d, inv);
+      local += uLightColor[i].rgb * (max(dot(n, d), 0.0) * inv * k);
 #ifdef KELVO_WET
       // Lamps and headlights glint in the wet road.
-      float h = max(dot(n, normalize(l + v)), 0.0);
+      float h = max(dot(n, normalize(d * inv + v)), 0.0);
       h *= h;
       h *= h;
       h *= h;
@@ -177,24 +242,30 @@ void main() {
       shine += uLightColor[i].rgb * (h * wet * k * 2.5);
 #endif
     }
+#ifdef KELVO_TEX
+    rgb += t.rgb * vTint * local;
+#else
+    rgb += vTint * local;
+#endif
 #endif
 #ifdef KELVO_WET
-    rgb = rgb * light * (1.0 - 0.45 * wet) + shine;
+    rgb = rgb * (1.0 - 0.45 * wet) + shine;
     // A wet surface mirrors the sky at a grazing look.
     float fres = 1.0 - max(dot(n, v), 0.0);
     fres *= fres;
     rgb = mix(rgb, uFogColor, wet * 0.6 * fres);
 #else
-    rgb = rgb * light + shine;
-#endif
-#else
-    rgb *= vLight;
+    rgb += shine;
 #endif
   }
+#endif
+#ifdef KELVO_PIXEL_POS
   // The distance is taken per fragment: interpolated from the corners of a
   // wide ground piece it would fog the ground right under the camera.
-  float dist = length(vBent - uCamPos);
-  float f = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0) * uFogOn;
+  float f = Fog(vBent);
+#else
+  float f = vFog;
+#endif
   fragColor = vec4(mix(rgb, uFogColor, f), c.a);
 }
 )";
@@ -249,8 +320,11 @@ bool WorldRenderer::BuildProgram(Program& p, int variant, std::string* error) {
   if (variant & kLights) body += "#define KELVO_LIGHTS 1\n";
   if (variant & kTextured) body += "#define KELVO_TEX 1\n";
   if (variant & kGlossy) body += "#define KELVO_GLOSS 1\n";
+  if (variant & kSmall) body += "#define KELVO_SMALL 1\n";
+  body += kCommon;
+  std::string vertex = body + kVertex;
   body += kFragment;
-  p.id = desktop::BuildProgram(kVertex, body.c_str(), kAttrNames, kAttrCount, error);
+  p.id = desktop::BuildProgram(vertex.c_str(), body.c_str(), kAttrNames, kAttrCount, error);
   if (!p.id) return false;
   auto u = [&](const char* n) { return gl::GetUniformLocation(p.id, n); };
   p.viewProj = u("uViewProj");
@@ -454,7 +528,7 @@ void WorldRenderer::AddItem(int mesh, GLuint texture, bool lit, bool transparent
     float d = std::max(model.m[14] - bendPivot_.z, 0.0f);
     grow = bend_.Length() * WorldBend::kStrength * 4 * (d * r + r * r);
   }
-  bounds_.push_back({center, r + grow});
+  bounds_.push_back({center, r + grow, 0});
   std::uint64_t key = (static_cast<std::uint64_t>(mirrored) << 62) |
                       (static_cast<std::uint64_t>(lit) << 61) |
                       (lit && inst.params[0] > 0 ? kKeyGlossy : 0) |
@@ -515,8 +589,11 @@ void WorldRenderer::ChooseLights() {
     float* c = lightColor_ + i * 4;
     float* d = lightDir_ + i * 4;
     p[0] = l.pos.x, p[1] = l.pos.y, p[2] = l.pos.z, p[3] = 1.0f / l.range;
-    c[0] = l.color.r * dark, c[1] = l.color.g * dark, c[2] = l.color.b * dark, c[3] = l.cosEdge;
-    d[0] = l.dir.x, d[1] = l.dir.y, d[2] = l.dir.z, d[3] = l.soft;
+    // The cone's soft edge, clamp((cos(angle off the axis) - cosEdge) * soft),
+    // taken as clamp(dot(d, -dir * soft) / |d| - cosEdge * soft) in the shader.
+    c[0] = l.color.r * dark, c[1] = l.color.g * dark, c[2] = l.color.b * dark,
+    c[3] = l.cosEdge * l.soft;
+    d[0] = -l.dir.x * l.soft, d[1] = -l.dir.y * l.soft, d[2] = -l.dir.z * l.soft, d[3] = 0;
     ReachBox(l.pos, l.dir, l.range, l.cosEdge, &lightLo_[i], &lightHi_[i]);
   }
   lightCount_ = static_cast<int>(n);
@@ -527,26 +604,21 @@ void WorldRenderer::ChooseLights() {
 
 void WorldRenderer::ReachBox(Vec3 pos, Vec3 dir, float range, float cosEdge, Vec3* lo, Vec3* hi) {
   // Where the shader's light is not zero: within `range` of the light and,
-  // for a spot, within the cone's edge around `dir`.
+  // for a spot, within the cone's edge around `dir`. The lit points are rays
+  // from the light up to `range` long: along an axis they reach `range` when
+  // the axis lies inside the cone, else as far as the ray nearest to it,
+  // range * cos(angle to the axis - the cone's half angle), and none past
+  // the light when that is negative.
+  float cosE = std::clamp(cosEdge, -1.0f, 1.0f), sinE = std::sqrt(1 - cosE * cosE);
+  auto extent = [&](float c) {  // c: cosine of the angle between the axis and `dir`
+    if (c >= cosE) return range;
+    return range * std::max(0.0f, c * cosE + std::sqrt(std::max(0.0f, 1 - c * c)) * sinE);
+  };
   float p[3] = {pos.x, pos.y, pos.z}, d[3] = {dir.x, dir.y, dir.z};
   float l[3], h[3];
   for (int k = 0; k < 3; ++k) {
-    l[k] = p[k] - range;
-    h[k] = p[k] + range;
-    float side = std::sqrt(std::max(0.0f, 1 - d[k] * d[k]));
-    if (cosEdge >= 0) {
-      // A cone no wider than a half space: nothing behind the light.
-      if (d[k] > 0) l[k] = std::max(l[k], p[k] - range * side);
-      if (d[k] < 0) h[k] = std::min(h[k], p[k] + range * side);
-    }
-    if (cosEdge >= 0.7071f) {
-      // Up to 45 degrees off the axis the cone up to `range` along it holds
-      // every lit point: the box of its tip and its end disc.
-      float tanEdge = std::sqrt(std::max(0.0f, 1 - cosEdge * cosEdge)) / cosEdge;
-      float c = p[k] + d[k] * range, r = range * tanEdge * side;
-      l[k] = std::max(l[k], std::min(p[k], c - r));
-      h[k] = std::min(h[k], std::max(p[k], c + r));
-    }
+    h[k] = p[k] + extent(d[k]);
+    l[k] = p[k] - extent(-d[k]);
   }
   *lo = {l[0], l[1], l[2]};
   *hi = {h[0], h[1], h[2]};
@@ -572,8 +644,19 @@ void WorldRenderer::AssignLights() {
       if (ex * ex + ey * ey + ez * ez > b.radius * b.radius) continue;
       mask |= 1 << i;
       ++lightPairs_;
+      float range = 1.0f / p[3];
+      bounds_[k].reach = bounds_[k].reach > 0 ? std::min(bounds_[k].reach, range) : range;
     }
     instances_[k].params[1] = static_cast<float>(mask);
+  }
+}
+
+void WorldRenderer::MarkDraws(std::vector<Item>& items) const {
+  for (Item& it : items) {
+    const Bound& b = bounds_[it.instance];
+    if (b.reach > 0) it.key |= kKeyLocal;
+    if (b.radius <= kSmallRadius && (b.reach <= 0 || b.radius <= kCornerLightShare * b.reach))
+      it.key |= kKeySmall;
   }
 }
 
@@ -760,8 +843,9 @@ void WorldRenderer::UploadInstances() {
 int WorldRenderer::VariantFor(bool blend, std::uint64_t key) const {
   auto tex = static_cast<GLuint>(key & 0xFFFFFFFFu);
   bool lit = ((key >> 61) & 1) != 0;
-  return (blend ? kBlend : 0) | (wet_ > 0 ? kWet : 0) | (lit && lightCount_ > 0 ? kLights : 0) |
-         (tex != white_ ? kTextured : 0) | (lit && (key & kKeyGlossy) ? kGlossy : 0);
+  return (blend ? kBlend : 0) | (wet_ > 0 ? kWet : 0) | (lit && (key & kKeyLocal) ? kLights : 0) |
+         (tex != white_ ? kTextured : 0) | (lit && (key & kKeyGlossy) ? kGlossy : 0) |
+         (key & kKeySmall ? kSmall : 0);
 }
 
 WorldRenderer::Program& WorldRenderer::UseVariant(int variant) {
@@ -908,6 +992,8 @@ void WorldRenderer::Render(Vec2 size, bool markStencil) {
         wet_ < wetTarget_ ? std::min(wetTarget_, wet_ + step) : std::max(wetTarget_, wet_ - step);
   }
 
+  MarkDraws(opaque_);
+  MarkDraws(transparent_);
   Order(opaque_, opaqueGroups_, false);
   Order(transparent_, transparentGroups_, true);
   UploadInstances();

@@ -67,6 +67,7 @@ class WorldRenderer {
   struct Bound {  // an instance's bent bounding sphere
     Vec3 center;
     float radius;
+    float reach;  // the shortest range of the local lights that reach it (0: none)
   };
   struct Item {
     std::uint64_t key;
@@ -91,12 +92,30 @@ class WorldRenderer {
     float range, cosEdge, soft, dist;
   };
 
-  // Shader variants: see-through, wet, lit by local lights (per frame: a
-  // draw split by the lights that reach it costs more than the loop saves);
-  // textured, glossy (per draw).
-  enum Variant { kBlend = 1, kWet = 2, kLights = 4, kTextured = 8, kGlossy = 16, kVariants = 32 };
+  // Shader variants: see-through, wet (per frame); lit by local lights,
+  // textured, glossy, small (per draw: fogged and lit by the local lights per
+  // corner).
+  enum Variant {
+    kBlend = 1,
+    kWet = 2,
+    kLights = 4,
+    kTextured = 8,
+    kGlossy = 16,
+    kSmall = 32,
+    kVariants = 64
+  };
   // Key bits beside mesh and texture: what a draw's shader must do.
-  static constexpr std::uint64_t kKeyGlossy = 1ull << 52;
+  // kKeyLocal: local lights reach it (objects none reaches are drawn without
+  // the per-pixel loop: a split in two costs fewer draws than it saves).
+  static constexpr std::uint64_t kKeyGlossy = 1ull << 52, kKeySmall = 1ull << 53,
+                                 kKeyLocal = 1ull << 54;
+  /// Objects up to this radius are fogged per corner: across them the
+  /// distance to the camera is as good as linear wherever the fog shows.
+  static constexpr float kSmallRadius = 12;
+  /// ... and lit per corner by the local lights that reach them when their
+  /// radius is at most this share of the shortest range among those lights:
+  /// a pool narrower than that must be lit per pixel to show.
+  static constexpr float kCornerLightShare = 0.3f;
   bool BuildProgram(Program& p, int variant, std::string* error);
   /// The shader for a draw of `key`: see-through or opaque, with rain only
   /// when the frame has it, and the rest as the draw needs.
@@ -114,6 +133,9 @@ class WorldRenderer {
   void AssignLights();
   static void ReachBox(Vec3 pos, Vec3 dir, float range, float cosEdge, Vec3* lo, Vec3* hi);
   void TileLights();
+  /// Marks in their keys the draws that local lights reach and those of
+  /// small objects (see kSmallRadius).
+  void MarkDraws(std::vector<Item>& items) const;
   void SimulateAndAddParticles(ParticleEmitter& e);
   void Order(std::vector<Item>& items, std::vector<Group>& groups, bool transparent);
   void UploadInstances();

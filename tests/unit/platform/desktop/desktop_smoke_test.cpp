@@ -351,6 +351,52 @@ TEST_F(DesktopWindow, GlossyLitAndMatteMaterialsDrawSideBySide) {
   EXPECT_GT(lamplit, plain + 0.1f) << "the lamp does not light the top it reaches";
 }
 
+// Small pieces are fogged and lit by the local lights per corner, wide ones
+// per pixel: side by side at one distance from the camera they look alike.
+TEST_F(DesktopWindow, SmallAndWidePiecesFogAlikeAndSmallOnesTakeTheLampLight) {
+  eng::RenderSettings::fog = true;
+  eng::RenderSettings::fogStart = 10;
+  eng::RenderSettings::fogEnd = 40;
+  eng::RenderSettings::fogColor = {0, 0, 1, 1};
+  Camera({0, 0, 0}, {0, 0, 0}, kSky);
+  const Color red{1, 0, 0, 1};
+  struct Case {
+    Vec3 at, scale;
+  } cases[] = {{{-2, 1, 25}, {1, 1, 1}}, {{0, -1.5f, 25}, {30, 1, 0.5f}}};
+  for (const Case& c : cases) Mesh("box", c.at, c.scale, red, false);
+  // In the dark: a small top under a long-reaching lamp and one out of its reach.
+  auto* sunObj = GameObject::Create("Sun");
+  sunObj->SetLocalEulerAngles({90, 0, 0});
+  sunObj->AddComponent<eng::Light>()->intensity = 0.1f;
+  eng::RenderSettings::ambientIntensity = 0.2f;
+  const Color grey{0.4f, 0.4f, 0.4f, 1};
+  const Vec3 lit{-2, -3, 8}, unlit{6, -3, 8};
+  Mesh("box", lit, {1.5f, 0.2f, 1.5f}, grey);
+  Mesh("box", unlit, {1.5f, 0.2f, 1.5f}, grey);
+  auto* lamp = GameObject::Create("lamp");
+  lamp->SetLocalPosition(lit + Vec3{0, 1.5f, 0});
+  auto* light = lamp->AddComponent<eng::PointLight>();
+  light->range = 6;  // four times as far as the top is wide: lit per corner
+  light->intensity = 2;
+  Open();
+  Picture p = Shot("fog_small_wide.png");
+  auto* cam = eng::Camera::Main();
+  for (const Case& c : cases) {
+    // The front face straight ahead of the camera's ray at x = -2.
+    Vec3 face{-2, c.at.y, c.at.z - c.scale.z * 0.5f};
+    Vec3 s = cam->WorldToScreenPoint(face);
+    float f = std::clamp((face.Length() - 10) / 30, 0.0f, 1.0f);
+    Color got = p.At(s.x, s.y);
+    EXPECT_NEAR(got.r, 1 - f, 0.04f) << "fog on the piece " << c.scale.x << " wide";
+    EXPECT_NEAR(got.b, f, 0.04f) << "fog on the piece " << c.scale.x << " wide";
+  }
+  auto top = [&](Vec3 at) {
+    Vec3 s = cam->WorldToScreenPoint(at + Vec3{0, 0.1f, 0});
+    return p.At(s.x, s.y).g;
+  };
+  EXPECT_GT(top(lit), top(unlit) + 0.1f) << "the lamp does not light the small top";
+}
+
 void DesktopWindow::RainScene() {
   eng::RenderSettings::fog = false;
   Camera({0, 5, -2}, {45, 0, 0}, kSky);
