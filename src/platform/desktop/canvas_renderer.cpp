@@ -34,8 +34,27 @@ void main() {
 }
 )";
 
+// Plain colour: nothing to read from a picture.
+const char* const kFlatFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in float vGrey;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+// A picture tinted by its colour.
+const char* const kTexturedFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in float vGrey;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUv) * vColor; }
+)";
+
 // The grey-out material: desaturated and a little darker, alpha kept.
-const char* const kFragment = R"(
+const char* const kGreyFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 in float vGrey;
@@ -85,10 +104,13 @@ Vec2 Uv(Vec2 f) { return {f.x, 1 - f.y}; }
 
 bool CanvasRenderer::Init(TextSystem* text, std::string* error) {
   text_ = text;
-  program_ = BuildProgram(kVertex, kFragment, kAttrNames, kAttrCount, error);
-  if (!program_) return false;
-  uScreen_ = gl::GetUniformLocation(program_, "uScreen");
-  uTex_ = gl::GetUniformLocation(program_, "uTex");
+  const char* const bodies[kShadeCount] = {kFlatFragment, kTexturedFragment, kGreyFragment};
+  for (int i = 0; i < kShadeCount; ++i) {
+    programs_[i] = BuildProgram(kVertex, bodies[i], kAttrNames, kAttrCount, error);
+    if (!programs_[i]) return false;
+    uScreen_[i] = gl::GetUniformLocation(programs_[i], "uScreen");
+    uTex_[i] = gl::GetUniformLocation(programs_[i], "uTex");
+  }
   fadeProgram_ = BuildProgram(kVertex, kFadeFragment, kAttrNames, kAttrCount, error);
   if (!fadeProgram_) return false;
   uFadeScreen_ = gl::GetUniformLocation(fadeProgram_, "uScreen");
@@ -125,28 +147,31 @@ void CanvasRenderer::Shutdown() {
   if (gl::Loaded()) {
     if (vbo_[0]) gl::DeleteBuffers(2, vbo_);
     if (vao_[0]) gl::DeleteVertexArrays(2, vao_);
-    if (program_) gl::DeleteProgram(program_);
+    for (GLuint& p : programs_)
+      if (p) gl::DeleteProgram(p);
     if (fadeProgram_) gl::DeleteProgram(fadeProgram_);
     if (flatSampler_) gl::DeleteSamplers(1, &flatSampler_);
   }
   flatSampler_ = 0;
-  vbo_[0] = vbo_[1] = vao_[0] = vao_[1] = program_ = fadeProgram_ = 0;
+  vbo_[0] = vbo_[1] = vao_[0] = vao_[1] = fadeProgram_ = 0;
+  for (GLuint& p : programs_) p = 0;
   vboCapacity_[0] = vboCapacity_[1] = 0;
 }
 
 void CanvasRenderer::CloseBatch() {
   std::size_t first = batches_.empty() ? 0 : batches_.back().first + batches_.back().count;
   if (verts_.size() > first)
-    batches_.push_back({first, verts_.size() - first, curTex_, curClip_, curMip_});
+    batches_.push_back({first, verts_.size() - first, curTex_, curClip_, curMip_, curShade_});
 }
 
-void CanvasRenderer::Bind(GLuint tex, const Clip& clip, bool mip) {
+void CanvasRenderer::Bind(GLuint tex, const Clip& clip, bool mip, Shade shade) {
   bool sameClip = clip.on == curClip_.on && (!clip.on || clip.px == curClip_.px);
-  if (tex == curTex_ && sameClip && mip == curMip_) return;
+  if (tex == curTex_ && sameClip && mip == curMip_ && shade == curShade_) return;
   CloseBatch();
   curTex_ = tex;
   curClip_ = clip;
   curMip_ = mip;
+  curShade_ = shade;
 }
 
 bool CanvasRenderer::CoversScreen(const Rect& r) const {
@@ -175,6 +200,7 @@ void CanvasRenderer::Draw(int pass) {
   bool scissor = false;
   GLuint tex = 0;
   bool mip = false;
+  int shade = -1;
   gl::BindSampler(0, flatSampler_);
   gl::BindSampler(1, flatSampler_);  // the picture a fade shows over the first
   for (const Batch& b : batches_) {
@@ -188,8 +214,15 @@ void CanvasRenderer::Draw(int pass) {
       gl::Disable(GL_SCISSOR_TEST);
       scissor = false;
     }
-    if (b.tex != tex) gl::BindTexture(GL_TEXTURE_2D, tex = b.tex);
+    if ((b.shade != kShadeFlat || b.fadeTex) && b.tex != tex)
+      gl::BindTexture(GL_TEXTURE_2D, tex = b.tex);
     if (b.mip != mip) gl::BindSampler(0, (mip = b.mip) ? 0 : flatSampler_);
+    if (b.shade != shade && !b.fadeTex) {
+      shade = b.shade;
+      gl::UseProgram(programs_[shade]);
+      gl::Uniform2f(uScreen_[shade], screen_.x, screen_.y);
+      if (uTex_[shade] >= 0) gl::Uniform1i(uTex_[shade], 0);
+    }
     if (b.fadeTex) {
       gl::UseProgram(fadeProgram_);
       gl::Uniform2f(uFadeScreen_, screen_.x, screen_.y);
@@ -201,7 +234,7 @@ void CanvasRenderer::Draw(int pass) {
       gl::ActiveTexture(GL_TEXTURE0);
     }
     gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
-    if (b.fadeTex) gl::UseProgram(program_);
+    if (b.fadeTex) shade = -1;
     ++drawCalls_;
   }
   if (scissor) gl::Disable(GL_SCISSOR_TEST);
@@ -234,6 +267,15 @@ void CanvasRenderer::DrawImage(const Image& img, const Rect& rIn, float alpha) {
   c.a *= alpha * img.CrossFade();
   if (c.a <= 0.002f) return;
   float grey = img.grey ? 1.0f : 0.0f;
+  Shade shade = img.grey ? kShadeGrey : kShadePicture;
+  if (!tex) {
+    // A plain colour needs no picture read; greyed, its grey is the same everywhere.
+    if (img.grey) {
+      float l = (c.r * 0.299f + c.g * 0.587f + c.b * 0.114f) * 0.85f;
+      c = {l, l, l, c.a};
+    }
+    shade = kShadeFlat;
+  }
   Rect r = rIn;
   if (img.preserveAspect && tex && tex->width > 0 && tex->height > 0 && r.w > 0 && r.h > 0) {
     float aspect = static_cast<float>(tex->width) / static_cast<float>(tex->height);
@@ -267,7 +309,7 @@ void CanvasRenderer::DrawImage(const Image& img, const Rect& rIn, float alpha) {
   // Shrunk to well under its size, a picture needs its smaller levels to stay smooth.
   bool mip = tex && (static_cast<float>(tex->width) > 1.5f * std::fabs(r.w) ||
                      static_cast<float>(tex->height) > 1.5f * std::fabs(r.h));
-  Bind(tex ? tex->id : WhiteTexture(), curClip_, mip);
+  Bind(tex ? tex->id : WhiteTexture(), curClip_, mip, shade);
 
   const Sprite* sp = img.sprite.get();
   bool sliced = img.type == Image::Type::Sliced && sp && tex &&
@@ -353,7 +395,7 @@ void CanvasRenderer::DrawText(const Text& t, GameObject& obj, const Rect& r, flo
   px = std::round(px);
   py = std::round(py);
   coverOnly_ = false;
-  Bind(tex->id, curClip_);
+  Bind(tex->id, curClip_, false, kShadePicture);
   Quad({px, py, w, h}, 0, 1, 1, 0, c, 0);
 }
 
@@ -375,7 +417,8 @@ void CanvasRenderer::Visit(GameObject* obj, float alpha, Clip clip) {
         haveRect = true;
       }
       if (clip.on && Intersect(r, clip.px).w <= 0) break;
-      if (curClip_.on != clip.on || (clip.on && !(curClip_.px == clip.px))) Bind(curTex_, clip);
+      if (curClip_.on != clip.on || (clip.on && !(curClip_.px == clip.px)))
+        Bind(curTex_, clip, curMip_, curShade_);
       if (img)
         DrawImage(*img, r, alpha);
       else
@@ -415,7 +458,7 @@ void CanvasRenderer::CollectRoots() {
 
 void CanvasRenderer::Render(Vec2 screen, bool behind, long long frame) {
   if (behind) drawCalls_ = 0;
-  if (!program_ || (behind ? skip_.sky : skip_.hud)) return;
+  if (!programs_[0] || (behind ? skip_.sky : skip_.hud)) return;
   front_ = !behind;
   screen_ = screen;
   frame_ = frame;
@@ -424,6 +467,7 @@ void CanvasRenderer::Render(Vec2 screen, bool behind, long long frame) {
   curTex_ = WhiteTexture();
   curClip_ = Clip{};
   curMip_ = false;
+  curShade_ = kShadePicture;
   verts_.clear();
   batches_.clear();
   coverOnly_ = false;
@@ -431,9 +475,6 @@ void CanvasRenderer::Render(Vec2 screen, bool behind, long long frame) {
     if (root->GetComponent<Canvas>()->behindWorld == behind) Visit(root, 1, Clip{});
   CloseBatch();
   if (batches_.empty()) return;
-  gl::UseProgram(program_);
-  gl::Uniform2f(uScreen_, screen.x, screen.y);
-  gl::Uniform1i(uTex_, 0);
   gl::ActiveTexture(GL_TEXTURE0);
   gl::Disable(GL_DEPTH_TEST);
   gl::Disable(GL_CULL_FACE);

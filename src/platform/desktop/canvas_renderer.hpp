@@ -3,7 +3,8 @@
 // material), texts, masks and scroll view clipping, and group alpha. The
 // canvas keeps its 1280×720 reference area, scaled into the window with its
 // aspect kept (UILayout). A pass is recorded first and drawn after in one
-// buffer upload and one draw call per run of texture and clip; whatever an
+// buffer upload and one draw call per run of texture, clip and shader (plain
+// colours read no picture, only greyed-out pictures pay for the grey); whatever an
 // opaque picture filling the window hides is never drawn, and a see-through
 // picture fading over such a one (a sky between two hours) is drawn with it
 // in one go.
@@ -44,11 +45,14 @@ class CanvasRenderer {
     bool on = false;
     Rect px;  // window pixels
   };
-  struct Batch {  // vertices drawn with one texture and one clip
+  // How a batch's pixels are coloured: the cheapest shader that draws it.
+  enum Shade : unsigned char { kShadeFlat, kShadePicture, kShadeGrey, kShadeCount };
+  struct Batch {  // vertices drawn with one texture, clip and shader
     std::size_t first, count;
     GLuint tex;
     Clip clip;
-    bool mip = false;    // drawn well under its size: read from the smaller levels
+    bool mip = false;  // drawn well under its size: read from the smaller levels
+    Shade shade = kShadePicture;
     GLuint fadeTex = 0;  // a second picture faded in over the first, in one draw
     Color fade;          // its colour, alpha the share it shows with
   };
@@ -58,7 +62,7 @@ class CanvasRenderer {
   void DrawText(const Text& t, GameObject& obj, const Rect& r, float alpha);
   void Quad(Rect r, float u0, float v0, float u1, float v1, Color c, float grey);
   void Tri(Vec2 a, Vec2 b, Vec2 c, Vec2 ua, Vec2 ub, Vec2 uc, Color col, float grey);
-  void Bind(GLuint tex, const Clip& clip, bool mip = false);
+  void Bind(GLuint tex, const Clip& clip, bool mip, Shade shade);
   void CloseBatch();
   /// Whether `r` drawn opaque hides everything drawn before it.
   bool CoversScreen(const Rect& r) const;
@@ -69,7 +73,7 @@ class CanvasRenderer {
   TextSystem* text_ = nullptr;
   DrawSkip skip_;
   bool front_ = false;  // the pass in front of the world
-  GLuint program_ = 0, fadeProgram_ = 0;
+  GLuint programs_[kShadeCount] = {}, fadeProgram_ = 0;
   GLint uFadeScreen_ = -1, uFadeTex_ = -1, uFadeTex2_ = -1, uFade_ = -1;
   // The pass holds one opaque picture filling the window and nothing else:
   // a see-through one of the same rect next fades over it in the same draw.
@@ -80,13 +84,14 @@ class CanvasRenderer {
   // and the front pass never writes a buffer the frame's earlier draws read.
   GLuint vao_[2] = {}, vbo_[2] = {};
   std::size_t vboCapacity_[2] = {};
-  GLint uScreen_ = -1, uTex_ = -1;
+  GLint uScreen_[kShadeCount] = {-1, -1, -1}, uTex_[kShadeCount] = {-1, -1, -1};
   std::vector<Vertex> verts_;
   std::vector<Batch> batches_;
   std::vector<GameObject*> roots_;
   GLuint curTex_ = 0;
   Clip curClip_;
   bool curMip_ = false;
+  Shade curShade_ = kShadePicture;
   // Pictures drawn near their own size are read from their full level alone:
   // a software renderer skips picking a level for every pixel.
   GLuint flatSampler_ = 0;

@@ -516,12 +516,21 @@ TEST_F(DesktopWindow, CanvasFillGreyMaskAndGroupAlpha) {
   ASSERT_TRUE(btn->sprite);
   ASSERT_GT(btn->sprite->border[0], 0);
   btn->type = eng::Image::Type::Sliced;
+  // The same picture greyed out, between plain colours drawn before and after it.
+  auto* off = Block(root, "off", 800, 500, 300, 96, {1, 1, 1, 1});
+  off->sprite = btn->sprite;
+  off->grey = true;
+  Block(root, "after", 1150, 500, 50, 50, {1, 0, 1, 1});
 
   Open();
   Picture p = Shot("canvas.png");
   Color end = p.At(112, 548);
   EXPECT_GT(end.g, 0.65f) << "the button's end was stretched";
   EXPECT_GT(end.g, end.r);
+  Color offMid = p.At(950, 548);
+  EXPECT_NEAR(offMid.r, offMid.g, 0.03f) << "the greyed button kept its colour";
+  EXPECT_GT(offMid.g, 0.3f);
+  EXPECT_TRUE(Near(p.At(1175, 525), {1, 0, 1, 1}));
   EXPECT_TRUE(Near(p.At(101, 501), kSky)) << "the rounded corner is filled";
   EXPECT_TRUE(Near(p.At(150, 150), {1, 0, 0, 1}));
   EXPECT_TRUE(Near(p.At(250, 150), kSky)) << "filled past its amount";
