@@ -25,11 +25,9 @@ const char* const kAttrNames[kAttrCount] = {"aPos", "aNormal", "aUv",    "aM0", 
                                             "aM2",  "aM3",     "aColor", "aParams"};
 
 // Both shaders get the variant's switches (see kFragment) first, then this:
-// what a variant needs per pixel follows from them. Small objects
-// (KELVO_SMALL) are fogged per corner, and lit per corner by the local
-// lights, which only a close light could tell from per pixel.
+// what a variant needs per pixel follows from them.
 const char* const kCommon = R"(
-#if defined(KELVO_LIGHTS) && defined(KELVO_SMALL)
+#if defined(KELVO_LIGHTS) && defined(KELVO_CORNER)
 #define KELVO_CORNER_LIGHTS 1
 #elif defined(KELVO_LIGHTS)
 #define KELVO_PIXEL_LIGHTS 1
@@ -158,8 +156,10 @@ void main() {
 // sides of a branch, so what a draw does not need is compiled out:
 // KELVO_TEX the picture (untextured meshes), KELVO_GLOSS the sun's highlight
 // (matte materials), KELVO_LIGHTS the local lights (objects none reaches),
-// KELVO_WET rain, KELVO_SMALL the fog and the local lights per pixel (small
-// objects); highlights use products, not pow().
+// KELVO_WET rain, KELVO_SMALL the fog per pixel (small objects: per corner),
+// KELVO_CORNER the local lights per pixel (lit per corner: objects small
+// against the lights' reach, and all but flat ones, where a pool must show);
+// highlights use products, not pow().
 const char* const kFragment = R"(
 in vec4 vColor;
 #ifdef KELVO_TEX
@@ -321,6 +321,7 @@ bool WorldRenderer::BuildProgram(Program& p, int variant, std::string* error) {
   if (variant & kTextured) body += "#define KELVO_TEX 1\n";
   if (variant & kGlossy) body += "#define KELVO_GLOSS 1\n";
   if (variant & kSmall) body += "#define KELVO_SMALL 1\n";
+  if (variant & kCorner) body += "#define KELVO_CORNER 1\n";
   body += kCommon;
   std::string vertex = body + kVertex;
   body += kFragment;
@@ -431,6 +432,8 @@ int WorldRenderer::Upload(const MeshData& m) {
   gl::BindVertexArray(0);
   g.indexCount = static_cast<GLsizei>(m.indices.size());
   g.radius = m.radius;
+  for (const MeshVertex& v : m.vertices)
+    for (int k = 0; k < 3; ++k) g.half[k] = std::max(g.half[k], std::fabs(v.pos[k]));
   meshes_.push_back(g);
   return static_cast<int>(meshes_.size() - 1);
 }
@@ -528,7 +531,15 @@ void WorldRenderer::AddItem(int mesh, GLuint texture, bool lit, bool transparent
     float d = std::max(model.m[14] - bendPivot_.z, 0.0f);
     grow = bend_.Length() * WorldBend::kStrength * 4 * (d * r + r * r);
   }
-  bounds_.push_back({center, r + grow, 0});
+  // Flat: no taller than a quarter of its width and depth (a road piece, a
+  // pavement), where a lamp's pool must show within one face.
+  const float* h = meshes_[static_cast<std::size_t>(mesh)].half;
+  auto extent = [&](int row) {
+    return std::fabs(model.m[row]) * h[0] + std::fabs(model.m[4 + row]) * h[1] +
+           std::fabs(model.m[8 + row]) * h[2];
+  };
+  bool flat = extent(1) * 4 <= std::min(extent(0), extent(2));
+  bounds_.push_back({center, r + grow, 0, flat});
   std::uint64_t key = (static_cast<std::uint64_t>(mirrored) << 62) |
                       (static_cast<std::uint64_t>(lit) << 61) |
                       (lit && inst.params[0] > 0 ? kKeyGlossy : 0) |
@@ -655,8 +666,8 @@ void WorldRenderer::MarkDraws(std::vector<Item>& items) const {
   for (Item& it : items) {
     const Bound& b = bounds_[it.instance];
     if (b.reach > 0) it.key |= kKeyLocal;
-    if (b.radius <= kSmallRadius && (b.reach <= 0 || b.radius <= kCornerLightShare * b.reach))
-      it.key |= kKeySmall;
+    if (b.radius <= kSmallRadius) it.key |= kKeySmall;
+    if (b.reach > 0 && (!b.flat || b.radius <= kCornerLightShare * b.reach)) it.key |= kKeyCorner;
   }
 }
 
@@ -845,7 +856,7 @@ int WorldRenderer::VariantFor(bool blend, std::uint64_t key) const {
   bool lit = ((key >> 61) & 1) != 0;
   return (blend ? kBlend : 0) | (wet_ > 0 ? kWet : 0) | (lit && (key & kKeyLocal) ? kLights : 0) |
          (tex != white_ ? kTextured : 0) | (lit && (key & kKeyGlossy) ? kGlossy : 0) |
-         (key & kKeySmall ? kSmall : 0);
+         (key & kKeySmall ? kSmall : 0) | (key & kKeyCorner ? kCorner : 0);
 }
 
 WorldRenderer::Program& WorldRenderer::UseVariant(int variant) {

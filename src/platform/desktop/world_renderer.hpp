@@ -58,6 +58,7 @@ class WorldRenderer {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei indexCount = 0;
     float radius = 0;
+    float half[3] = {};  // half the size of its box along each axis
   };
   struct Instance {
     float model[16];
@@ -68,6 +69,7 @@ class WorldRenderer {
     Vec3 center;
     float radius;
     float reach;  // the shortest range of the local lights that reach it (0: none)
+    bool flat;    // much wider and deeper than tall
   };
   struct Item {
     std::uint64_t key;
@@ -93,8 +95,8 @@ class WorldRenderer {
   };
 
   // Shader variants: see-through, wet (per frame); lit by local lights,
-  // textured, glossy, small (per draw: fogged and lit by the local lights per
-  // corner).
+  // textured, glossy, small (fogged per corner), lit by the local lights per
+  // corner (per draw).
   enum Variant {
     kBlend = 1,
     kWet = 2,
@@ -102,19 +104,22 @@ class WorldRenderer {
     kTextured = 8,
     kGlossy = 16,
     kSmall = 32,
-    kVariants = 64
+    kCorner = 64,
+    kVariants = 128
   };
   // Key bits beside mesh and texture: what a draw's shader must do.
   // kKeyLocal: local lights reach it (objects none reaches are drawn without
   // the per-pixel loop: a split in two costs fewer draws than it saves).
   static constexpr std::uint64_t kKeyGlossy = 1ull << 52, kKeySmall = 1ull << 53,
-                                 kKeyLocal = 1ull << 54;
+                                 kKeyLocal = 1ull << 54, kKeyCorner = 1ull << 55;
   /// Objects up to this radius are fogged per corner: across them the
   /// distance to the camera is as good as linear wherever the fog shows.
   static constexpr float kSmallRadius = 12;
-  /// ... and lit per corner by the local lights that reach them when their
-  /// radius is at most this share of the shortest range among those lights:
-  /// a pool narrower than that must be lit per pixel to show.
+  /// Objects are lit per corner by the local lights that reach them unless
+  /// they are flat and their radius is over this share of the shortest range
+  /// among those lights: a pool on a face that wide must be lit per pixel to
+  /// show. Lamps and headlights light the road and the pavement in pools,
+  /// the walls and the vehicles they reach nearly evenly.
   static constexpr float kCornerLightShare = 0.3f;
   bool BuildProgram(Program& p, int variant, std::string* error);
   /// The shader for a draw of `key`: see-through or opaque, with rain only
@@ -133,8 +138,8 @@ class WorldRenderer {
   void AssignLights();
   static void ReachBox(Vec3 pos, Vec3 dir, float range, float cosEdge, Vec3* lo, Vec3* hi);
   void TileLights();
-  /// Marks in their keys the draws that local lights reach and those of
-  /// small objects (see kSmallRadius).
+  /// Marks in their keys the draws that local lights reach, those of small
+  /// objects (see kSmallRadius) and those lit per corner (kCornerLightShare).
   void MarkDraws(std::vector<Item>& items) const;
   void SimulateAndAddParticles(ParticleEmitter& e);
   void Order(std::vector<Item>& items, std::vector<Group>& groups, bool transparent);

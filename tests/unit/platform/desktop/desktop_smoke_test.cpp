@@ -351,9 +351,10 @@ TEST_F(DesktopWindow, GlossyLitAndMatteMaterialsDrawSideBySide) {
   EXPECT_GT(lamplit, plain + 0.1f) << "the lamp does not light the top it reaches";
 }
 
-// Small pieces are fogged and lit by the local lights per corner, wide ones
-// per pixel: side by side at one distance from the camera they look alike.
-TEST_F(DesktopWindow, SmallAndWidePiecesFogAlikeAndSmallOnesTakeTheLampLight) {
+// Small pieces are fogged per corner, wide ones per pixel: side by side at
+// one distance from the camera they look alike. Small and tall pieces are lit
+// by the local lights per corner.
+TEST_F(DesktopWindow, SmallAndWidePiecesFogAlikeAndPiecesLitPerCornerTakeTheLampLight) {
   eng::RenderSettings::fog = true;
   eng::RenderSettings::fogStart = 10;
   eng::RenderSettings::fogEnd = 40;
@@ -364,20 +365,28 @@ TEST_F(DesktopWindow, SmallAndWidePiecesFogAlikeAndSmallOnesTakeTheLampLight) {
     Vec3 at, scale;
   } cases[] = {{{-2, 1, 25}, {1, 1, 1}}, {{0, -1.5f, 25}, {30, 1, 0.5f}}};
   for (const Case& c : cases) Mesh("box", c.at, c.scale, red, false);
-  // In the dark: a small top under a long-reaching lamp and one out of its reach.
+  // In the dark, lit per corner: a small top under a long-reaching lamp, and
+  // a tall block (no pool shows on it) under a lamp that reaches it only
+  // just; each beside a copy out of the lamp's reach.
   auto* sunObj = GameObject::Create("Sun");
   sunObj->SetLocalEulerAngles({90, 0, 0});
   sunObj->AddComponent<eng::Light>()->intensity = 0.1f;
   eng::RenderSettings::ambientIntensity = 0.2f;
   const Color grey{0.4f, 0.4f, 0.4f, 1};
-  const Vec3 lit{-2, -3, 8}, unlit{6, -3, 8};
-  Mesh("box", lit, {1.5f, 0.2f, 1.5f}, grey);
-  Mesh("box", unlit, {1.5f, 0.2f, 1.5f}, grey);
-  auto* lamp = GameObject::Create("lamp");
-  lamp->SetLocalPosition(lit + Vec3{0, 1.5f, 0});
-  auto* light = lamp->AddComponent<eng::PointLight>();
-  light->range = 6;  // four times as far as the top is wide: lit per corner
-  light->intensity = 2;
+  struct Lamp {
+    Vec3 lit, unlit, scale, lamp;
+    float range;
+  } lamps[] = {{{-2, -3, 8}, {6, -3, 8}, {1.5f, 0.2f, 1.5f}, {-2, -1.5f, 8}, 6},
+               {{-4, 3, 14}, {4, 3, 14}, {2, 3, 2}, {-4, 3, 11.5f}, 5}};
+  for (const Lamp& l : lamps) {
+    Mesh("box", l.lit, l.scale, grey);
+    Mesh("box", l.unlit, l.scale, grey);
+    auto* lamp = GameObject::Create("lamp");
+    lamp->SetLocalPosition(l.lamp);
+    auto* light = lamp->AddComponent<eng::PointLight>();
+    light->range = l.range;
+    light->intensity = 3;
+  }
   Open();
   Picture p = Shot("fog_small_wide.png");
   auto* cam = eng::Camera::Main();
@@ -390,11 +399,16 @@ TEST_F(DesktopWindow, SmallAndWidePiecesFogAlikeAndSmallOnesTakeTheLampLight) {
     EXPECT_NEAR(got.r, 1 - f, 0.04f) << "fog on the piece " << c.scale.x << " wide";
     EXPECT_NEAR(got.b, f, 0.04f) << "fog on the piece " << c.scale.x << " wide";
   }
-  auto top = [&](Vec3 at) {
-    Vec3 s = cam->WorldToScreenPoint(at + Vec3{0, 0.1f, 0});
-    return p.At(s.x, s.y).g;
-  };
-  EXPECT_GT(top(lit), top(unlit) + 0.1f) << "the lamp does not light the small top";
+  for (const Lamp& l : lamps) {
+    // The face towards the lamp: the top of the flat one, the front of the block.
+    Vec3 face = l.scale.y < 1 ? Vec3{0, l.scale.y * 0.5f, 0} : Vec3{0, 0, -l.scale.z * 0.5f};
+    auto at = [&](Vec3 c) {
+      Vec3 s = cam->WorldToScreenPoint(c + face);
+      return p.At(s.x, s.y).g;
+    };
+    EXPECT_GT(at(l.lit), at(l.unlit) + 0.1f)
+        << "the lamp at " << l.lamp.x << ", " << l.lamp.y << " does not light the piece under it";
+  }
 }
 
 void DesktopWindow::RainScene() {
