@@ -203,13 +203,19 @@ void CanvasRenderer::Draw(int pass) {
   int shade = -1;
   gl::BindSampler(0, flatSampler_);
   gl::BindSampler(1, flatSampler_);  // the picture a fade shows over the first
+  // Rows the world hides are outside every batch's scissor.
+  const float floorRow = static_cast<float>(hiddenRows_);
   for (const Batch& b : batches_) {
-    if (b.clip.on) {
+    if (b.clip.on || floorRow > 0) {
       if (!scissor) gl::Enable(GL_SCISSOR_TEST);
       scissor = true;
-      const Rect& c = b.clip.px;
-      gl::Scissor(static_cast<GLint>(std::floor(c.x)), static_cast<GLint>(std::floor(c.y)),
-                  static_cast<GLsizei>(std::ceil(c.w)), static_cast<GLsizei>(std::ceil(c.h)));
+      Rect c = b.clip.on ? b.clip.px : Rect{0, 0, screen_.x, screen_.y};
+      auto x0 = static_cast<GLint>(std::floor(c.x)), y0 = static_cast<GLint>(std::floor(c.y));
+      auto x1 = static_cast<GLint>(std::floor(c.x) + std::ceil(c.w)),
+           y1 = static_cast<GLint>(std::floor(c.y) + std::ceil(c.h));
+      y0 = std::max(y0, hiddenRows_);
+      if (y1 <= y0) continue;
+      gl::Scissor(x0, y0, x1 - x0, y1 - y0);
     } else if (scissor) {
       gl::Disable(GL_SCISSOR_TEST);
       scissor = false;
@@ -456,8 +462,9 @@ void CanvasRenderer::CollectRoots() {
   }
 }
 
-void CanvasRenderer::Render(Vec2 screen, bool behind, long long frame) {
+void CanvasRenderer::Render(Vec2 screen, bool behind, long long frame, int hiddenRows) {
   if (behind) drawCalls_ = 0;
+  hiddenRows_ = std::max(hiddenRows, 0);
   if (!programs_[0] || (behind ? skip_.sky : skip_.hud)) return;
   front_ = !behind;
   screen_ = screen;

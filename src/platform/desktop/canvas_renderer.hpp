@@ -30,7 +30,8 @@ class CanvasRenderer {
   bool Init(TextSystem* text, std::string* error);
   void Shutdown();
   /// Draws the canvases that sit behind the world (`behind`) or in front of it.
-  void Render(Vec2 screen, bool behind, long long frame);
+  /// Behind it, `hiddenRows` rows at the bottom that the world covers are left out.
+  void Render(Vec2 screen, bool behind, long long frame, int hiddenRows = 0);
   int DrawCalls() const { return drawCalls_; }
   /// Parts of the canvases left out of the picture, for measuring.
   void SetSkip(const DrawSkip& skip) { skip_ = skip; }
@@ -96,6 +97,7 @@ class CanvasRenderer {
   // a software renderer skips picking a level for every pixel.
   GLuint flatSampler_ = 0;
   Vec2 screen_;
+  int hiddenRows_ = 0;
   float scale_ = 1;
   long long frame_ = 0;
   int drawCalls_ = 0;

@@ -21,6 +21,7 @@
 #include "platform/desktop/gpu.hpp"
 #include "platform/desktop/input_map.hpp"
 #include "platform/desktop/text.hpp"
+#include "platform/desktop/world_cover.hpp"
 #include "platform/desktop/world_renderer.hpp"
 #include "platform/res/resources.hpp"
 #include "platform/ui/ui.hpp"
@@ -45,6 +46,7 @@ struct DesktopBackend::Impl {
   TextSystem text;
   WorldRenderer world;
   CanvasRenderer canvas;
+  CoverCache cover;  // what the sky's coverage test keeps between frames
   MixerAudio audio;
 
   // Input collected from events, written to eng::Input once per frame (the
@@ -280,7 +282,9 @@ struct DesktopBackend::Impl {
       gl::StencilMask(0);
       gl::StencilFunc(GL_EQUAL, 0, 0xFF);
       gl::StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-      canvas.Render(drawable, true, frame);
+      // Rows the opaque world surely covers are left out: the stencil would
+      // turn all of their pixels away, but only after they were shaded.
+      canvas.Render(drawable, true, frame, world.CoveredRows(cover));
       calls += canvas.DrawCalls();
       gl::Disable(GL_STENCIL_TEST);
       gl::StencilMask(0xFF);
@@ -460,6 +464,7 @@ bool DesktopBackend::Init(const DesktopConfig& cfg, std::string* error) {
   if (!m.text.Init(latin, &err, &warning)) return fail(err);
   if (!warning.empty()) Log::Warning("desktop: " + warning);
   if (!m.world.Init(&err)) return fail("renderer: " + err);
+  m.cover = CoverCache{};  // mesh numbers start again with the renderer
   if (!m.canvas.Init(&m.text, &err)) return fail("renderer: " + err);
   if (const char* skip = SDL_getenv("KELVO_DRAW_SKIP")) {
     DrawSkip s = DrawSkip::Parse(skip);

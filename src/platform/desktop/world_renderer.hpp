@@ -24,6 +24,7 @@ class PointLight;
 namespace eng::desktop {
 
 struct MeshData;
+struct CoverCache;
 
 class WorldRenderer {
  public:
@@ -43,6 +44,8 @@ class WorldRenderer {
   void Render(Vec2 size, bool markStencil = false);
   /// Draws the see-through part gathered by the last Render, far to near.
   void RenderTransparent();
+  /// Rows from the bottom that the last Render's opaque part surely covers (world_cover.cpp).
+  int CoveredRows(CoverCache& cache) const;
   int DrawCalls() const { return drawCalls_; }
   /// Parts of the world left out of the picture, for measuring.
   void SetSkip(const DrawSkip& skip) { skip_ = skip; }

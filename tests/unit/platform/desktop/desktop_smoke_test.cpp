@@ -276,6 +276,38 @@ TEST_F(DesktopWindow, SkyBehindTheWorldShowsOnlyWhereNothingStandsAndUnderWhatIs
       << "see-through things blend with the sky, not with the clear colour";
 }
 
+// The sky leaves out the rows the ground surely covers: wherever the bend
+// takes the ground's far edge, the sky (not the clear colour) shows above it.
+TEST_F(DesktopWindow, SkyShowsAboveTheGroundWhereverTheBendTakesItsEdge) {
+  eng::RenderSettings::fog = false;
+  const Color clear{1, 0, 1, 1}, blue{0, 0, 1, 1}, green{0, 0.8f, 0, 1};
+  Camera({0, 2, 0}, {4, 0, 0}, clear);
+  auto* ground = Mesh("meshes/strip", {0, -1.5f, 260}, {400, 1, 600}, green, false);
+  auto* sky = CanvasRoot();
+  sky->GetComponent<eng::Canvas>()->behindWorld = true;
+  Block(sky, "sky", 0, 0, 1280, 720, blue);
+  auto* bend = GameObject::Create("Bend")->AddComponent<eng::WorldBend>();
+  Open();
+  // A wide ground reaches past the screen's sides to its far edge; a narrow
+  // one leaves the sky beside it, and the bend swings its far part aside.
+  struct Case {
+    float width;
+    Vec3 bend;
+  } cases[] = {{400, {0, 0, 0}}, {400, {-2.4f, 0, 0}}, {400, {-1.2f, 3.2f, 0}}, {60, {0, 0, 0}},
+               {60, {2, 0, 0}},  {60, {0, 3.2f, 0}},   {60, {-0.4f, -3.2f, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "width " << c.width << ", bend " << c.bend.x << ", " << c.bend.y);
+    ground->Go().SetLocalScale({c.width, 1, 600});
+    bend->SetBend({0, 0, -5}, c.bend);
+    Picture p = Shot("sky_bend.png");
+    EXPECT_EQ(p.Count(0, 0, 1280, 720, [&](Color k) { return Near(k, clear); }), 0)
+        << "the clear colour shows where the sky was left out";
+    EXPECT_GT(p.Count(0, 0, 1280, 720, [&](Color k) { return Near(k, blue); }), 1000);
+    EXPECT_GT(p.Count(0, 0, 1280, 720, [&](Color k) { return Near(k, green); }), 1280 * 100);
+  }
+}
+
 // Two lamps far apart on the screen: each pool is lit, whatever part of the
 // screen and of the ground piece it falls on.
 TEST_F(DesktopWindow, LocalLightsPoolOnTheGroundInTheDarkOnly) {
