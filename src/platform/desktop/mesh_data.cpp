@@ -2,8 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 #include "platform/core/math.hpp"
+#include "platform/res/resources.hpp"
 
 namespace eng::desktop {
 
@@ -249,6 +252,25 @@ bool ParseMeshText(std::string_view text, MeshData& out, std::string* error) {
   for (std::size_t t = 0; t < tris.size(); t += 3) AddTri(out, tris[t], tris[t + 1], tris[t + 2]);
   out.ComputeRadius();
   return true;
+}
+
+bool LoadMesh(const std::string& name, MeshData& out, std::string* error) {
+  if (IsBuiltinMesh(name)) {
+    out = BuildBuiltinMesh(name);
+    return true;
+  }
+  std::string why = "not found";
+  bool ok = false;
+  if (!Resources::IsSafePath(name)) {
+    why = "not a resource path";
+  } else if (auto file = Resources::FindFile(name, ".mesh")) {
+    std::ifstream in(*file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    ok = (in.good() || in.eof()) && ParseMeshText(text.str(), out, &why);
+  }
+  if (!ok && error) *error = why;
+  return ok;
 }
 
 }  // namespace eng::desktop

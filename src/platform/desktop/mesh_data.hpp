@@ -44,5 +44,9 @@ bool IsBuiltinMesh(std::string_view name);
 MeshData BuildBuiltinMesh(std::string_view name);
 /// Reads mesh file text; false with a message naming the line on bad input.
 bool ParseMeshText(std::string_view text, MeshData& out, std::string* error);
+/// The geometry of a mesh by the name a renderer is given: a built-in one, or
+/// the resource file NAME.mesh; false with the reason ("not found", "not a
+/// resource path", or what is wrong in the file).
+bool LoadMesh(const std::string& name, MeshData& out, std::string* error);
 
 }  // namespace eng::desktop

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "platform/desktop/mesh_data.hpp"
 #include "platform/desktop/world_renderer.hpp"
-#include "platform/res/resources.hpp"
 
 namespace eng::desktop {
 
@@ -119,19 +116,8 @@ int WorldRenderer::CoveredRows(CoverCache& cache) const {
       for (const auto& [name, index] : meshByName_) {
         if (static_cast<std::size_t>(index) != mesh) continue;
         MeshData data;
-        bool ok = false;
-        if (IsBuiltinMesh(name)) {
-          data = BuildBuiltinMesh(name);
-          ok = true;
-        } else if (Resources::IsSafePath(name)) {
-          if (auto file = Resources::FindFile(name, ".mesh")) {
-            std::ifstream in(*file, std::ios::binary);
-            std::ostringstream text;
-            text << in.rdbuf();
-            ok = ParseMeshText(text.str(), data, nullptr);
-          }
-        }
-        if (!ok || data.indices.size() / 3 > kMaxCoverTriangles) continue;
+        if (!LoadMesh(name, data, nullptr) || data.indices.size() / 3 > kMaxCoverTriangles)
+          continue;
         for (std::uint32_t i : data.indices) {
           if (i >= data.vertices.size()) {
             cm.tris.clear();

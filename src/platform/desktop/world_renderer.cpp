@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
@@ -13,7 +11,6 @@
 #include "platform/core/world.hpp"
 #include "platform/desktop/gpu.hpp"
 #include "platform/desktop/mesh_data.hpp"
-#include "platform/res/resources.hpp"
 
 namespace eng::desktop {
 
@@ -443,27 +440,11 @@ int WorldRenderer::MeshIndex(const std::string& name) {
   // First sight of a mesh name: build or load it once; a bad file draws as a
   // box from then on, with one logged error naming the path.
   MeshData data;
-  if (IsBuiltinMesh(name)) {
-    data = BuildBuiltinMesh(name);
-  } else {
-    std::string err = "not found";
-    bool ok = false;
-    if (Resources::IsSafePath(name)) {
-      if (auto file = Resources::FindFile(name, ".mesh")) {
-        std::ifstream in(*file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        ok = in.good() || in.eof() ? ParseMeshText(text.str(), data, &err) : false;
-      }
-    } else {
-      err = "not a resource path";
-    }
-    if (!ok) {
-      Log::Error("mesh \"" + name + "\": " + err + "; drawn as a box");
-      int box = meshByName_.count("box") ? meshByName_["box"] : Upload(BuildBuiltinMesh("box"));
-      meshByName_[name] = box;
-      return box;
-    }
+  if (std::string err; !LoadMesh(name, data, &err)) {
+    Log::Error("mesh \"" + name + "\": " + err + "; drawn as a box");
+    int box = meshByName_.count("box") ? meshByName_["box"] : Upload(BuildBuiltinMesh("box"));
+    meshByName_[name] = box;
+    return box;
   }
   int idx = Upload(data);
   meshByName_[name] = idx;
