@@ -363,7 +363,11 @@ bool WorldRenderer::BuildProgram(Program& p, int variant, std::string* error) {
 }
 
 bool WorldRenderer::Init(std::string* error) {
-  for (int v = 0; v < kVariants; ++v)
+  // Variants are built at their first use: most of them are never needed,
+  // and building all at once would hold up the window's first frame. The
+  // plainest and the fullest are built now, so a shader that does not build
+  // fails here and not in the middle of a run.
+  for (int v : {0, kVariants - 1})
     if (!BuildProgram(programs_[v], v, error)) return false;
   gl::GenBuffers(1, &instanceVbo_);
   boxMesh_ = MeshIndex("box");
@@ -840,15 +844,24 @@ int WorldRenderer::VariantFor(bool blend, std::uint64_t key) const {
          (key & kKeySmall ? kSmall : 0) | (key & kKeyCorner ? kCorner : 0);
 }
 
-WorldRenderer::Program& WorldRenderer::UseVariant(int variant) {
+WorldRenderer::Program* WorldRenderer::UseVariant(int variant) {
   Program& p = programs_[variant];
+  if (!p.id) {
+    if (p.failed) return nullptr;
+    if (std::string err; !BuildProgram(p, variant, &err)) {
+      p.failed = true;
+      Log::Error("renderer: shader variant " + std::to_string(variant) +
+                 " does not build; its draws are left out: " + err);
+      return nullptr;
+    }
+  }
   if (p.frame != frameId_) {
     SetFrameUniforms(p);  // binds it too
     p.frame = frameId_;
   } else {
     gl::UseProgram(p.id);
   }
-  return p;
+  return &p;
 }
 
 void WorldRenderer::DrawGroups(const std::vector<Item>& items, const std::vector<Group>& groups,
@@ -865,8 +878,13 @@ void WorldRenderer::DrawGroups(const std::vector<Item>& items, const std::vector
     GLuint tex = static_cast<GLuint>(key & 0xFFFFFFFFu);
     int lit = static_cast<int>((key >> 61) & 1), mirrored = static_cast<int>((key >> 62) & 1);
     if (int v = VariantFor(blend, key); v != curVariant) {
-      prog = &UseVariant(curVariant = v);
+      prog = UseVariant(curVariant = v);
       curLit = -1;
+    }
+    GLsizei count = static_cast<GLsizei>(g.end - g.start);
+    if (!prog) {
+      slot += static_cast<std::size_t>(count);
+      continue;
     }
     if (lit != curLit) gl::Uniform1i(prog->lit, curLit = lit);
     if (tex != curTex) gl::BindTexture(GL_TEXTURE_2D, curTex = tex);
@@ -882,7 +900,6 @@ void WorldRenderer::DrawGroups(const std::vector<Item>& items, const std::vector
                             reinterpret_cast<void*>(at + offsetof(Instance, color)));
     gl::VertexAttribPointer(kParams, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                             reinterpret_cast<void*>(at + offsetof(Instance, params)));
-    GLsizei count = static_cast<GLsizei>(g.end - g.start);
     gl::DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, count);
     ++drawCalls_;
     slot += static_cast<std::size_t>(count);

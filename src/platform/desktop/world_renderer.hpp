@@ -85,6 +85,7 @@ class WorldRenderer {
   };
   struct Program {
     GLuint id = 0;
+    bool failed = false;   // would not build: its draws are left out (logged once)
     long long frame = -1;  // the frame whose uniforms it holds
     GLint viewProj = -1, bendPivot = -1, bend = -1, bendStrength = -1, camPos = -1, tex = -1,
           lit = -1, sunDir = -1, sunColor = -1, ambSky = -1, ambEq = -1, ambGround = -1,
@@ -130,7 +131,8 @@ class WorldRenderer {
   int VariantFor(bool blend, std::uint64_t key) const;
   void SetFrameUniforms(Program& p);
   /// Makes `variant` current, its frame uniforms set on its first use in the frame.
-  Program& UseVariant(int variant);
+  /// Binds a variant, building it at its first use; null when it cannot be built.
+  Program* UseVariant(int variant);
   int MeshIndex(const std::string& name);
   int Upload(const MeshData& m);
   void Gather(GameObject* obj);
