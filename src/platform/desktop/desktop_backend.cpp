@@ -278,6 +278,10 @@ struct DesktopBackend::Impl {
       // of the world over both.
       gl::Clear(GL_STENCIL_BUFFER_BIT);
       world.Render(drawable, true);
+      // The opaque world goes to the renderer's threads now, not at the swap:
+      // a software renderer draws it while this thread works out the sky's
+      // rows and lays out the interface.
+      gl::Flush();
       gl::Enable(GL_STENCIL_TEST);
       gl::StencilMask(0);
       gl::StencilFunc(GL_EQUAL, 0, 0xFF);
@@ -294,6 +298,7 @@ struct DesktopBackend::Impl {
       canvas.Render(drawable, true, frame);
       calls += canvas.DrawCalls();
       world.Render(drawable);
+      gl::Flush();
       world.RenderTransparent();
       calls += world.DrawCalls();
     }

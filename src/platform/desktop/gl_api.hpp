@@ -25,13 +25,13 @@ namespace eng::desktop::gl {
   X(PFNGLREADPIXELSPROC, ReadPixels)                           \
   X(PFNGLREADBUFFERPROC, ReadBuffer)                           \
   X(PFNGLFINISHPROC, Finish)                                   \
+  X(PFNGLFLUSHPROC, Flush)                                     \
   X(PFNGLGENTEXTURESPROC, GenTextures)                         \
   X(PFNGLDELETETEXTURESPROC, DeleteTextures)                   \
   X(PFNGLBINDTEXTUREPROC, BindTexture)                         \
   X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                     \
   X(PFNGLTEXIMAGE2DPROC, TexImage2D)                           \
   X(PFNGLTEXPARAMETERIPROC, TexParameteri)                     \
-  X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                   \
   X(PFNGLGENSAMPLERSPROC, GenSamplers)                         \
   X(PFNGLDELETESAMPLERSPROC, DeleteSamplers)                   \
   X(PFNGLBINDSAMPLERPROC, BindSampler)                         \

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/log.hpp"
@@ -77,7 +78,19 @@ bool GpuTexture::Upload(SDL_Surface* surface, bool mipmaps) {
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   if (mipmaps) {
-    gl::GenerateMipmap(GL_TEXTURE_2D);
+    // The levels are made here, not by the driver: a software renderer makes
+    // them by drawing into the texture, and then treats it as a picture
+    // being drawn into for as long as it keeps that old work on its list,
+    // waiting for all the drawing queued so far whenever it is bound again.
+    std::vector<unsigned char> level[2];
+    const unsigned char* src = static_cast<const unsigned char*>(pixels);
+    int w = rgba->w, h = rgba->h;
+    for (GLint n = 1; w > 1 || h > 1; ++n) {
+      std::vector<unsigned char>& dst = level[n & 1];
+      HalveRgba(src, w, h, dst);
+      gl::TexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, dst.data());
+      src = dst.data();
+    }
     // The nearer mip level only: half the reads of blending two levels, which
     // a software renderer feels on every textured pixel.
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
@@ -86,6 +99,27 @@ bool GpuTexture::Upload(SDL_Surface* surface, bool mipmaps) {
   }
   SDL_FreeSurface(rgba);
   return true;
+}
+
+void HalveRgba(const unsigned char* src, int& w, int& h, std::vector<unsigned char>& out) {
+  const int dw = std::max(w / 2, 1), dh = std::max(h / 2, 1);
+  out.resize(static_cast<std::size_t>(dw) * dh * 4);
+  const auto row = [&](int y) {
+    return src + static_cast<std::size_t>(std::min(y, h - 1)) * w * 4;
+  };
+  unsigned char* o = out.data();
+  for (int y = 0; y < dh; ++y) {
+    const unsigned char* r0 = row(2 * y);
+    const unsigned char* r1 = row(2 * y + 1);
+    for (int x = 0; x < dw; ++x) {
+      const int x0 = 2 * x * 4, x1 = std::min(2 * x + 1, w - 1) * 4;
+      for (int c = 0; c < 4; ++c)
+        *o++ =
+            static_cast<unsigned char>((r0[x0 + c] + r0[x1 + c] + r1[x0 + c] + r1[x1 + c] + 2) / 4);
+    }
+  }
+  w = dw;
+  h = dh;
 }
 
 GLuint BuildProgram(const char* vertexBody, const char* fragmentBody, const char* const* attribs,

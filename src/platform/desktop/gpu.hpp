@@ -3,6 +3,7 @@
 // programs, textures made from pictures and their lifetime.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/desktop/gl_api.hpp"
 
@@ -29,6 +30,11 @@ struct GpuTexture {
   /// Uploads an RGBA copy of `surface` (any pixel format); linear filtering.
   bool Upload(SDL_Surface* surface, bool mipmaps);
 };
+
+/// The next mip level of a tightly packed RGBA8 picture of `w` × `h` pixels:
+/// each pixel the rounded mean of the 2 × 2 block under it (an odd last row
+/// or column is left out, a side of 1 is kept), `w` and `h` halved in place.
+void HalveRgba(const unsigned char* src, int& w, int& h, std::vector<unsigned char>& out);
 
 /// Compiles a program from GLSL ES 3.0-compatible sources: the bodies are
 /// written once and get the right version header for the context.
