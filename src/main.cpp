@@ -16,6 +16,7 @@
 #include "boot/command_line.hpp"
 #include "data/levels.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/process_memory.hpp"
 #include "platform/core/time.hpp"
 #include "platform/core/world.hpp"
 #include "platform/headless/headless_backend.hpp"
@@ -122,6 +123,7 @@ bool ChooseLevel(const Args& a, std::string* why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  eng::PrepareHeap();
   Args a;
   {
     const std::vector<std::string_view> args(argv + 1, argv + argc);

@@ -11,6 +11,7 @@ set(KELVO_ENGINE_SOURCES
   ${_p}/core/time_random.cpp
   ${_p}/core/input.cpp
   ${_p}/core/remote_settings.cpp
+  ${_p}/core/process_memory.cpp
 )
 list(APPEND KELVO_ENGINE_SOURCES
   ${_p}/res/resources.cpp
