@@ -269,7 +269,12 @@ struct DesktopBackend::Impl {
     Color bg = cam ? cam->background : Color::Black();
     gl::ClearColor(bg.r, bg.g, bg.b, 1);
     gl::DepthMask(GL_TRUE);
+    gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Nothing shows the window's alpha: the clear leaves it opaque and the
+    // frame's draws leave it so, and a software renderer then blends and
+    // stores three channels instead of four.
+    gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     long long frame = Time::FrameCount();
     int calls = 0;
     if (stencil) {

@@ -13,6 +13,7 @@ namespace eng::desktop::gl {
   X(PFNGLVIEWPORTPROC, Viewport)                               \
   X(PFNGLSCISSORPROC, Scissor)                                 \
   X(PFNGLCLEARCOLORPROC, ClearColor)                           \
+  X(PFNGLCOLORMASKPROC, ColorMask)                             \
   X(PFNGLCLEARPROC, Clear)                                     \
   X(PFNGLENABLEPROC, Enable)                                   \
   X(PFNGLDISABLEPROC, Disable)                                 \
