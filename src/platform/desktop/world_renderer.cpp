@@ -300,6 +300,9 @@ float MaxScale(const Mat4& m) {
   return std::max({col(0), col(1), col(2)});
 }
 
+Vec3 MinOf(Vec3 a, Vec3 b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
+Vec3 MaxOf(Vec3 a, Vec3 b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
+
 float Det3(const Mat4& m) {
   const float* a = m.m;
   return a[0] * (a[5] * a[10] - a[9] * a[6]) - a[4] * (a[1] * a[10] - a[9] * a[2]) +
@@ -523,8 +526,9 @@ void WorldRenderer::AddItem(int mesh, GLuint texture, bool lit, bool transparent
     return std::fabs(model.m[row]) * h[0] + std::fabs(model.m[4 + row]) * h[1] +
            std::fabs(model.m[8 + row]) * h[2];
   };
+  Vec3 half{extent(0) + grow, extent(1) + grow, extent(2) + grow};
   bool flat = extent(1) * 4 <= std::min(extent(0), extent(2));
-  bounds_.push_back({center, r + grow, 0, flat});
+  bounds_.push_back({center, r + grow, 0, flat, half, 0});
   std::uint64_t key = (static_cast<std::uint64_t>(mirrored) << 62) |
                       (static_cast<std::uint64_t>(lit) << 61) |
                       (lit && inst.params[0] > 0 ? kKeyGlossy : 0) |
@@ -644,6 +648,7 @@ void WorldRenderer::AssignLights() {
       bounds_[k].reach = bounds_[k].reach > 0 ? std::min(bounds_[k].reach, range) : range;
     }
     instances_[k].params[1] = static_cast<float>(mask);
+    bounds_[k].lights = mask;
   }
 }
 
@@ -652,44 +657,79 @@ void WorldRenderer::MarkDraws(std::vector<Item>& items) const {
     const Bound& b = bounds_[it.instance];
     if (b.reach > 0) it.key |= kKeyLocal;
     if (b.radius <= kSmallRadius) it.key |= kKeySmall;
-    if (b.reach > 0 && (!b.flat || b.radius <= kCornerLightShare * b.reach)) it.key |= kKeyCorner;
+    if (b.reach > 0 && !PixelLit(b)) it.key |= kKeyCorner;
   }
 }
 
 void WorldRenderer::TileLights() {
-  // The screen rectangle each light's reach projects to (the corners of the
-  // box around it; the whole screen once a corner is behind the camera),
-  // marked in the tiles it overlaps.
+  // The tiles are read only by the draws lit per pixel, so each light marks
+  // where its reach meets those draws: its box cut to each such object's
+  // box, projected to the screen. A road piece under a lamp is a thin slab
+  // where the lamp's box reaches deep under the road and high along walls.
   std::fill(std::begin(tileMask_), std::end(tileMask_), 0);
+  Vec3 lo[kMaxLights], hi[kMaxLights];
+  bool any[kMaxLights] = {};
+  for (const Bound& b : bounds_) {
+    if (b.lights == 0 || !PixelLit(b)) continue;
+    for (int i = 0; i < lightCount_; ++i) {
+      if (!(b.lights & (1 << i))) continue;
+      Vec3 l = MaxOf(lightLo_[i], b.center - b.half);
+      Vec3 h = MinOf(lightHi_[i], b.center + b.half);
+      if (l.x > h.x || l.y > h.y || l.z > h.z) continue;
+      lo[i] = any[i] ? MinOf(lo[i], l) : l;
+      hi[i] = any[i] ? MaxOf(hi[i], h) : h;
+      any[i] = true;
+    }
+  }
   for (int i = 0; i < lightCount_; ++i) {
-    const Vec3 &lo = lightLo_[i], &hi = lightHi_[i];
-    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    bool behind = false;
-    for (int c = 0; c < 8 && !behind; ++c) {
-      Vec3 q{c & 1 ? hi.x : lo.x, c & 2 ? hi.y : lo.y, c & 4 ? hi.z : lo.z};
-      const float* m = viewProj_.m;
-      float cx = m[0] * q.x + m[4] * q.y + m[8] * q.z + m[12];
-      float cy = m[1] * q.x + m[5] * q.y + m[9] * q.z + m[13];
-      float cw = m[3] * q.x + m[7] * q.y + m[11] * q.z + m[15];
-      if (cw <= 1e-3f) {
-        behind = true;
-        break;
-      }
-      float sx = (cx / cw * 0.5f + 0.5f) * viewport_.x, sy = (cy / cw * 0.5f + 0.5f) * viewport_.y;
-      x0 = std::min(x0, sx), x1 = std::max(x1, sx), y0 = std::min(y0, sy), y1 = std::max(y1, sy);
-    }
-    int tx0 = 0, ty0 = 0, tx1 = kTilesX - 1, ty1 = kTilesY - 1;
-    if (!behind) {
-      if (x1 < 0 || y1 < 0 || x0 > viewport_.x || y0 > viewport_.y) continue;
-      auto tile = [](float v, float size, int n) {
-        return std::clamp(static_cast<int>(std::floor(v / size)), 0, n - 1);
-      };
-      tx0 = tile(x0, tileSize_.x, kTilesX), tx1 = tile(x1, tileSize_.x, kTilesX);
-      ty0 = tile(y0, tileSize_.y, kTilesY), ty1 = tile(y1, tileSize_.y, kTilesY);
-    }
+    if (!any[i]) continue;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!ScreenRect(lo[i], hi[i], &x0, &y0, &x1, &y1)) continue;
+    if (x1 < 0 || y1 < 0 || x0 > viewport_.x || y0 > viewport_.y) continue;
+    auto tile = [](float v, float size, int n) {
+      return std::clamp(static_cast<int>(std::floor(v / size)), 0, n - 1);
+    };
+    int tx0 = tile(x0, tileSize_.x, kTilesX), tx1 = tile(x1, tileSize_.x, kTilesX);
+    int ty0 = tile(y0, tileSize_.y, kTilesY), ty1 = tile(y1, tileSize_.y, kTilesY);
     for (int ty = ty0; ty <= ty1; ++ty)
       for (int tx = tx0; tx <= tx1; ++tx) tileMask_[ty * kTilesX + tx] |= 1 << i;
   }
+}
+
+bool WorldRenderer::ScreenRect(Vec3 lo, Vec3 hi, float* x0, float* y0, float* x1, float* y1) const {
+  // The box's corners in clip space; where a part of the box is behind the
+  // near plane, the points where its edges cross that plane stand in for it.
+  const float* m = viewProj_.m;
+  float c[8][3];  // clip x, y, w
+  for (int k = 0; k < 8; ++k) {
+    Vec3 q{k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z};
+    c[k][0] = m[0] * q.x + m[4] * q.y + m[8] * q.z + m[12];
+    c[k][1] = m[1] * q.x + m[5] * q.y + m[9] * q.z + m[13];
+    c[k][2] = m[3] * q.x + m[7] * q.y + m[11] * q.z + m[15];
+  }
+  constexpr float kNearW = 1e-3f;
+  float ax = 1e30f, ay = 1e30f, bx = -1e30f, by = -1e30f;
+  bool seen = false;
+  auto add = [&](float cx, float cy, float cw) {
+    float sx = (cx / cw * 0.5f + 0.5f) * viewport_.x, sy = (cy / cw * 0.5f + 0.5f) * viewport_.y;
+    ax = std::min(ax, sx), bx = std::max(bx, sx), ay = std::min(ay, sy), by = std::max(by, sy);
+    seen = true;
+  };
+  for (int k = 0; k < 8; ++k) {
+    if (c[k][2] > kNearW) add(c[k][0], c[k][1], c[k][2]);
+    // The three edges from this corner to those one bit up.
+    for (int bit = 1; bit < 8; bit <<= 1) {
+      if (k & bit) continue;
+      const float* p = c[k];
+      const float* q = c[k | bit];
+      if ((p[2] > kNearW) == (q[2] > kNearW)) continue;
+      float t = (kNearW - p[2]) / (q[2] - p[2]);
+      add(p[0] + (q[0] - p[0]) * t, p[1] + (q[1] - p[1]) * t, kNearW);
+    }
+  }
+  if (!seen) return false;
+  *x0 = ax, *y0 = ay, *x1 = bx, *y1 = by;
+  return true;
 }
 
 void WorldRenderer::SimulateAndAddParticles(ParticleEmitter& e) {

@@ -68,11 +68,13 @@ class WorldRenderer {
     float color[4];
     float params[4];  // gloss, mask of the local lights that reach it, unused, unused
   };
-  struct Bound {  // an instance's bent bounding sphere
+  struct Bound {  // an instance's bent bounding sphere and box
     Vec3 center;
     float radius;
     float reach;  // the shortest range of the local lights that reach it (0: none)
     bool flat;    // much wider and deeper than tall
+    Vec3 half;    // half the size of the bent box around it, centred on `center`
+    int lights;   // the chosen lights that reach it, a bit each
   };
   struct Item {
     std::uint64_t key;
@@ -143,6 +145,14 @@ class WorldRenderer {
   void AssignLights();
   static void ReachBox(Vec3 pos, Vec3 dir, float range, float cosEdge, Vec3* lo, Vec3* hi);
   void TileLights();
+  /// The screen rectangle (pixels) of the part of a world box in front of the
+  /// camera; false when none of it is.
+  bool ScreenRect(Vec3 lo, Vec3 hi, float* x0, float* y0, float* x1, float* y1) const;
+  /// Whether an object the local lights reach is lit by them per pixel
+  /// (flat and wide against their reach: see kCornerLightShare).
+  static bool PixelLit(const Bound& b) {
+    return b.reach > 0 && b.flat && b.radius > kCornerLightShare * b.reach;
+  }
   /// Marks in their keys the draws that local lights reach, those of small
   /// objects (see kSmallRadius) and those lit per corner (kCornerLightShare).
   void MarkDraws(std::vector<Item>& items) const;

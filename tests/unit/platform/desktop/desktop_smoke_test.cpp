@@ -351,6 +351,33 @@ TEST_F(DesktopWindow, LocalLightsPoolOnTheGroundInTheDarkOnly) {
   }
 }
 
+// A low camera over a long road, as in a run: the lamp's reach starts behind
+// the camera, and its pool still shows down to the bottom of the screen.
+TEST_F(DesktopWindow, APoolStartingBehindTheCameraShowsToTheScreensEdge) {
+  eng::RenderSettings::fog = false;
+  eng::RenderSettings::ambientIntensity = 0.2f;
+  Camera({0, 2, 0}, {15, 0, 0}, kSky);
+  auto* sunObj = GameObject::Create("Sun");
+  sunObj->SetLocalEulerAngles({60, 0, 0});
+  sunObj->AddComponent<eng::Light>()->intensity = 0.2f;
+  Mesh("box", {0, -0.1f, 10}, {30, 0.2f, 60}, {0.5f, 0.5f, 0.5f, 1});
+  auto* lamp = GameObject::Create("lamp");
+  lamp->SetLocalPosition({0, 4, 3});
+  lamp->SetLocalEulerAngles({90, 0, 0});
+  auto* light = lamp->AddComponent<eng::PointLight>();
+  light->range = 6;
+  light->spotAngle = 110;
+  light->intensity = 4;
+  Open();
+  Picture p = Shot("lamp_behind.png");
+  auto* cam = eng::Camera::Main();
+  Vec3 away = cam->WorldToScreenPoint({10, 0, 25});
+  float dark = p.At(away.x, away.y).g;
+  // Along the screen's lowest rows, right under the middle of the view.
+  for (float y : {2.0f, 10.0f, 30.0f})
+    EXPECT_GT(p.At(640, y).g, dark + 0.1f) << "no lamp light " << y << " pixels over the bottom";
+}
+
 TEST_F(DesktopWindow, GlossyLitAndMatteMaterialsDrawSideBySide) {
   // Three grey tops under the sun straight above the camera in the dark:
   // a glossy one shows the sun's highlight, a lamp lights the one it reaches
