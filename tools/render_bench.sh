@@ -5,6 +5,11 @@
 # counts them per 4x4 block reached) and heap allocations per shown frame of
 # the whole process, the driver's included; beside glmark2's "build" scene in
 # the same run when glmark2-es2 is installed (Debian: glmark2-es2-x11).
+# Two rates: paced, as a player gets it (the world steps at 60 Hz and no
+# frame is shown twice, so it never passes 60), and unpaced, every shown
+# frame one step drawn as soon as the last is out (KELVO_STEP_PER_FRAME), as
+# glmark2 draws: the ratio to glmark2 is taken from the unpaced rate, with
+# glmark2 measured again just before each run kind.
 # Usage: tools/render_bench.sh [--parts] [KELVO_BINARY...]   (default build/release/kelvo)
 #   several binaries (e.g. a build of main and of a branch) are measured in
 #   turn in the same run. Runs: day (1:1), night city (2:9), rain (2:8).
@@ -27,11 +32,10 @@ heap=""
 if cc -O2 -shared -fPIC -o "$dir/heap_count.so" tools/heap_count.c 2>/dev/null; then
   heap="$dir/heap_count.so"
 fi
-ref=""
-if command -v glmark2-es2 >/dev/null 2>&1; then
-  ref=$(eval "$XVFB glmark2-es2 -b build --size 1280x720" 2>/dev/null | sed -n 's/.*FPS: \([0-9]*\).*/\1/p' | head -1)
-  echo "glmark2-es2 build: ${ref} fps"
-fi
+glmark() {
+  command -v glmark2-es2 >/dev/null 2>&1 || return 0
+  eval "$XVFB glmark2-es2 -b build --size 1280x720" 2>/dev/null | sed -n 's/.*FPS: \([0-9]*\).*/\1/p' | head -1
+}
 # run BINARY LEVEL FRAMES [ENV...]: the game's window line, then the heap line
 run() {
   bin=$1 level=$2 frames=$3
@@ -46,10 +50,13 @@ bins="$*"
 # machine falls on all of them alike.
 for kind in "day 1:1" "night 2:9" "rain 2:8"; do
   set -- $kind
+  ref=$(glmark)
+  [ -n "$ref" ] && echo "glmark2-es2 build before the $1 runs: $ref fps"
   for bin in $bins; do
     line=$(run "$bin" "$2" 900 | grep "kelvo window")
     fps=$(echo "$line" | field '.*(\([0-9.]*\) fps.*')
     calls=$(echo "$line" | field '.*, \([0-9.]*\) draw calls.*')
+    free=$(run "$bin" "$2" 900 KELVO_STEP_PER_FRAME=1 | grep "kelvo window" | field '.*(\([0-9.]*\) fps.*')
     # Fragments: the median of the last 100 frames of a shorter run.
     rm -rf "$dir/hud" && mkdir -p "$dir/hud"
     run "$bin" "$2" 600 GALLIUM_HUD=ps-invocations GALLIUM_HUD_PERIOD=0 GALLIUM_HUD_DUMP_DIR="$dir/hud" >/dev/null
@@ -58,9 +65,9 @@ for kind in "day 1:1" "night 2:9" "rain 2:8"; do
       frags=$(tail -100 "$dir/hud/ps_invocations" | sort -n |
         awk '{a[NR] = $1} END {printf "%.2f", a[int((NR + 1) / 2)] / (1280 * 720)}')
     fi
-    out="$1 run ($bin): $fps fps, $calls draw calls per frame"
+    out="$1 run ($bin): $fps fps paced, $free fps unpaced, $calls draw calls per frame"
     [ -n "$frags" ] && out="$out, $frags screens of fragments per frame"
-    [ -n "$ref" ] && out="$out, $(echo "$fps $ref" | awk '{printf "%.2f", $1 / $2}')x glmark2"
+    [ -n "$ref" ] && out="$out, $(echo "$free $ref" | awk '{printf "%.2f", $1 / $2}')x glmark2"
     echo "$out"
   done
 done
